@@ -1,0 +1,42 @@
+#include "calc/Errors.h"
+
+namespace zelmar {
+
+ConversionError ConversionError::NotFloat(const std::string& text) {
+  return ConversionError("'" + text + "' is not a valid floating point value");
+}
+
+ConversionError ConversionError::NotInteger(const std::string& text) {
+  return ConversionError("'" + text + "' is not a valid integer value");
+}
+
+const char* FloatingPointError::MessageOf(Kind kind) noexcept {
+  switch (kind) {
+    case Kind::Invalid: return "Invalid floating point operation";
+    case Kind::DivideByZero: return "Floating point division by zero";
+    case Kind::Overflow: return "Floating point overflow";
+  }
+  return "Invalid floating point operation";
+}
+
+FloatingPointError::FloatingPointError(Kind kind) : Error(MessageOf(kind)), kind_(kind) {}
+
+std::string InOutError::MessageOf(int code) {
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+  }
+}
+
+InOutError::InOutError(int code) : Error(MessageOf(code)), code_(code) {}
+
+ListIndexError::ListIndexError(int index)
+    : Error("List index out of bounds (" + std::to_string(index) + ")"), index_(index) {}
+
+}  // namespace zelmar

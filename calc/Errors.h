@@ -1,0 +1,67 @@
+// The errors that end a command: each carries the exact message the user sees
+// in the error box (or that the batch tool prints).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace zelmar {
+
+// Base of every error a command can end with.
+class Error : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A text that the raising forms of number reading reject.
+class ConversionError : public Error {
+ public:
+  using Error::Error;
+  // "'<text>' is not a valid floating point value"
+  static ConversionError NotFloat(const std::string& text);
+  // "'<text>' is not a valid integer value"
+  static ConversionError NotInteger(const std::string& text);
+};
+
+// An invalid operation, a division by zero or an overflow in our arithmetic.
+class FloatingPointError : public Error {
+ public:
+  enum class Kind { Invalid, DivideByZero, Overflow };
+  explicit FloatingPointError(Kind kind);
+  Kind kind() const noexcept { return kind_; }
+  static const char* MessageOf(Kind kind) noexcept;
+
+ private:
+  Kind kind_;
+};
+
+// A failing file operation; code is the run-time library's input/output code
+// (2 file not found, 3 invalid filename, 5 access denied, 101 disk full, ...).
+class InOutError : public Error {
+ public:
+  explicit InOutError(int code);
+  int code() const noexcept { return code_; }
+  static std::string MessageOf(int code);
+
+ private:
+  int code_;
+};
+
+// "List index out of bounds (<index>)"
+class ListIndexError : public Error {
+ public:
+  explicit ListIndexError(int index);
+  int index() const noexcept { return index_; }
+
+ private:
+  int index_;
+};
+
+// An input the program refuses with a message of its own (for example more
+// coils than the table holds).
+class InputError : public Error {
+ public:
+  using Error::Error;
+};
+
+}  // namespace zelmar

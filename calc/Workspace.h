@@ -1,0 +1,100 @@
+// The program's state in one place: the texts of the main window's controls,
+// the coil table, the calculation range, the error code, the stored file
+// names and the decimal separator. The desktop program holds one Workspace
+// and shows its texts; the batch tool and the tests make their own.
+//
+// Every command of the program is a function over a Workspace (declared in
+// the headers of calc/ and files/); the window's handlers call them and
+// repaint.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "calc/CalcRange.h"
+#include "calc/TextTable.h"
+#include "model/CoilTable.h"
+
+namespace zelmar {
+
+inline constexpr int kInputRows = 100;      // coil rows of sgInput (plus the header row)
+inline constexpr int kOutputRows = 10000;   // result rows of sgOutput (plus the header row)
+inline constexpr int kTableColumns = 10;    // column 0 holds the row numbers
+
+// The nine range fields, in the order of the window and of the range file.
+enum RangeField : int {
+  kXmin, kXmax, kStepX, kYmin, kYmax, kStepY, kZmin, kZmax, kStepZ, kRangeFieldCount
+};
+using RangeTexts = std::array<std::string, kRangeFieldCount>;
+
+// Start texts of the range fields: "0", "0", "0.1" per axis.
+RangeTexts StartRangeTexts();
+
+inline constexpr const char* kStatusReady = "Готов ...";
+inline constexpr const char* kStatusReadyReading = "Готов ... ";
+inline constexpr const char* kStatusNoInput = "Нет входных данных для расчета";
+inline constexpr const char* kStatusBadFormat = "Неправильный формат файла";
+inline constexpr const char* kStatusCancelled = "Расчет прерван";
+
+struct Workspace {
+  // Texts of the main window.
+  TextTable sgInput{kTableColumns, kInputRows + 1};
+  RangeTexts range = StartRangeTexts();
+  TextTable sgOutput{kTableColumns, kOutputRows + 1};
+  std::string eBav;
+  std::string eP;
+  std::string eReady = kStatusReady;
+  bool tesla = false;  // rbTesla selected; rbGauss otherwise (the start)
+
+  // Numbers read from the texts when a command needs them.
+  CoilTable coils;
+  CalcRange calcRange;
+  std::int32_t errorCode = 0;
+  long double P = 0;
+
+  // Stored file names (bare companions, full data file name).
+  std::string DataFileName;
+  std::string RangeFileName;
+  std::string ResultsFileName;
+
+  // The user's decimal separator, one character as UTF-8.
+  std::string decimalSeparator = ".";
+};
+
+// --- Main window operations (calc/Workspace.cpp) ---------------------------
+
+// Header row and row numbers of sgInput / sgOutput; unit-dependent headers
+// follow ws.tesla.
+void SetInputHeaders(Workspace& ws);
+void SetOutputHeaders(Workspace& ws);
+// The four unit-dependent headers of sgOutput and the lBav caption text.
+void SetUnitHeaders(Workspace& ws);
+std::string BavCaption(bool tesla);
+
+// Empties coil cells, resets the range texts, status "Готов ...".
+void ClearInputData(Workspace& ws);
+// Empties result rows 1..10000, eBav and eP, status "Готов ...".
+void ClearOutputData(Workspace& ws);
+// A new workspace in the state of the window right after start-up.
+void InitialiseWorkspace(Workspace& ws);
+
+// --- Input panel (calc/InputPanel.cpp) -------------------------------------
+
+// Counts the leading complete coil rows, converts them into ws.coils with R
+// and U derived and, when n >= 1, the range texts into ws.calcRange.
+// Throws ConversionError for a range text that is not a number.
+void ReadInputData(Workspace& ws);
+// Writes coils 1..n back into sgInput with R (derived again) and U.
+void ShowCoilTable(Workspace& ws);
+
+// The identical-coils dialog's fields, in its order.
+struct IdenticalCoilsTexts {
+  std::string nn = "1", dz = "1", a = "1", b = "1", N = "1", I = "1", D = "1", Roe = "1.67E-8";
+};
+// bInputClick without the closing of the dialog. Throws ConversionError on a
+// field that is not a number, InputError on a count above 100 (then
+// nothing is changed).
+void FillIdenticalCoils(Workspace& ws, const IdenticalCoilsTexts& fields);
+
+}  // namespace zelmar

@@ -1,0 +1,174 @@
+// The field of one coil at a point: the exact Biot-Savart field of a thin
+// rectangular loop of N turns carrying I, as the sum of the fields of its four
+// straight sides.
+//
+// The loop lies in the plane z = dz, centred on the Z axis, sides a along X
+// (at y = -b/2 and +b/2) and b along Y (at x = -a/2 and +a/2). Seen from +Z a
+// positive N*I circulates counterclockwise and gives a positive Bz at the
+// centre. h is the point's height above the loop's plane.
+//
+// A side term's denominator h^2 + w^2 vanishes in the loop's plane on the
+// straight line through that side (w = 0, h = 0), beyond its ends too: the
+// term is then 0/0. That happens for Bz on the line of any side, for Bx on
+// the lines x = +-a/2 and for By on the lines y = +-b/2. A corner distance
+// vanishes only at a corner.
+//
+// Each function is written once as a template over its number type T (long
+// double, or Checked for the fault-locating form; see calc/FloatingPoint.h),
+// with every operation in the order and grouping below and its operands
+// sequenced left to right.
+#pragma once
+
+#include <array>
+
+#include "calc/FloatingPoint.h"
+#include "model/CoilTable.h"
+
+namespace zelmar {
+
+// The per-coil constants of the kernel: the half sides and
+// K = ((mu0*N)*I)/12.5663704, i.e. mu0*N*I/(4 pi) with 4 pi as the literal.
+template <class T>
+struct CoilConstants {
+  T A, B, K;
+};
+
+template <class T>
+CoilConstants<T> CoilConstantsOf(const CoilTable& t, int i) {
+  const T A = T(t.a[i]) / T(2);
+  const T B = T(t.b[i]) / T(2);
+  const T mu0N = T(kMu0) * T(t.N[i]);
+  const T mu0NI = mu0N * T(t.I[i]);
+  const T K = mu0NI / T(kFourPi);
+  return {A, B, K};
+}
+
+namespace kernel {
+
+// Distance from the point to the corner at in-plane offsets (u, v):
+// sqrt(h^2 + (v^2 + u^2)).
+template <class T>
+T CornerDistance(T h2, T u, T v) {
+  const T v2 = v * v;
+  const T u2 = u * u;
+  const T s = v2 + u2;
+  return Sqrt(h2 + s);
+}
+
+// A side term: [first - second] * ((numerator / (h^2 + w^2)) * K).
+template <class T>
+T SideTerm(T first, T second, T numerator, T h2, T w, T K) {
+  const T bracket = first - second;
+  const T w2 = w * w;
+  const T den = h2 + w2;
+  const T q = numerator / den;
+  const T factor = q * K;
+  return bracket * factor;
+}
+
+}  // namespace kernel
+
+namespace literal {
+
+// x-component, from the two sides along Y: the side at x = -A, then x = +A.
+template <class T>
+T CoilBx(const CoilTable& t, int i, T x, T y, T h) {
+  const CoilConstants<T> c = CoilConstantsOf<T>(t, i);
+  const T xp = x + c.A, xm = x - c.A, yp = y + c.B, ym = y - c.B;
+  const T h2 = h * h;
+  const T q1 = ym / kernel::CornerDistance(h2, xp, ym);
+  const T q2 = yp / kernel::CornerDistance(h2, xp, yp);
+  const T first = kernel::SideTerm(q1, q2, h, h2, xp, c.K);
+  const T q3 = yp / kernel::CornerDistance(h2, xm, yp);
+  const T q4 = ym / kernel::CornerDistance(h2, xm, ym);
+  const T second = kernel::SideTerm(q3, q4, h, h2, xm, c.K);
+  return first + second;
+}
+
+// y-component, from the two sides along X: the side at y = +B, then y = -B.
+template <class T>
+T CoilBy(const CoilTable& t, int i, T x, T y, T h) {
+  const CoilConstants<T> c = CoilConstantsOf<T>(t, i);
+  const T xp = x + c.A, xm = x - c.A, yp = y + c.B, ym = y - c.B;
+  const T h2 = h * h;
+  const T q1 = xp / kernel::CornerDistance(h2, xp, ym);
+  const T q2 = xm / kernel::CornerDistance(h2, xm, ym);
+  const T first = kernel::SideTerm(q1, q2, h, h2, ym, c.K);
+  const T q3 = xm / kernel::CornerDistance(h2, xm, yp);
+  const T q4 = xp / kernel::CornerDistance(h2, xp, yp);
+  const T second = kernel::SideTerm(q3, q4, h, h2, yp, c.K);
+  return first + second;
+}
+
+// z-component, from all four sides: T1 + (T2 + (T3 + T4)) for the sides at
+// x = -A, y = +B, x = +A and y = -B.
+template <class T>
+T CoilBz(const CoilTable& t, int i, T x, T y, T h) {
+  const CoilConstants<T> c = CoilConstantsOf<T>(t, i);
+  const T xp = x + c.A, xm = x - c.A, yp = y + c.B, ym = y - c.B;
+  const T h2 = h * h;
+  const T a1 = yp / kernel::CornerDistance(h2, xp, yp);
+  const T a2 = ym / kernel::CornerDistance(h2, xp, ym);
+  const T t1 = kernel::SideTerm(a1, a2, xp, h2, xp, c.K);
+  const T b1 = xm / kernel::CornerDistance(h2, xm, ym);
+  const T b2 = xp / kernel::CornerDistance(h2, xp, ym);
+  const T t2 = kernel::SideTerm(b1, b2, ym, h2, ym, c.K);
+  const T c1 = ym / kernel::CornerDistance(h2, xm, ym);
+  const T c2 = yp / kernel::CornerDistance(h2, xm, yp);
+  const T t3 = kernel::SideTerm(c1, c2, xm, h2, xm, c.K);
+  const T d1 = xp / kernel::CornerDistance(h2, xp, yp);
+  const T d2 = xm / kernel::CornerDistance(h2, xm, yp);
+  const T t4 = kernel::SideTerm(d1, d2, yp, h2, yp, c.K);
+  const T s34 = t3 + t4;
+  const T s234 = t2 + s34;
+  return t1 + s234;
+}
+
+}  // namespace literal
+
+// The three components at once, for the field-map engine: every quantity the
+// three literal kernels share (half sides, K, the offsets, the four corner
+// distances and their eight quotients) is computed once. Each shared value is
+// the same operation on the same operands as in CoilBx, CoilBy and CoilBz,
+// so the results are the same to the last bit. Plain arithmetic only: the
+// engine re-evaluates a faulting point with the literal kernels.
+struct CoilComponents {
+  long double Bx, By, Bz;
+};
+
+inline CoilComponents CoilField3(const CoilConstants<long double>& c, long double x,
+                                 long double y, long double h) {
+  const long double xp = x + c.A, xm = x - c.A, yp = y + c.B, ym = y - c.B;
+  const long double h2 = h * h;
+  const long double xp2 = xp * xp, xm2 = xm * xm, yp2 = yp * yp, ym2 = ym * ym;
+  // Corner distances: sqrt(h^2 + (v^2 + u^2)).
+  const long double r_pp = Sqrt(h2 + (yp2 + xp2));
+  const long double r_pm = Sqrt(h2 + (ym2 + xp2));
+  const long double r_mp = Sqrt(h2 + (yp2 + xm2));
+  const long double r_mm = Sqrt(h2 + (ym2 + xm2));
+  // Corner quotients: the offset along one axis over the corner distance.
+  const long double yp_pp = yp / r_pp, xp_pp = xp / r_pp;
+  const long double ym_pm = ym / r_pm, xp_pm = xp / r_pm;
+  const long double yp_mp = yp / r_mp, xm_mp = xm / r_mp;
+  const long double ym_mm = ym / r_mm, xm_mm = xm / r_mm;
+  // Side denominators h^2 + w^2.
+  const long double d_xp = h2 + xp2, d_xm = h2 + xm2, d_yp = h2 + yp2, d_ym = h2 + ym2;
+  const long double K = c.K;
+  CoilComponents f;
+  f.Bx = (ym_pm - yp_pp) * ((h / d_xp) * K) + (yp_mp - ym_mm) * ((h / d_xm) * K);
+  f.By = (xp_pm - xm_mm) * ((h / d_ym) * K) + (xm_mp - xp_pp) * ((h / d_yp) * K);
+  const long double t1 = (yp_pp - ym_pm) * ((xp / d_xp) * K);
+  const long double t2 = (xm_mm - xp_pm) * ((ym / d_ym) * K);
+  const long double t3 = (ym_mm - yp_mp) * ((xm / d_xm) * K);
+  const long double t4 = (xp_pp - xm_mp) * ((yp / d_yp) * K);
+  f.Bz = t1 + (t2 + (t3 + t4));
+  return f;
+}
+
+// Guarded literal kernels: the component in tesla, or FloatingPointError
+// where the literal evaluation faults.
+long double CoilBx(const CoilTable& table, int i, long double x, long double y, long double h);
+long double CoilBy(const CoilTable& table, int i, long double x, long double y, long double h);
+long double CoilBz(const CoilTable& table, int i, long double x, long double y, long double h);
+
+}  // namespace zelmar

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Sets up, builds, runs and tests Zelmar on a Debian machine.
+#   tools/zelmar.sh run     install what is missing, build, start the program
+#   tools/zelmar.sh test    install what is missing, build, run every test
+#   tools/zelmar.sh build   install what is missing and build
+# ZELMAR_BUILD_DIR chooses the build folder (default: build/ beside tools/).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${ZELMAR_BUILD_DIR:-$root/build}
+
+packages=(
+  cmake g++ ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libgl-dev
+  fonts-dejavu-core xvfb xauth imagemagick python3-numpy
+)
+
+install_missing() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+build_all() {
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$build"
+}
+
+case "${1:-run}" in
+  run)
+    install_missing
+    build_all
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display: starting Zelmar under xvfb-run (nothing to see); set DISPLAY to use it." >&2
+      exec xvfb-run -a "$build/ui/zelmar"
+    fi
+    exec "$build/ui/zelmar"
+    ;;
+  test)
+    install_missing
+    build_all
+    cd "$build"
+    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
+    ;;
+  build)
+    install_missing
+    build_all
+    ;;
+  *)
+    echo "usage: $0 run|test|build" >&2
+    exit 2
+    ;;
+esac
