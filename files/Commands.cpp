@@ -1,0 +1,79 @@
+#include "files/Commands.h"
+
+#include "files/CoilDataFile.h"
+#include "files/CsvText.h"
+#include "files/Encoding.h"
+#include "files/FileSystem.h"
+#include "files/RangeFile.h"
+#include "files/ResultsFile.h"
+
+namespace zelmar {
+
+namespace {
+
+bool IsHeader(const std::string& line, const char* header) {
+  return line == ToWindows1251(header);
+}
+
+}  // namespace
+
+void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
+  ws.eReady = kStatusReady;
+
+  if (chosen) {
+    // A dialog returns a full name; a relative one (from the batch tool or a
+    // test) is taken as such before the working directory moves.
+    const std::string name = AbsolutePath(*chosen);
+    EnterFolderOf(name);
+    if (RegularFileExists(name)) {
+      ws.DataFileName = name;
+      LineReader in(name);
+      if (!IsHeader(in.ReadLine(), kCoilDataHeader)) {
+        ws.eReady = kStatusBadFormat;
+        in.Close();
+        return;
+      }
+      ClearInputData(ws);
+      ClearOutputData(ws);
+      ReadCoilLines(ws, in);
+      in.Close();
+    }
+  }
+
+  // Also after a cancelled dialog: the range file of the data file last
+  // named is read again from the working directory.
+  ws.RangeFileName = CompanionName(ws.DataFileName, "_Range");
+  if (!RegularFileExists(ws.RangeFileName)) return;
+  LineReader in(ws.RangeFileName);
+  if (!IsHeader(in.ReadLine(), kRangeHeader)) {
+    ws.eReady = kStatusBadFormat;
+    in.Close();
+    return;
+  }
+  ApplyRangeLine(ws, FromWindows1251(in.ReadLine()));
+  in.Close();
+}
+
+void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format) {
+  const std::string name = AbsolutePath(chosen);
+  EnterFolderOf(name);
+  ws.DataFileName = name;
+  ws.RangeFileName = CompanionName(ws.DataFileName, "_Range");
+  ws.ResultsFileName = CompanionName(ws.DataFileName, "_Results");
+
+  // The window is read before any file is touched: a field that is not a
+  // number ends the command with every file as it was.
+  ReadInputData(ws);
+  ShowCoilTable(ws);
+
+  // Each file is written in full beside its target and replaces it only when
+  // all three are complete, so a full disk or a refused folder leaves the
+  // files of an earlier Save intact.
+  FileReplacement files;
+  files.Stage(ws.DataFileName, ToWindows1251(CoilDataText(ws, format)));
+  files.Stage(ws.RangeFileName, ToWindows1251(RangeText(ws, format)));
+  files.Stage(ws.ResultsFileName, ToWindows1251(ResultsText(ws, format)));
+  files.Commit();
+}
+
+}  // namespace zelmar

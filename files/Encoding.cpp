@@ -1,0 +1,111 @@
+#include "files/Encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace zelmar {
+
+namespace {
+
+// One iconv descriptor per conversion call: conversions are per file or per
+// line, and a descriptor must not be shared between threads.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+      throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+    }
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // Converts as much of [in, in + left) as it can, appending to out. Returns
+  // the errno that stopped it (0 when everything was converted).
+  int Run(const char*& in, std::size_t& left, std::string& out) {
+    char buffer[4096];
+    while (left > 0) {
+      char* inPtr = const_cast<char*>(in);
+      char* outPtr = buffer;
+      std::size_t outLeft = sizeof buffer;
+      const std::size_t rc = iconv(cd_, &inPtr, &left, &outPtr, &outLeft);
+      const int err = errno;
+      in = inPtr;
+      out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+      if (rc != static_cast<std::size_t>(-1)) continue;
+      if (err == E2BIG) continue;
+      return err;
+    }
+    return 0;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// Length of the UTF-8 sequence a lead byte announces; 1 for a byte that
+// cannot start one, so that it is skipped on its own.
+std::size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+// True when the first `length` bytes of [p, p + left) are a lead byte and
+// continuation bytes.
+bool HasContinuations(const char* p, std::size_t left, std::size_t length) {
+  if (length > left) return false;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((static_cast<unsigned char>(p[i]) & 0xC0) != 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ToWindows1251(std::string_view utf8) {
+  Converter converter("WINDOWS-1251", "UTF-8");
+  std::string out;
+  out.reserve(utf8.size());
+  const char* in = utf8.data();
+  std::size_t left = utf8.size();
+  while (left > 0) {
+    if (converter.Run(in, left, out) == 0) break;
+    // Stopped at a character the code page lacks, or at bytes that are not
+    // UTF-8: one "?" for the character (or the stray byte) and go on.
+    const auto lead = static_cast<unsigned char>(*in);
+    std::size_t skip = Utf8SequenceLength(lead);
+    if (!HasContinuations(in, left, skip)) skip = 1;
+    if (skip == 2 && lead == 0xC2 && static_cast<unsigned char>(in[1]) == 0x98) {
+      out.push_back('\x98');
+    } else {
+      out.push_back('?');
+    }
+    in += skip;
+    left -= skip;
+  }
+  return out;
+}
+
+std::string FromWindows1251(std::string_view bytes) {
+  Converter converter("UTF-8", "WINDOWS-1251");
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  const char* in = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    if (converter.Run(in, left, out) == 0) break;
+    // The one byte without a character in the code page (0x98).
+    const auto byte = static_cast<unsigned char>(*in);
+    out.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+    out.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    ++in;
+    --left;
+  }
+  return out;
+}
+
+}  // namespace zelmar

@@ -1,0 +1,19 @@
+// The data files hold windows-1251 bytes; the program holds UTF-8 texts. The
+// conversion happens here, at the file boundary, and nowhere else.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zelmar {
+
+// UTF-8 to windows-1251. A character the code page cannot hold, and a byte
+// that is not part of valid UTF-8, becomes one "?".
+std::string ToWindows1251(std::string_view utf8);
+
+// windows-1251 to UTF-8. Every byte has a character: 0x98, which the code
+// page leaves unassigned, becomes U+0098 as on Windows, so it is written back
+// as the same byte.
+std::string FromWindows1251(std::string_view bytes);
+
+}  // namespace zelmar

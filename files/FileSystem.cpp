@@ -1,0 +1,283 @@
+#include "files/FileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "calc/Errors.h"
+
+namespace zelmar {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+// Bytes of the target's name kept in a temporary file's name, so that the
+// temporary name stays within the name limit whenever the target's does.
+constexpr std::size_t kTemporaryNameKeep = 200;
+
+bool FolderExists(const std::string& folder) {
+  struct stat st;
+  return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string BareNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      ThrowInOut(errno, path);
+    }
+    if (written == 0) ThrowInOut(ENOSPC, path);
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+// A name for a temporary file beside `target` that no file has yet:
+// "<folder>/.<name>.<unique>.tmp". It does not end in ".csv", so the file
+// dialogs never list it.
+std::string TemporaryNameFor(const std::string& target) {
+  static std::atomic<unsigned> counter{0};
+  const auto stamp = static_cast<unsigned long long>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  const unsigned long long unique =
+      stamp ^ (static_cast<unsigned long long>(::getpid()) << 40) ^ (counter++ * 0x9E3779B9ull);
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%012llx.tmp", unique & 0xFFFFFFFFFFFFull);
+  std::string name = BareNameOf(target).substr(0, kTemporaryNameKeep);
+  const std::string folder = FolderOf(target);
+  return (folder == "/" ? folder : folder + "/") + "." + name + suffix;
+}
+
+// Opens a new temporary file beside `target`. With `existing`, the file
+// takes the owner and mode of the file it will replace.
+int CreateTemporary(const std::string& target, const struct stat* existing, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = TemporaryNameFor(target);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST || errno == EINTR) continue;
+      ThrowInOut(errno, target);
+    }
+    if (existing != nullptr) {
+      // Best effort: an ordinary user cannot give a file away, and the
+      // replacement is still right with the user's own ownership.
+      if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+        [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), existing->st_gid);
+      }
+      [[maybe_unused]] const int ignored = ::fchmod(fd, existing->st_mode & 07777);
+    }
+    return fd;
+  }
+  ThrowInOut(EEXIST, target);
+}
+
+}  // namespace
+
+int InOutCodeOf(int errnoValue, const std::string& path) {
+  switch (errnoValue) {
+    case ENOENT:
+      return FolderExists(FolderOf(path)) ? 2 : 3;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+    case EILSEQ:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+      return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    default:
+      return 1000 + errnoValue;
+  }
+}
+
+void ThrowInOut(int errnoValue, const std::string& path) {
+  throw InOutError(InOutCodeOf(errnoValue, path));
+}
+
+bool RegularFileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path.front() == '/') return path;
+  std::string cwd;
+  if (char* here = ::getcwd(nullptr, 0)) {
+    cwd = here;
+    std::free(here);
+  } else {
+    return path;
+  }
+  if (path.empty()) return cwd;
+  return cwd == "/" ? "/" + path : cwd + "/" + path;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void EnterFolderOf(const std::string& path) {
+  [[maybe_unused]] const int ignored = ::chdir(FolderOf(path).c_str());
+}
+
+// --- LineReader -------------------------------------------------------------
+
+LineReader::LineReader(const std::string& path) : path_(path) {
+  do {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) ThrowInOut(errno, path);
+}
+
+LineReader::~LineReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool LineReader::Fill() {
+  if (begin_ < end_) return true;
+  if (fd_ < 0) return false;
+  buffer_.resize(kReadChunk);
+  for (;;) {
+    const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ThrowInOut(errno, path_);
+    }
+    begin_ = 0;
+    end_ = static_cast<std::size_t>(got);
+    return got > 0;
+  }
+}
+
+bool LineReader::AtEnd() { return !Fill(); }
+
+std::string LineReader::ReadLine() {
+  std::string line;
+  while (Fill()) {
+    const char* start = buffer_.data() + begin_;
+    const std::size_t available = end_ - begin_;
+    std::size_t i = 0;
+    while (i < available && start[i] != '\n') ++i;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (start[j] != '\r') line.push_back(start[j]);
+    }
+    if (i < available) {
+      begin_ += i + 1;
+      return line;
+    }
+    begin_ = end_;
+  }
+  return line;
+}
+
+void LineReader::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) ThrowInOut(errno, path_);
+}
+
+// --- FileReplacement --------------------------------------------------------
+
+FileReplacement::~FileReplacement() {
+  for (const Staged& s : staged_) {
+    if (!s.temporary.empty()) ::unlink(s.temporary.c_str());
+  }
+}
+
+void FileReplacement::Stage(const std::string& path, std::string_view bytes) {
+  std::string target = path;
+  struct stat st;
+  bool exists = false;
+  if (::lstat(path.c_str(), &st) == 0) {
+    exists = true;
+    if (S_ISLNK(st.st_mode)) {
+      // Replace the file the link leads to and keep the link.
+      if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+        if (::stat(target.c_str(), &st) != 0) ThrowInOut(errno, path);
+      } else if (errno == ENOENT) {
+        exists = false;  // a dangling link: the new file takes its place
+      } else {
+        ThrowInOut(errno, path);
+      }
+    }
+  } else if (errno != ENOENT) {
+    ThrowInOut(errno, path);
+  }
+
+  if (exists && S_ISDIR(st.st_mode)) ThrowInOut(EISDIR, path);
+
+  if (exists && !S_ISREG(st.st_mode)) {
+    int fd;
+    do {
+      fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) ThrowInOut(errno, path);
+    try {
+      WriteAll(fd, bytes, path);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (::close(fd) != 0 && errno != EINTR) ThrowInOut(errno, path);
+    return;
+  }
+
+  std::string temporary;
+  const int fd = CreateTemporary(target, exists ? &st : nullptr, temporary);
+  try {
+    WriteAll(fd, bytes, path);
+    // The data must be on the disk before the name points at it, or a crash
+    // soon after the rename could leave an empty file in place of a good one.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) ThrowInOut(errno, path);
+  } catch (...) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  if (::close(fd) != 0 && errno != EINTR) {
+    const int err = errno;
+    ::unlink(temporary.c_str());
+    ThrowInOut(err, path);
+  }
+  staged_.push_back({temporary, target});
+}
+
+void FileReplacement::Commit() {
+  for (Staged& s : staged_) {
+    if (s.temporary.empty()) continue;
+    if (::rename(s.temporary.c_str(), s.target.c_str()) != 0) ThrowInOut(errno, s.target);
+    s.temporary.clear();
+  }
+}
+
+}  // namespace zelmar

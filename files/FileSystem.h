@@ -1,0 +1,94 @@
+// File operations of the Open and Save commands on a POSIX system: the
+// input/output codes of failing operations, the line reader, and the writer
+// that replaces a file only once its new content is complete.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zelmar {
+
+// The input/output code of a failing operation on `path`, from the errno it
+// left, as the messages of InOutError know them:
+//   ENOENT                                    2 File not found
+//     (3 when the folder of `path` is missing too, like a path not found)
+//   ENOTDIR, ENAMETOOLONG, ELOOP, EINVAL,
+//   EILSEQ                                    3 Invalid filename
+//   EMFILE, ENFILE                            4 Too many open files
+//   EACCES, EPERM, EROFS, EISDIR, ETXTBSY     5 File access denied
+//   ENOSPC, EDQUOT, EFBIG                   101 Disk full
+//   any other                    1000 + errno   "I/O error <code>"
+// The other codes are moved past 1000 so that they never meet the codes of
+// the table (errno 5, EIO, would otherwise read "File access denied").
+int InOutCodeOf(int errnoValue, const std::string& path);
+
+// Throws InOutError with InOutCodeOf(errnoValue, path).
+[[noreturn]] void ThrowInOut(int errnoValue, const std::string& path);
+
+// True when `path` names a regular file (after following links); a folder,
+// a device or a name that cannot be examined does not count.
+bool RegularFileExists(const std::string& path);
+
+// `path` made absolute against the working directory, otherwise unchanged.
+std::string AbsolutePath(const std::string& path);
+
+// The folder part of `path` ("." when it has none, "/" for the root).
+std::string FolderOf(const std::string& path);
+
+// Makes the folder of `path` the working directory, as a confirmed file
+// dialog does. A folder that cannot be entered leaves it unchanged: the file
+// operations that follow report the problem.
+void EnterFolderOf(const std::string& path);
+
+// Reads a text file line by line. A line ends at LF or CR LF; a CR not
+// followed by LF is dropped; the last line needs no line break. Lines are
+// returned as the file's bytes. Every operation throws InOutError on failure.
+class LineReader {
+ public:
+  explicit LineReader(const std::string& path);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // True when no byte is left to read.
+  bool AtEnd();
+  // The next line without its line break; the empty text at the end.
+  std::string ReadLine();
+  void Close();
+
+ private:
+  bool Fill();  // false at the end of the file
+
+  std::string path_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
+// Writes a set of files so that a failure leaves every existing file as it
+// was. Stage writes each new content in full to a temporary file in the
+// target's folder; Commit renames them over their targets, in staging order.
+// A target that is a device or a pipe (/dev/null, a FIFO) cannot be replaced:
+// Stage writes it directly. Temporary files not committed are removed when
+// the object is destroyed. Stage and Commit throw InOutError.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  void Stage(const std::string& path, std::string_view bytes);
+  void Commit();
+
+ private:
+  struct Staged {
+    std::string temporary;
+    std::string target;
+  };
+  std::vector<Staged> staged_;
+};
+
+}  // namespace zelmar
