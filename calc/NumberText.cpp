@@ -1,0 +1,328 @@
+#include "calc/NumberText.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "calc/Errors.h"
+
+namespace zelmar {
+
+namespace {
+
+// Powers of ten as the extended values nearest to them: 10^0..10^31,
+// 10^(32*j) for j = 0..15 and 10^(512*j) for j = 0..9. strtold rounds
+// correctly, so the table is built from decimal texts once.
+struct PowersOfTen {
+  long double units[32];
+  long double thirtyTwos[16];
+  long double fiveTwelves[10];
+
+  PowersOfTen() {
+    for (int i = 0; i < 32; ++i) units[i] = Parse(i);
+    for (int j = 0; j < 16; ++j) thirtyTwos[j] = Parse(32 * j);
+    for (int j = 0; j < 10; ++j) fiveTwelves[j] = Parse(512 * j);
+  }
+
+  static long double Parse(int exponent) {
+    char text[16];
+    std::snprintf(text, sizeof text, "1e%d", exponent);
+    return std::strtold(text, nullptr);
+  }
+};
+
+const PowersOfTen& Powers() {
+  static const PowersOfTen powers;
+  return powers;
+}
+
+constexpr long double kInfinity = std::numeric_limits<long double>::infinity();
+
+// Round to nearest, ties to even, as the control word sets it.
+inline long double RoundToIntegral(long double v) {
+  asm("frndint" : "+t"(v));
+  return v;
+}
+
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view SeparatorOrDot(std::string_view separator) {
+  return separator.empty() ? std::string_view(".") : separator;
+}
+
+}  // namespace
+
+long double ScaleByPowerOfTen(long double t, int k) {
+  if (k == 0 || t == 0) return t;
+  const PowersOfTen& p = Powers();
+  // m as unsigned: |INT_MIN| fits.
+  const unsigned m = k < 0 ? 0u - static_cast<unsigned>(k) : static_cast<unsigned>(k);
+  const long double first = p.units[m % 32];
+  const unsigned second = (m / 32) % 16;
+  const unsigned third = m / 512;
+  // 10^5120 and above lie beyond the extended range: the nearest value is
+  // infinity, so a product overflows and a quotient vanishes.
+  const long double last = third < 10 ? p.fiveTwelves[third] : kInfinity;
+  if (k > 0) {
+    t = t * first;
+    if (second != 0) t = t * p.thirtyTwos[second];
+    if (third != 0) t = t * last;
+  } else {
+    t = t / first;
+    if (second != 0) t = t / p.thirtyTwos[second];
+    if (third != 0) t = t / last;
+  }
+  return t;
+}
+
+bool TryReadReal(std::string_view text, std::string_view decimalSeparator, long double& value) {
+  const std::string_view separator = SeparatorOrDot(decimalSeparator);
+  const std::size_t size = text.size();
+  std::size_t pos = 0;
+  while (pos < size && text[pos] == ' ') ++pos;
+
+  bool negative = false;
+  if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+
+  long double mantissa = 0;
+  bool consumed = false;
+  while (pos < size && IsDigit(text[pos])) {
+    mantissa = mantissa * 10;
+    mantissa = mantissa + static_cast<long double>(text[pos] - '0');
+    consumed = true;
+    ++pos;
+  }
+  long long fractionDigits = 0;
+  if (text.substr(pos, separator.size()) == separator) {
+    pos += separator.size();
+    consumed = true;
+    while (pos < size && IsDigit(text[pos])) {
+      mantissa = mantissa * 10;
+      mantissa = mantissa + static_cast<long double>(text[pos] - '0');
+      ++fractionDigits;
+      ++pos;
+    }
+  }
+  if (!consumed) return false;
+
+  long long exponent = 0;
+  if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
+    ++pos;
+    bool negativeExponent = false;
+    if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
+      negativeExponent = text[pos] == '-';
+      ++pos;
+    }
+    // The digit that brings the exponent to 500 or more is the last one read;
+    // any further digit is left over and rejects the text.
+    while (pos < size && IsDigit(text[pos]) && exponent < 500) {
+      exponent = exponent * 10 + (text[pos] - '0');
+      ++pos;
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+
+  while (pos < size && text[pos] == ' ') ++pos;
+  if (pos != size) return false;
+
+  long long k = exponent - fractionDigits;
+  // Far beyond the range every quotient is zero and every product infinite.
+  if (k < -100000) k = -100000;
+  long double result = ScaleByPowerOfTen(mantissa, static_cast<int>(k));
+  // An overflow, in the digits or in the scaling, rejects the text.
+  if (!std::isfinite(result)) return false;
+  if (negative) result = -result;
+  value = result;
+  return true;
+}
+
+long double ReadReal(std::string_view text, std::string_view decimalSeparator) {
+  long double value;
+  if (!TryReadReal(text, decimalSeparator, value)) {
+    throw ConversionError::NotFloat(std::string(text));
+  }
+  return value;
+}
+
+std::int32_t ReadInteger(std::string_view text) {
+  const auto reject = [&]() { return ConversionError::NotInteger(std::string(text)); };
+  const std::size_t size = text.size();
+  if (size == 0) throw reject();
+  std::size_t pos = 0;
+  while (pos < size && text[pos] == ' ') ++pos;
+
+  bool negative = false;
+  if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos] == '-';
+    ++pos;
+  }
+
+  const auto isX = [&](std::size_t at) { return at < size && (text[at] == 'x' || text[at] == 'X'); };
+  std::uint32_t bits = 0;
+  if (pos < size && (text[pos] == '$' || isX(pos) || (text[pos] == '0' && isX(pos + 1)))) {
+    pos += text[pos] == '0' ? 2 : 1;
+    int significant = 0;
+    bool any = false;
+    for (; pos < size; ++pos) {
+      const char c = text[pos];
+      unsigned digit;
+      if (IsDigit(c)) {
+        digit = static_cast<unsigned>(c - '0');
+      } else if (c >= 'A' && c <= 'F') {
+        digit = static_cast<unsigned>(c - 'A' + 10);
+      } else if (c >= 'a' && c <= 'f') {
+        digit = static_cast<unsigned>(c - 'a' + 10);
+      } else {
+        throw reject();
+      }
+      any = true;
+      if (significant > 0 || digit != 0) ++significant;
+      if (significant > 8) throw reject();
+      bits = bits * 16 + digit;
+    }
+    if (!any) throw reject();
+  } else {
+    // Accumulated as a magnitude; 2^31 is allowed only with a minus sign.
+    std::uint64_t magnitude = 0;
+    bool any = false;
+    for (; pos < size; ++pos) {
+      const char c = text[pos];
+      if (!IsDigit(c)) throw reject();
+      any = true;
+      magnitude = magnitude * 10 + static_cast<unsigned>(c - '0');
+      if (magnitude > 2147483648u) throw reject();
+    }
+    if (!any) throw reject();
+    if (!negative && magnitude > 2147483647u) throw reject();
+    bits = static_cast<std::uint32_t>(magnitude);
+  }
+  if (negative) bits = 0u - bits;
+  return static_cast<std::int32_t>(bits);
+}
+
+std::string WriteReal(long double value, int digits, int exponentDigits,
+                      std::string_view decimalSeparator) {
+  const std::string_view separator = SeparatorOrDot(decimalSeparator);
+  const long double magnitude = std::fabs(value);
+  if (!(magnitude >= std::numeric_limits<long double>::min())) return "0";
+  if (!std::isfinite(magnitude)) return "0";  // never reached: the arithmetic faults first
+  const int precision = digits < 1 ? 1 : (digits > 18 ? 18 : digits);
+
+  // E with 10^(E-1) <= |v| < 10^E, and the 18 leading digits |v|*10^(18-E).
+  // E is first estimated from the binary exponent (off by at most one) and
+  // corrected by the size of the scaled value: its rounding errors are far
+  // below one unit of the 18th digit, so a scaled value strictly between
+  // 10^17 and 10^18 settles E.
+  int binaryExponent;
+  std::frexp(magnitude, &binaryExponent);
+  int E = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398119521)) + 1;
+  constexpr long double kLow = 1e17L, kHigh = 1e18L;
+  long double scaled = RoundToIntegral(ScaleByPowerOfTen(magnitude, 18 - E));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    if (scaled < kLow) {
+      --E;
+    } else if (scaled > kHigh) {
+      ++E;
+    } else {
+      break;
+    }
+    scaled = RoundToIntegral(ScaleByPowerOfTen(magnitude, 18 - E));
+  }
+  if (scaled == kHigh) {
+    scaled = kLow;
+    ++E;
+  } else if (scaled == kLow) {
+    // |v| may lie just below 10^(E-1): then E-1 is its exponent, unless the
+    // 18 digits at E-1 round up to 10^18 again.
+    const long double below = RoundToIntegral(ScaleByPowerOfTen(magnitude, 19 - E));
+    if (below < kHigh) {
+      scaled = below;
+      --E;
+    }
+  }
+
+  char digitText[19];
+  std::uint64_t leading = static_cast<std::uint64_t>(scaled);
+  for (int i = 17; i >= 0; --i) {
+    digitText[i] = static_cast<char>('0' + leading % 10);
+    leading /= 10;
+  }
+  int count = precision;
+  if (precision < 18 && digitText[precision] >= '5') {
+    int i = precision - 1;
+    while (i >= 0 && digitText[i] == '9') {
+      digitText[i] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++digitText[i];
+    } else {
+      digitText[0] = '1';
+      count = 1;
+      ++E;
+    }
+  }
+  while (count > 1 && digitText[count - 1] == '0') --count;
+
+  std::string out;
+  out.reserve(static_cast<std::size_t>(precision) + 12 + separator.size());
+  if (value < 0) out.push_back('-');
+  if (E >= -3 && E <= precision) {
+    if (E <= 0) {
+      out.push_back('0');
+      out.append(separator);
+      out.append(static_cast<std::size_t>(-E), '0');
+      out.append(digitText, static_cast<std::size_t>(count));
+    } else if (count <= E) {
+      out.append(digitText, static_cast<std::size_t>(count));
+      out.append(static_cast<std::size_t>(E - count), '0');
+    } else {
+      out.append(digitText, static_cast<std::size_t>(E));
+      out.append(separator);
+      out.append(digitText + E, static_cast<std::size_t>(count - E));
+    }
+  } else {
+    out.push_back(digitText[0]);
+    if (count > 1) {
+      out.append(separator);
+      out.append(digitText + 1, static_cast<std::size_t>(count - 1));
+    }
+    out.push_back('E');
+    int shown = E - 1;
+    if (shown < 0) {
+      out.push_back('-');
+      shown = -shown;
+    }
+    char exponentText[12];
+    int length = 0;
+    do {
+      exponentText[length++] = static_cast<char>('0' + shown % 10);
+      shown /= 10;
+    } while (shown != 0);
+    for (int i = length; i < exponentDigits; ++i) out.push_back('0');
+    while (length > 0) out.push_back(exponentText[--length]);
+  }
+  return out;
+}
+
+std::string WriteInteger(std::int64_t value) {
+  char text[24];
+  int length = 0;
+  std::uint64_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  do {
+    text[length++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::string out;
+  out.reserve(static_cast<std::size_t>(length) + 1);
+  if (value < 0) out.push_back('-');
+  while (length > 0) out.push_back(text[--length]);
+  return out;
+}
+
+}  // namespace zelmar
