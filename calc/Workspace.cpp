@@ -1,0 +1,76 @@
+#include "calc/Workspace.h"
+
+#include "calc/NumberText.h"
+
+namespace zelmar {
+
+RangeTexts StartRangeTexts() {
+  RangeTexts texts;
+  texts[kXmin] = "0";
+  texts[kXmax] = "0";
+  texts[kStepX] = "0.1";
+  texts[kYmin] = "0";
+  texts[kYmax] = "0";
+  texts[kStepY] = "0.1";
+  texts[kZmin] = "0";
+  texts[kZmax] = "0";
+  texts[kStepZ] = "0.1";
+  return texts;
+}
+
+void SetInputHeaders(Workspace& ws) {
+  static const char* const kHeaders[kTableColumns] = {
+      "INDEX", "dz, м", "a, м", "b, м", "N", "I, А", "D, мм", "Roe, Ом*м", "R, Ом", "U, В"};
+  for (int c = 0; c < kTableColumns; ++c) ws.sgInput.SetCell(c, 0, kHeaders[c]);
+  for (int r = 1; r < ws.sgInput.RowCount(); ++r) ws.sgInput.SetCell(0, r, WriteInteger(r));
+}
+
+void SetOutputHeaders(Workspace& ws) {
+  static const char* const kHeaders[kTableColumns] = {
+      "", "x, м", "y, м", "z, м", nullptr, nullptr, nullptr, "(B-Bc)/Bc,%", nullptr, "Fi, градусов"};
+  for (int c = 1; c < kTableColumns; ++c) {
+    if (kHeaders[c] != nullptr) ws.sgOutput.SetCell(c, 0, kHeaders[c]);
+  }
+  SetUnitHeaders(ws);
+  for (int r = 1; r < ws.sgOutput.RowCount(); ++r) ws.sgOutput.SetCell(0, r, WriteInteger(r));
+}
+
+void SetUnitHeaders(Workspace& ws) {
+  if (ws.tesla) {
+    ws.sgOutput.SetCell(4, 0, "Bx(x,y,z), Тл");
+    ws.sgOutput.SetCell(5, 0, "By(x,y,z), Тл");
+    ws.sgOutput.SetCell(6, 0, "Bz(x,y,z), Тл");
+    ws.sgOutput.SetCell(8, 0, "B(x,y,z), Тл");
+  } else {
+    ws.sgOutput.SetCell(4, 0, "Bx(x,y,z), Гс");
+    ws.sgOutput.SetCell(5, 0, "By(x,y,z), Гс");
+    ws.sgOutput.SetCell(6, 0, "Bz(x,y,z), Гс");
+    ws.sgOutput.SetCell(8, 0, "B(x,y,z), Гс");
+  }
+}
+
+std::string BavCaption(bool tesla) {
+  return tesla ? "Средняя индукция Bc, Тл" : "Средняя индукция Bc, Гс";
+}
+
+void ClearInputData(Workspace& ws) {
+  ws.sgInput.Clear(1, ws.sgInput.ColumnCount() - 1, 1, ws.sgInput.RowCount() - 1);
+  ws.range = StartRangeTexts();
+  ws.eReady = kStatusReady;
+}
+
+void ClearOutputData(Workspace& ws) {
+  // Texts written beyond the last row (a grid larger than the table) stay.
+  ws.sgOutput.Clear(1, ws.sgOutput.ColumnCount() - 1, 1, ws.sgOutput.RowCount() - 1);
+  ws.eBav.clear();
+  ws.eP.clear();
+  ws.eReady = kStatusReady;
+}
+
+void InitialiseWorkspace(Workspace& ws) {
+  SetInputHeaders(ws);
+  SetOutputHeaders(ws);
+  ClearOutputData(ws);
+}
+
+}  // namespace zelmar

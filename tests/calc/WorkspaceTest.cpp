@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "calc/TextTable.h"
+#include "calc/Workspace.h"
+
+namespace zelmar {
+namespace {
+
+TEST(TextTable, RowAfterTheLastRemembersOnlyThatACellWasWritten) {
+  TextTable t(3, 4);
+  t.SetCell(1, 4, "x");   // the row after the last
+  t.SetCell(2, 5, "y");   // further out: dropped
+  t.SetCell(1, 4, "");    // an empty text does not forget the earlier one
+  EXPECT_FALSE(t.IsEmpty(1, 4));
+  EXPECT_TRUE(t.IsEmpty(0, 4));
+  EXPECT_TRUE(t.IsEmpty(2, 5));
+  EXPECT_EQ(t.Cell(1, 4), "");  // never shown
+  t.Clear(0, 2, 0, 4);
+  EXPECT_FALSE(t.IsEmpty(1, 4)) << "clearing the table keeps it";
+  t.SetCell(2, 3, "z");
+  EXPECT_EQ(t.Cell(2, 3), "z");
+  EXPECT_EQ(t.Cell(3, 3), "");
+  EXPECT_EQ(t.Cell(-1, 0), "");
+}
+
+class WorkspaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitialiseWorkspace(ws); }
+  Workspace ws;
+};
+
+TEST_F(WorkspaceTest, StartUpState) {
+  const char* inputHeaders[] = {"INDEX", "dz, м", "a, м", "b, м", "N",
+                                "I, А", "D, мм", "Roe, Ом*м", "R, Ом", "U, В"};
+  const char* outputHeaders[] = {"", "x, м", "y, м", "z, м", "Bx(x,y,z), Гс",
+                                 "By(x,y,z), Гс", "Bz(x,y,z), Гс", "(B-Bc)/Bc,%",
+                                 "B(x,y,z), Гс", "Fi, градусов"};
+  for (int c = 0; c < kTableColumns; ++c) {
+    EXPECT_EQ(ws.sgInput.Cell(c, 0), inputHeaders[c]);
+    EXPECT_EQ(ws.sgOutput.Cell(c, 0), outputHeaders[c]);
+  }
+  // "А" of the current and "В" of the voltage are Cyrillic letters.
+  EXPECT_EQ(ws.sgInput.Cell(5, 0), "I, \xD0\x90");
+  EXPECT_EQ(ws.sgInput.Cell(9, 0), "U, \xD0\x92");
+  EXPECT_EQ(ws.sgInput.Cell(0, 1), "1");
+  EXPECT_EQ(ws.sgInput.Cell(0, 100), "100");
+  EXPECT_EQ(ws.sgOutput.Cell(0, 1), "1");
+  EXPECT_EQ(ws.sgOutput.Cell(0, 10000), "10000");
+  EXPECT_EQ(ws.sgInput.Cell(1, 1), "");
+  EXPECT_EQ(ws.sgOutput.Cell(9, 10000), "");
+  EXPECT_EQ(ws.eReady, "Готов ...");
+  EXPECT_EQ(ws.range, (RangeTexts{"0", "0", "0.1", "0", "0", "0.1", "0", "0", "0.1"}));
+  EXPECT_EQ(ws.coils.n, 0);
+  EXPECT_EQ(BavCaption(ws.tesla), "Средняя индукция Bc, Гс");
+}
+
+TEST_F(WorkspaceTest, UnitHeadersFollowTheSelection) {
+  ws.tesla = true;
+  SetUnitHeaders(ws);
+  EXPECT_EQ(ws.sgOutput.Cell(4, 0), "Bx(x,y,z), Тл");
+  EXPECT_EQ(ws.sgOutput.Cell(5, 0), "By(x,y,z), Тл");
+  EXPECT_EQ(ws.sgOutput.Cell(6, 0), "Bz(x,y,z), Тл");
+  EXPECT_EQ(ws.sgOutput.Cell(8, 0), "B(x,y,z), Тл");
+  EXPECT_EQ(ws.sgOutput.Cell(7, 0), "(B-Bc)/Bc,%");
+  EXPECT_EQ(ws.sgOutput.Cell(9, 0), "Fi, градусов");
+  EXPECT_EQ(BavCaption(true), "Средняя индукция Bc, Тл");
+
+  Workspace fresh;
+  fresh.tesla = true;
+  SetOutputHeaders(fresh);
+  EXPECT_EQ(fresh.sgOutput.Cell(8, 0), "B(x,y,z), Тл");
+  ws.tesla = false;
+  SetUnitHeaders(ws);
+  EXPECT_EQ(ws.sgOutput.Cell(4, 0), "Bx(x,y,z), Гс");
+}
+
+TEST_F(WorkspaceTest, ClearOutputDataEmptiesResultsOnly) {
+  ws.tesla = true;
+  SetUnitHeaders(ws);
+  for (int c = 1; c < kTableColumns; ++c) {
+    ws.sgOutput.SetCell(c, 1, "1");
+    ws.sgOutput.SetCell(c, 10000, "2");
+  }
+  ws.sgOutput.SetCell(1, 10001, "beyond");
+  ws.sgInput.SetCell(1, 1, "0.5");
+  ws.range[kXmax] = "3";
+  ws.eBav = "1.5";
+  ws.eP = "2";
+  ws.eReady = "Введите D > 0";
+  ws.coils.n = 2;
+
+  ClearOutputData(ws);
+  for (int c = 1; c < kTableColumns; ++c) {
+    EXPECT_EQ(ws.sgOutput.Cell(c, 1), "");
+    EXPECT_EQ(ws.sgOutput.Cell(c, 10000), "");
+  }
+  EXPECT_FALSE(ws.sgOutput.IsEmpty(1, 10001)) << "texts past the last row stay";
+  EXPECT_EQ(ws.sgOutput.Cell(0, 10000), "10000");
+  EXPECT_EQ(ws.sgOutput.Cell(4, 0), "Bx(x,y,z), Тл");
+  EXPECT_EQ(ws.eBav, "");
+  EXPECT_EQ(ws.eP, "");
+  EXPECT_EQ(ws.eReady, "Готов ...");
+  EXPECT_EQ(ws.sgInput.Cell(1, 1), "0.5");
+  EXPECT_EQ(ws.range[kXmax], "3");
+  EXPECT_EQ(ws.coils.n, 2);
+}
+
+TEST_F(WorkspaceTest, ClearInputDataEmptiesCoilCellsAndResetsRange) {
+  for (int c = 1; c < kTableColumns; ++c) {
+    ws.sgInput.SetCell(c, 1, "7");
+    ws.sgInput.SetCell(c, 100, "8");
+  }
+  ws.range = RangeTexts{"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  ws.sgOutput.SetCell(1, 1, "0.1");
+  ws.eBav = "5";
+  ws.eReady = "Нет входных данных для расчета";
+  ws.coils.n = 1;
+  ws.calcRange.Xmax = 2;
+
+  ClearInputData(ws);
+  for (int c = 1; c < kTableColumns; ++c) {
+    EXPECT_EQ(ws.sgInput.Cell(c, 1), "");
+    EXPECT_EQ(ws.sgInput.Cell(c, 100), "");
+  }
+  EXPECT_EQ(ws.sgInput.Cell(0, 0), "INDEX");
+  EXPECT_EQ(ws.sgInput.Cell(0, 100), "100");
+  EXPECT_EQ(ws.range, StartRangeTexts());
+  EXPECT_EQ(ws.range[kStepZ], "0.1");
+  EXPECT_EQ(ws.eReady, "Готов ...");
+  EXPECT_EQ(ws.sgOutput.Cell(1, 1), "0.1");
+  EXPECT_EQ(ws.eBav, "5");
+  EXPECT_EQ(ws.coils.n, 1);
+  EXPECT_EQ(ws.calcRange.Xmax, 2);
+}
+
+}  // namespace
+}  // namespace zelmar
