@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "calc/Errors.h"
 #include "calc/Workspace.h"
 
 namespace zelmar {

@@ -1,0 +1,35 @@
+#include "calc/FieldMap.h"
+
+#include "calc/FieldMapEngine.h"
+
+namespace zelmar {
+
+void CalculateField(Workspace& ws, const RunControl& control) {
+  engine::CalculateField(ws, control, engine::Options{});
+}
+
+void CalculateCommand(Workspace& ws, const RunControl& control) {
+  ws.eReady = kStatusReadyReading;
+  ReadInputData(ws);
+  ClearOutputData(ws);
+  if (ws.coils.n < 1) {
+    ws.eReady = kStatusNoInput;
+    return;
+  }
+  ShowCoilTable(ws);
+  ws.errorCode = CheckInputData(ws.coils, ws.calcRange);
+  if (ws.errorCode != kCheckPassed) {
+    ws.eReady = StatusTextOf(ws.errorCode);
+    return;
+  }
+  CalculateField(ws, control);
+}
+
+void SwitchUnit(Workspace& ws, bool tesla, const RunControl& control) {
+  if (ws.tesla == tesla) return;  // the selected button does not notify
+  ws.tesla = tesla;
+  SetUnitHeaders(ws);
+  if (!ws.sgOutput.Cell(1, 1).empty()) CalculateField(ws, control);
+}
+
+}  // namespace zelmar

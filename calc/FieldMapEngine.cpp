@@ -1,0 +1,588 @@
+#include "calc/FieldMapEngine.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "calc/FloatingPoint.h"
+#include "calc/GridLevels.h"
+#include "calc/NumberText.h"
+#include "model/SystemField.h"
+
+namespace zelmar::engine {
+namespace {
+
+using Kind = FloatingPointError::Kind;
+
+// Rows 1..10000 are shown and row 10001 is remembered: the points whose
+// values can ever be observed.
+constexpr std::int64_t kHeadPoints = std::int64_t{kOutputRows} + 1;
+
+// A modulus at or above this (and every zero) keeps every operation of the
+// mean's recurrence out of the subnormal range; see TailDeviationsCanFault.
+constexpr long double kTinyModulus = 0x1p-16000L;
+
+// Column of the result table where a pass-2 fault happens (4..9), or 0 for a
+// fault of the first pass.
+struct Fault {
+  std::int64_t point = -1;
+  int column = 0;
+  Kind kind = Kind::Invalid;
+  bool Any() const { return point >= 0; }
+  bool Before(const Fault& other) const {
+    if (!other.Any()) return Any();
+    if (!Any()) return false;
+    return point != other.point ? point < other.point : column < other.column;
+  }
+};
+
+struct Grid {
+  long double xmin, ymin, zmin, xstep, ystep, zstep;
+  std::int32_t nx, ny, nz;
+  std::int64_t total;  // points
+};
+
+// The values of one observable point.
+struct HeadPoint {
+  long double Bx, By, Bz, B;
+  long double BxU, ByU, BzU, BU, Fi;  // pass-2 values that do not need Bc
+  std::int64_t deviation;
+};
+
+struct Setup {
+  const CoilTable* coils;
+  std::vector<CoilConstants<long double>> constants;  // index 1..n
+  bool constantsFault = false;
+  Grid grid;
+  long double unitFactor;
+  HeadPoint* head;  // kHeadPoints entries at most
+  std::int64_t headCount;
+  FieldSample* samples;  // total entries, or null
+  long double Bc = 0;   // for the re-evaluation of the deviations
+};
+
+struct Chunk {
+  std::int64_t first = 0, count = 0;
+  std::vector<long double> B, term, ratio;  // modulus, B/k and (k-1)/k
+  bool tiny = false;                        // a modulus in (0, kTinyModulus)
+  Fault pass1;  // first point whose modulus faults (ends the first pass)
+  Fault pass2;  // first Bc-independent fault of the second pass
+  std::exception_ptr error;
+};
+
+// Indices of a point along the three axes, 0-based, z fastest.
+struct Cursor {
+  std::int64_t ix, iy, iz;
+};
+Cursor CursorOf(const Grid& g, std::int64_t p) {
+  const std::int64_t iz = p % g.nz;
+  const std::int64_t t = p / g.nz;
+  return {t / g.ny, t % g.ny, iz};
+}
+
+FieldSample SampleOf(long double Bx, long double By, long double Bz) {
+  // A value beyond the float range becomes an infinity without touching the
+  // fault flags.
+  auto narrow = [](long double v) {
+    if (v > FLT_MAX) return __builtin_inff();
+    if (v < -FLT_MAX) return -__builtin_inff();
+    return static_cast<float>(v);
+  };
+  return {narrow(Bx), narrow(By), narrow(Bz)};
+}
+
+// The first Bc-independent pass-2 fault at a point, in column order: the
+// three components times UnitFactor (4, 5, 6), the modulus times UnitFactor
+// (8) and the angle (9).
+std::optional<Fault> IndependentFault(std::int64_t p, long double Bx, long double By, long double Bz,
+                                      long double B, long double unitFactor) {
+  const Checked uf(unitFactor);
+  const std::pair<int, long double> products[] = {{4, Bx}, {5, By}, {6, Bz}, {8, B}};
+  for (const auto& [column, value] : products) {
+    try {
+      (void)(Checked(value) * uf);
+    } catch (const FloatingPointError& e) {
+      return Fault{p, column, e.kind()};
+    }
+  }
+  try {
+    (void)literal::AngleOf<Checked>(Checked(Bx), Checked(By), Checked(Bz));
+  } catch (const FloatingPointError& e) {
+    return Fault{p, 9, e.kind()};
+  }
+  return std::nullopt;
+}
+
+// The work of one point in plain arithmetic; the caller tests the flags.
+struct PointWork {
+  FieldComponents f;
+  long double B;
+};
+
+inline PointWork EvaluatePoint(const Setup& s, long double x, long double y, long double z) {
+  PointWork w;
+  w.f = SystemField3(*s.coils, s.constants.data(), x, y, z);
+  w.B = literal::ModulusOf<long double>(w.f.Bx, w.f.By, w.f.Bz);
+  return w;
+}
+
+// Pass-2 work of a point that does not need Bc. For an observable point the
+// values are kept; for any other only their faults matter, and of the angle
+// only t/Bz can fault (the squares were formed for the modulus already, the
+// arctangent of a finite value and the scaling after it cannot fault).
+inline void SecondPassWork(const Setup& s, std::int64_t p, const PointWork& w, long double unitFactor) {
+  const long double BxU = w.f.Bx * unitFactor;
+  const long double ByU = w.f.By * unitFactor;
+  const long double BzU = w.f.Bz * unitFactor;
+  const long double BU = w.B * unitFactor;
+  if (p < s.headCount) {
+    HeadPoint& h = s.head[p];
+    h.Bx = w.f.Bx;
+    h.By = w.f.By;
+    h.Bz = w.f.Bz;
+    h.B = w.B;
+    h.BxU = BxU;
+    h.ByU = ByU;
+    h.BzU = BzU;
+    h.BU = BU;
+    h.Fi = literal::AngleOf<long double>(w.f.Bx, w.f.By, w.f.Bz);
+  } else {
+    Materialize(BxU);
+    Materialize(ByU);
+    Materialize(BzU);
+    Materialize(BU);
+    if (w.f.Bz != 0) {
+      const long double by2 = w.f.By * w.f.By;
+      const long double bx2 = w.f.Bx * w.f.Bx;
+      const long double t = Sqrt(by2 + bx2);
+      const long double q = t / w.f.Bz;
+      Materialize(q);
+    }
+  }
+}
+
+// Walks a chunk whose flags went up point by point: the first point whose
+// modulus faults in the literal evaluation ends the chunk; before it, the
+// first Bc-independent pass-2 fault is kept.
+void LocateFaults(const Setup& s, Chunk& c) {
+  const Grid& g = s.grid;
+  for (std::int64_t j = 0; j < c.count; ++j) {
+    const std::int64_t p = c.first + j;
+    const Cursor at = CursorOf(g, p);
+    const long double x = PlainLevel(at.ix + 1, g.xmin, g.xstep);
+    const long double y = PlainLevel(at.iy + 1, g.ymin, g.ystep);
+    const long double z = PlainLevel(at.iz + 1, g.zmin, g.zstep);
+    ClearFaultFlags();
+    PointWork w = EvaluatePoint(s, x, y, z);
+    Materialize(w);
+    if (s.constantsFault || FaultFlagsRaised()) {
+      try {
+        ModB(*s.coils, x, y, z);  // the literal order names the error
+      } catch (const FloatingPointError& e) {
+        c.pass1 = Fault{p, 0, e.kind()};
+        return;
+      }
+    }
+    if (!c.pass2.Any()) {
+      if (auto fault = IndependentFault(p, w.f.Bx, w.f.By, w.f.Bz, w.B, s.unitFactor)) c.pass2 = *fault;
+    }
+  }
+}
+
+void EvaluateChunk(const Setup& s, Chunk& c) {
+  ResetFloatingPointControl();
+  c.B.resize(c.count);
+  c.term.resize(c.count);
+  c.ratio.resize(c.count);
+  c.tiny = false;
+  c.pass1 = Fault{};
+  c.pass2 = Fault{};
+
+  Grid g = s.grid;
+  long double unitFactor = s.unitFactor;
+  ClearFaultFlags();
+  // Nothing computed from these may start before the flags are cleared.
+  Launder(g);
+  Launder(unitFactor);
+
+  Cursor at = CursorOf(g, c.first);
+  long double x = PlainLevel(at.ix + 1, g.xmin, g.xstep);
+  long double y = PlainLevel(at.iy + 1, g.ymin, g.ystep);
+  long double z = PlainLevel(at.iz + 1, g.zmin, g.zstep);
+  bool tiny = false;
+  for (std::int64_t j = 0; j < c.count; ++j) {
+    const std::int64_t p = c.first + j;
+    const PointWork w = EvaluatePoint(s, x, y, z);
+    const auto k = static_cast<long double>(static_cast<std::int32_t>(p + 1));
+    const long double km1 = static_cast<long double>(static_cast<std::int32_t>(p));
+    c.B[j] = w.B;
+    c.term[j] = w.B / k;
+    c.ratio[j] = km1 / k;
+    tiny |= w.B != 0 && w.B < kTinyModulus;
+    SecondPassWork(s, p, w, unitFactor);
+    if (s.samples) s.samples[p] = SampleOf(w.f.Bx, w.f.By, w.f.Bz);
+    // Next point, z fastest.
+    if (++at.iz < g.nz) {
+      z = PlainLevel(at.iz + 1, g.zmin, g.zstep);
+    } else {
+      at.iz = 0;
+      z = PlainLevel(1, g.zmin, g.zstep);
+      if (++at.iy < g.ny) {
+        y = PlainLevel(at.iy + 1, g.ymin, g.ystep);
+      } else {
+        at.iy = 0;
+        ++at.ix;
+        y = PlainLevel(1, g.ymin, g.ystep);
+        x = PlainLevel(at.ix + 1, g.xmin, g.xstep);
+      }
+    }
+  }
+  c.tiny = tiny;
+  if (s.constantsFault || FaultFlagsRaised()) LocateFaults(s, c);
+}
+
+// d = ((B - Bc) * 100) / Bc, rounded to an integer ties to even.
+std::optional<Kind> DeviationOf(long double B, long double Bc, std::int64_t& rounded) {
+  try {
+    const long double d = Evaluate(
+        []<class T>(T b, T bc) {
+          const T difference = b - bc;
+          const T percent = difference * T(100);
+          return percent / bc;
+        },
+        B, Bc);
+    rounded = Round(d);
+    return std::nullopt;
+  } catch (const FloatingPointError& e) {
+    return e.kind();
+  }
+}
+
+// For the rescan: the first point of the chunk whose deviation faults.
+void EvaluateDeviations(const Setup& s, Chunk& c) {
+  ResetFloatingPointControl();
+  c.pass1 = Fault{};
+  c.pass2 = Fault{};
+  const Grid& g = s.grid;
+  for (std::int64_t j = 0; j < c.count; ++j) {
+    const std::int64_t p = c.first + j;
+    const Cursor at = CursorOf(g, p);
+    const long double x = PlainLevel(at.ix + 1, g.xmin, g.xstep);
+    const long double y = PlainLevel(at.iy + 1, g.ymin, g.ystep);
+    const long double z = PlainLevel(at.iz + 1, g.zmin, g.zstep);
+    // The first pass evaluated this point without a fault.
+    const PointWork w = EvaluatePoint(s, x, y, z);
+    std::int64_t rounded;
+    if (auto kind = DeviationOf(w.B, s.Bc, rounded)) {
+      c.pass2 = Fault{p, 7, *kind};
+      return;
+    }
+  }
+}
+
+// Chunks of [begin, end) evaluated by `threads` workers and handed to the
+// calling thread in order. With one thread the calling thread evaluates them.
+class ChunkPipeline {
+ public:
+  using Work = void (*)(const Setup&, Chunk&);
+
+  ChunkPipeline(const Setup& setup, Work work, std::int64_t begin, std::int64_t end,
+                std::int64_t chunkPoints, unsigned threads)
+      : setup_(setup), work_(work), begin_(begin), end_(end), chunkPoints_(chunkPoints) {
+    chunkCount_ = end > begin ? (end - begin + chunkPoints - 1) / chunkPoints : 0;
+    threads = static_cast<unsigned>(std::min<std::int64_t>(threads, chunkCount_));
+    if (threads <= 1) {
+      slots_.resize(1);
+      return;
+    }
+    slots_.resize(2 * threads + 2);
+    ready_.assign(slots_.size(), -1);
+    for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { WorkerLoop(); });
+  }
+
+  ~ChunkPipeline() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    freed_.notify_all();
+    workers_.clear();  // joins
+  }
+
+  // The next chunk in order, or nullptr after the last; the chunk returned
+  // before is released.
+  Chunk* Next() {
+    if (workers_.empty()) {
+      if (consumed_ >= chunkCount_) return nullptr;
+      Chunk& c = slots_[0];
+      Prepare(c, consumed_++);
+      Run(c);
+      return &c;
+    }
+    std::unique_lock lock(mutex_);
+    if (holding_) {
+      holding_ = false;
+      ++consumed_;
+      freed_.notify_all();
+    }
+    if (consumed_ >= chunkCount_) return nullptr;
+    const std::int64_t c = consumed_;
+    Chunk& slot = slots_[c % slots_.size()];
+    filled_.wait(lock, [&] { return ready_[c % slots_.size()] == c; });
+    holding_ = true;
+    return &slot;
+  }
+
+ private:
+  void Prepare(Chunk& c, std::int64_t index) const {
+    c.first = begin_ + index * chunkPoints_;
+    c.count = std::min(chunkPoints_, end_ - c.first);
+    c.error = nullptr;
+  }
+
+  void Run(Chunk& c) const {
+    try {
+      work_(setup_, c);
+    } catch (...) {
+      c.error = std::current_exception();
+    }
+  }
+
+  void WorkerLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      const auto inFlight = static_cast<std::int64_t>(slots_.size());
+      freed_.wait(lock, [&] { return stop_ || next_ >= chunkCount_ || next_ < consumed_ + inFlight; });
+      if (stop_ || next_ >= chunkCount_) return;
+      const std::int64_t index = next_++;
+      Chunk& c = slots_[index % slots_.size()];
+      lock.unlock();
+      Prepare(c, index);
+      Run(c);
+      lock.lock();
+      ready_[index % slots_.size()] = index;
+      filled_.notify_all();
+    }
+  }
+
+  const Setup& setup_;
+  Work work_;
+  std::int64_t begin_, end_, chunkPoints_, chunkCount_;
+  std::vector<Chunk> slots_;
+  std::vector<std::int64_t> ready_;  // per slot, the chunk it holds when done
+  std::mutex mutex_;
+  std::condition_variable freed_, filled_;
+  std::int64_t next_ = 0, consumed_ = 0;
+  bool holding_ = false, stop_ = false;
+  std::vector<std::jthread> workers_;
+};
+
+// Bc <- B/k + ((k-1)/k) * Bc over a chunk, from the precomputed quotients.
+long double ApplyMean(long double Bc, const long double* term, const long double* ratio, std::int64_t count) {
+  ClearFaultFlags();
+  long double bc = Bc;
+  Launder(bc);
+  for (std::int64_t j = 0; j < count; ++j) {
+    const long double scaled = ratio[j] * bc;
+    bc = term[j] + scaled;
+  }
+  Materialize(bc);
+  if (!FaultFlagsRaised()) return bc;
+  Checked checked(Bc);
+  for (std::int64_t j = 0; j < count; ++j) {
+    const Checked scaled = Checked(ratio[j]) * checked;
+    checked = Checked(term[j]) + scaled;
+  }
+  return checked.value();
+}
+
+// The first point, in the literal order of the first pass, before which a
+// level coordinate overflows: the walk computes x level kx, then for each ky
+// the y level, then for each kz the z level and the point.
+struct LevelStop {
+  std::int64_t point;
+  Kind kind;
+};
+std::optional<LevelStop> FirstLevelFault(const Grid& g) {
+  const std::int64_t ny = std::max<std::int64_t>(g.ny, 0), nz = std::max<std::int64_t>(g.nz, 0);
+  if (g.nx < 1) return std::nullopt;
+  const auto fx = FirstFaultingLevel(g.xmin, g.xstep, g.nx);
+  if (fx && fx->level == 1) return LevelStop{0, fx->kind};
+  std::optional<LevelFault> fy;
+  if (g.ny >= 1) {
+    fy = FirstFaultingLevel(g.ymin, g.ystep, g.ny);
+    if (fy && fy->level == 1) return LevelStop{0, fy->kind};
+    if (g.nz >= 1) {
+      if (const auto fz = FirstFaultingLevel(g.zmin, g.zstep, g.nz)) return LevelStop{fz->level - 1, fz->kind};
+    }
+  }
+  if (fy) return LevelStop{(fy->level - 1) * nz, fy->kind};
+  if (fx) return LevelStop{(fx->level - 1) * ny * nz, fx->kind};
+  return std::nullopt;
+}
+
+std::int64_t ChunkPointsFor(const Options& options, int coils) {
+  if (options.chunkPoints > 0) return static_cast<std::int64_t>(options.chunkPoints);
+  const std::int64_t target = 131072 / std::max(coils, 1);  // coil-points per chunk
+  return std::clamp<std::int64_t>(target, 256, 4096);
+}
+
+}  // namespace
+
+void CalculateField(Workspace& ws, const RunControl& control, const Options& options) {
+  ResetFloatingPointControl();
+  const std::int32_t UnitFactor = ws.tesla ? 1 : 10000;
+  const CalcRange& r = ws.calcRange;
+  const std::int64_t qx = LevelQuotient(r.Xmin, r.Xmax, r.StepX);
+  const std::int64_t qy = LevelQuotient(r.Ymin, r.Ymax, r.StepY);
+  const std::int64_t qz = LevelQuotient(r.Zmin, r.Zmax, r.StepZ);
+  if (GridTooLarge(qx, qy, qz)) throw InputError(StatusTextOf(kCheckGridTooLarge));
+
+  Setup s;
+  s.coils = &ws.coils;
+  Grid& g = s.grid;
+  g = Grid{r.Xmin, r.Ymin, r.Zmin, r.StepX, r.StepY, r.StepZ,
+           LevelCountOf(qx), LevelCountOf(qy), LevelCountOf(qz), 0};
+  g.total = g.nx >= 1 && g.ny >= 1 && g.nz >= 1 ? std::int64_t{g.nx} * g.ny * g.nz : 0;
+  s.unitFactor = static_cast<long double>(UnitFactor);
+
+  const std::optional<LevelStop> levelStop = FirstLevelFault(g);
+  const std::int64_t evaluated = levelStop ? std::min(levelStop->point, g.total) : g.total;
+
+  const int n = ws.coils.n;
+  s.constants.resize(std::max(n, 0) + 1);
+  ClearFaultFlags();
+  for (int i = 1; i <= n; ++i) {
+    s.constants[i] = CoilConstantsOf<long double>(ws.coils, i);
+    Materialize(s.constants[i]);
+  }
+  s.constantsFault = FaultFlagsRaised();
+
+  std::vector<HeadPoint> head(static_cast<std::size_t>(std::min(g.total, kHeadPoints)));
+  s.head = head.data();
+  s.headCount = static_cast<std::int64_t>(head.size());
+  if (control.samples) control.samples->resize(static_cast<std::size_t>(evaluated));
+  s.samples = control.samples ? control.samples->data() : nullptr;
+
+  const unsigned threads = control.threads ? control.threads : std::max(1u, std::thread::hardware_concurrency());
+  const std::int64_t chunkPoints = ChunkPointsFor(options, n);
+  auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
+  auto keepSamples = [&](std::int64_t count) {
+    if (control.samples) control.samples->resize(static_cast<std::size_t>(count));
+  };
+
+  // --- The first pass: every point evaluated once. ---
+  long double Bc = 0;
+  Fault independent;  // first Bc-independent pass-2 fault
+  bool tiny = false;
+  struct TailRecord {
+    std::int64_t point;
+    long double B;
+  };
+  std::vector<TailRecord> records;  // running maxima of B after the head
+  bool recordsComplete = true;
+  {
+    ChunkPipeline pipeline(s, EvaluateChunk, 0, evaluated, chunkPoints, threads);
+    std::int64_t done = 0;
+    while (Chunk* c = pipeline.Next()) {
+      if (cancelled()) {
+        keepSamples(done);
+        throw RunCancelled();
+      }
+      if (c->error) std::rethrow_exception(c->error);
+      const std::int64_t usable = c->pass1.Any() ? c->pass1.point - c->first : c->count;
+      Bc = ApplyMean(Bc, c->term.data(), c->ratio.data(), usable);
+      for (std::int64_t j = std::max<std::int64_t>(0, kHeadPoints - c->first); j < usable; ++j) {
+        const long double B = c->B[j];
+        if (!records.empty() && !(B > records.back().B)) continue;
+        if (records.size() < options.tailRecordCap) {
+          records.push_back({c->first + j, B});
+        } else {
+          recordsComplete = false;
+        }
+      }
+      if (c->pass1.Any()) {
+        keepSamples(c->pass1.point);
+        throw FloatingPointError(c->pass1.kind);
+      }
+      tiny = tiny || c->tiny;
+      if (!independent.Any()) independent = c->pass2;
+      done += c->count;
+      if (control.progress) control.progress(0.95 * static_cast<double>(done) / static_cast<double>(g.total));
+    }
+  }
+  if (levelStop) throw FloatingPointError(levelStop->kind);
+  s.Bc = Bc;
+
+  // --- The deviations, now that Bc is known. ---
+  Fault deviation;
+  for (std::int64_t p = 0; p < s.headCount; ++p) {
+    if (auto kind = DeviationOf(head[p].B, Bc, head[p].deviation)) {
+      deviation = Fault{p, 7, *kind};
+      break;
+    }
+  }
+  // Past the head a deviation can only fault when some modulus is so small
+  // that the recurrence rounds in the subnormal range: otherwise every
+  // operation keeps its relative error, Bc is at least about max(B)/points,
+  // and |d| stays below 100 * 2^31. A deviation grows with B, so the first
+  // fault is at a new running maximum.
+  if (!deviation.Any() && tiny && g.total > kHeadPoints) {
+    if (recordsComplete) {
+      for (const TailRecord& rec : records) {
+        std::int64_t rounded;
+        if (auto kind = DeviationOf(rec.B, Bc, rounded)) {
+          deviation = Fault{rec.point, 7, *kind};
+          break;
+        }
+      }
+    } else {
+      ChunkPipeline pipeline(s, EvaluateDeviations, kHeadPoints, g.total, chunkPoints, threads);
+      while (Chunk* c = pipeline.Next()) {
+        if (cancelled()) throw RunCancelled();
+        if (c->error) std::rethrow_exception(c->error);
+        if (c->pass2.Any()) {
+          deviation = c->pass2;
+          break;
+        }
+      }
+    }
+  }
+  const Fault stop = deviation.Before(independent) ? deviation : independent;
+
+  // --- Writing, in the order of the second pass. ---
+  const std::string& sep = ws.decimalSeparator;
+  const long double BcShown = Evaluate([&]<class T>() { return T(Bc) * T(s.unitFactor); });
+  ws.eBav = WriteGeneral4(BcShown, sep);
+  ws.P = 0;
+  ws.P = SystemPower(ws.coils);
+  ws.eP = WriteGeneral4(ws.P, sep);
+
+  const std::int64_t rows = stop.Any() ? std::min(stop.point + 1, s.headCount) : s.headCount;
+  for (std::int64_t p = 0; p < rows; ++p) {
+    if ((p & 255) == 255 && cancelled()) throw RunCancelled();
+    const HeadPoint& h = head[p];
+    const Cursor at = CursorOf(g, p);
+    const long double values[9] = {PlainLevel(at.ix + 1, g.xmin, g.xstep),
+                                   PlainLevel(at.iy + 1, g.ymin, g.ystep),
+                                   PlainLevel(at.iz + 1, g.zmin, g.zstep),
+                                   h.BxU,
+                                   h.ByU,
+                                   h.BzU,
+                                   static_cast<long double>(h.deviation),
+                                   h.BU,
+                                   h.Fi};
+    const int columns = p == stop.point ? stop.column - 1 : 9;
+    const int row = static_cast<int>(p + 1);
+    for (int col = 1; col <= columns; ++col) ws.sgOutput.SetCell(col, row, WriteGeneral4(values[col - 1], sep));
+  }
+  if (stop.Any()) throw FloatingPointError(stop.kind);
+  if (control.progress) control.progress(1.0);
+}
+
+}  // namespace zelmar::engine
