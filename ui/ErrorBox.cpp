@@ -1,0 +1,51 @@
+#include "ui/ErrorBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace zelmar::ui {
+
+namespace {
+
+void ShowMessageBox(const QString& caption, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setObjectName("errorBox");
+  box.exec();
+}
+
+ErrorPresenter& Presenter() {
+  static ErrorPresenter presenter = ShowMessageBox;
+  return presenter;
+}
+
+}  // namespace
+
+QString ApplicationTitle() {
+  return QStringLiteral("Программа расчета системы n соосных прямоугольных катушек Zelmar V1.0");
+}
+
+QString ErrorBoxText(const QString& message) {
+  if (!message.isEmpty() && message.back() > QChar(u'.')) return message + u'.';
+  return message;
+}
+
+ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
+  return std::exchange(Presenter(), std::move(presenter));
+}
+
+void ShowErrorBox(const QString& message) {
+  Presenter()(ApplicationTitle(), ErrorBoxText(message));
+}
+
+void ShowErrorBox(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    ShowErrorBox(QString::fromUtf8(e.what()));
+  } catch (...) {
+    ShowErrorBox(QStringLiteral("Unknown error"));
+  }
+}
+
+}  // namespace zelmar::ui

@@ -1,0 +1,58 @@
+// The Open and Save file dialogs behind an interface, so that the tests can
+// answer them without anything modal on the screen.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <QString>
+
+#include "files/Commands.h"
+
+class QFileDialog;
+class QWidget;
+
+namespace zelmar::ui {
+
+struct SaveChoice {
+  std::string file;  // as the file system names it
+  zelmar::SaveFormat format = zelmar::SaveFormat::Point;
+};
+
+class FileChooser {
+ public:
+  virtual ~FileChooser() = default;
+  // The name confirmed in the open dialog; nullopt when it was cancelled.
+  virtual std::optional<std::string> ChooseOpenFile() = 0;
+  // The name and filter entry confirmed in the save dialog.
+  virtual std::optional<SaveChoice> ChooseSaveFile() = 0;
+};
+
+// The filter entries of the two dialogs.
+QString OpenFilter();
+QString SaveFilterPoint();
+QString SaveFilterComma();
+
+// OpenDialog1 and SaveDialog1: Qt file dialogs kept for the whole run, each
+// starting in the working directory with the name and filter entry last
+// confirmed in it. The save dialog adds ".csv" to a name without extension and
+// asks before replacing the chosen file.
+class DialogFileChooser : public FileChooser {
+ public:
+  explicit DialogFileChooser(QWidget* parent);
+  ~DialogFileChooser() override;
+
+  std::optional<std::string> ChooseOpenFile() override;
+  std::optional<SaveChoice> ChooseSaveFile() override;
+
+  QFileDialog* OpenDialog1 = nullptr;
+  QFileDialog* SaveDialog1 = nullptr;
+
+ private:
+  std::optional<QString> Run(QFileDialog* dialog, QString& lastFile, QString& lastFilter);
+
+  QString lastOpenFile_, lastOpenFilter_;
+  QString lastSaveFile_, lastSaveFilter_;
+};
+
+}  // namespace zelmar::ui

@@ -1,0 +1,41 @@
+// The identical-coils dialog: fills the coil table with n identical coils
+// stacked along Z at equal spacing and shows them in the main window.
+#pragma once
+
+#include <QDialog>
+
+#include "calc/Workspace.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zelmar::ui {
+
+class TfZelmar_V10;
+
+class TfInput : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfInput(TfZelmar_V10& mainWindow, QWidget* parent = nullptr);
+
+  // The texts of the eight fields.
+  zelmar::IdenticalCoilsTexts Fields() const;
+
+  QLineEdit *enn = nullptr, *edz = nullptr, *ea = nullptr, *eb = nullptr;
+  QLineEdit *eN = nullptr, *eI = nullptr, *eD = nullptr, *eRoe = nullptr;
+  QLabel *lInput_nn = nullptr, *lInput_dz = nullptr, *lInput_a = nullptr, *lInput_b = nullptr;
+  QLabel *lInput_N = nullptr, *lInput_I = nullptr, *lD = nullptr, *lRoe = nullptr;
+  QPushButton* bInput = nullptr;
+  QPushButton* bInputClose = nullptr;
+
+ public slots:
+  void bInputClick();
+  void bInputCloseClick();
+
+ private:
+  TfZelmar_V10& main_;
+};
+
+}  // namespace zelmar::ui

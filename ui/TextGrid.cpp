@@ -1,0 +1,115 @@
+#include "ui/TextGrid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace zelmar::ui {
+
+namespace {
+constexpr int kColumnWidth = 64;
+constexpr int kRowHeight = 20;
+}  // namespace
+
+TextGrid::TextGrid(const QColor& fixedColor, QWidget* parent) : QTableView(parent) {
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+  setWordWrap(false);
+  setTabKeyNavigation(false);
+
+  for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+  }
+  horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+  horizontalHeader()->setFixedHeight(kRowHeight);
+  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  verticalHeader()->setFixedWidth(kColumnWidth);
+
+  const QString fixed = fixedColor.name();
+  setStyleSheet(QStringLiteral(
+                    "QHeaderView::section, QTableCornerButton::section {"
+                    " background-color: %1; color: black; padding-left: 2px;"
+                    " border: none; border-right: 1px solid #808080;"
+                    " border-bottom: 1px solid #808080; }")
+                    .arg(fixed));
+
+  // The corner shows the text of cell (0, 0), which a table view has no
+  // place for otherwise.
+  corner_ = findChild<QAbstractButton*>();
+  if (corner_ != nullptr) corner_->installEventFilter(this);
+}
+
+void TextGrid::setModel(QAbstractItemModel* model) {
+  QTableView::setModel(model);
+  if (model == nullptr) return;
+  setRowHidden(0, true);
+  setColumnHidden(0, true);
+  connect(model, &QAbstractItemModel::headerDataChanged, this, [this] {
+    if (corner_ != nullptr) corner_->update();
+  });
+}
+
+bool TextGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == corner_ && event->type() == QEvent::Paint && model() != nullptr) {
+    static_cast<QObject*>(corner_)->event(event);  // the button's own face first
+    QPainter painter(corner_);
+    painter.setPen(Qt::black);
+    painter.setFont(font());
+    painter.drawText(corner_->rect().adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     model()->index(0, 0).data().toString());
+    return true;
+  }
+  return QTableView::eventFilter(watched, event);
+}
+
+QString TextGrid::SelectedText() const {
+  if (selectionModel() == nullptr || model() == nullptr) return {};
+  const QItemSelection selection = selectionModel()->selection();
+  if (selection.isEmpty()) return {};
+  // One range: the bounding box of what is selected.
+  int top = selection.first().top(), bottom = selection.first().bottom();
+  int left = selection.first().left(), right = selection.first().right();
+  for (const QItemSelectionRange& range : selection) {
+    top = std::min(top, range.top());
+    bottom = std::max(bottom, range.bottom());
+    left = std::min(left, range.left());
+    right = std::max(right, range.right());
+  }
+  QString text;
+  for (int row = top; row <= bottom; ++row) {
+    if (isRowHidden(row)) continue;
+    QStringList cells;
+    for (int column = left; column <= right; ++column) {
+      if (isColumnHidden(column)) continue;
+      cells << model()->index(row, column).data().toString();
+    }
+    text += cells.join(u'\t');
+    text += u'\n';
+  }
+  return text;
+}
+
+void TextGrid::CopySelection() const {
+  const QString text = SelectedText();
+  if (!text.isEmpty()) QApplication::clipboard()->setText(text);
+}
+
+void TextGrid::keyPressEvent(QKeyEvent* event) {
+  if (event == QKeySequence::Copy) {
+    CopySelection();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+}  // namespace zelmar::ui

@@ -1,0 +1,33 @@
+// The view of a text table: fixed header row and column in their colour,
+// grid lines, selection of one range of cells, and Ctrl+C to copy that range
+// as tab-separated lines, the form spreadsheets paste.
+#pragma once
+
+#include <QColor>
+#include <QTableView>
+
+namespace zelmar::ui {
+
+class TextGrid : public QTableView {
+  Q_OBJECT
+
+ public:
+  TextGrid(const QColor& fixedColor, QWidget* parent = nullptr);
+
+  // Shows the model; its row 0 and column 0 become the fixed headers.
+  void setModel(QAbstractItemModel* model) override;
+
+  // The selected range as text: cells separated by tabs, each row ending
+  // with a line break. Empty when nothing is selected.
+  QString SelectedText() const;
+  void CopySelection() const;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* corner_ = nullptr;
+};
+
+}  // namespace zelmar::ui

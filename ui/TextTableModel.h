@@ -1,0 +1,38 @@
+// A Qt model over one of the core's text tables. Model row r, column c is
+// cell (c, r) of the table, so row 0 and column 0 are the table's header
+// cells; the view shows them in its headers and hides them as cells.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+#include "calc/TextTable.h"
+
+namespace zelmar::ui {
+
+class TextTableModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  // `editable`: cells of rows 1.. and columns 1.. may be typed into.
+  TextTableModel(zelmar::TextTable& table, bool editable, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Cell (column, row) of the table, as text.
+  QString Cell(int column, int row) const;
+
+  // Tells the views that the core rewrote the table.
+  void Refresh();
+
+ private:
+  zelmar::TextTable& table_;
+  bool editable_;
+};
+
+}  // namespace zelmar::ui

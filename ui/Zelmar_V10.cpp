@@ -1,0 +1,377 @@
+#include "ui/Zelmar_V10.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "calc/Errors.h"
+#include "files/Commands.h"
+#include "ui/ErrorBox.h"
+#include "ui/Icons.h"
+#include "ui/Information.h"
+#include "ui/Input.h"
+#include "ui/TextGrid.h"
+#include "ui/TextTableModel.h"
+#include "ui/WindowFont.h"
+
+namespace zelmar::ui {
+
+namespace {
+
+constexpr int kClientWidth = 1172;
+constexpr int kClientHeight = 653;
+const QColor kInputFixedColor(255, 255, 0);   // yellow
+const QColor kOutputFixedColor(0, 255, 0);    // lime green
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+template <class W>
+W* Named(W* widget, const char* name) {
+  widget->setObjectName(QLatin1String(name));
+  return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
+  auto* label = Named(new QLabel(text, parent), name);
+  label->adjustSize();
+  label->move(left, top);
+  return label;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int left, int top,
+                    int width) {
+  auto* edit = Named(new QLineEdit(text, parent), name);
+  edit->setGeometry(left, top, width, 21);
+  return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left,
+                        int top) {
+  auto* button = Named(new QPushButton(text, parent), name);
+  button->setGeometry(left, top, 75, 25);
+  button->setAutoDefault(true);  // Enter presses the button that has the focus
+  return button;
+}
+
+QToolButton* MakeToolButton(QToolBar* bar, const char* name, const QString& caption,
+                            const QString& hint) {
+  auto* button = Named(new QToolButton(bar), name);
+  button->setText(caption);
+  button->setToolTip(hint);
+  button->setStatusTip(hint);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  button->setFixedSize(95, 21);
+  bar->addWidget(button);
+  return button;
+}
+
+}  // namespace
+
+TfZelmar_V10::TfZelmar_V10(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("fZelmar_V10"));
+  setWindowTitle(QStringLiteral("Zelmar V1.0"));
+  setWindowIcon(MainIcon());
+  setFont(WindowFont());
+  setFixedSize(kClientWidth, kClientHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                    screen->availableGeometry()));
+  }
+
+  chooser_ = std::make_unique<DialogFileChooser>(this);
+  runner_ = new LongRun(this);
+  TakeDecimalSeparator();
+  CreateControls();
+  SetTabOrder();
+  ConnectHandlers();
+  FormCreate();
+  bCalc->setFocus();
+}
+
+TfZelmar_V10::~TfZelmar_V10() = default;
+
+void TfZelmar_V10::SetSecondaryWindows(TfInformation* information, TfInput* input) {
+  information_ = information;
+  input_ = input;
+}
+
+void TfZelmar_V10::SetFileChooser(std::unique_ptr<FileChooser> chooser) {
+  chooser_ = std::move(chooser);
+}
+
+void TfZelmar_V10::CreateControls() {
+  ToolBar1 = Named(new QToolBar(this), "ToolBar1");
+  ToolBar1->setGeometry(0, 0, kClientWidth, 25);
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setContentsMargins(0, 0, 0, 0);
+  tbNewInputFile = MakeToolButton(ToolBar1, "tbNewInputFile", QStringLiteral("Новый расчет"),
+                                  QStringLiteral("Новый расчет"));
+  tbOpenInputFile = MakeToolButton(ToolBar1, "tbOpenInputFile", QStringLiteral("Открыть файл"),
+                                   QStringLiteral("Открыть файл"));
+  tbSaveInputFile = MakeToolButton(ToolBar1, "tbSaveInputFile",
+                                   QStringLiteral(" Сохранить файл "),
+                                   QStringLiteral("Сохранить файл"));
+  tbInformation = MakeToolButton(ToolBar1, "tbInformation", QStringLiteral("Информация"),
+                                 QStringLiteral("Информация"));
+
+  // Input panel.
+  gbInput = Named(new QGroupBox(QStringLiteral("Входные данные:"), this), "gbInput");
+  gbInput->setGeometry(8, 32, 441, 609);
+  sgInput = Named(new TextGrid(kInputFixedColor, gbInput), "sgInput");
+  sgInput->setGeometry(16, 24, 410, 481);
+  inputModel_ = new TextTableModel(ws_.sgInput, true, this);
+  sgInput->setModel(inputModel_);
+  Label2 = MakeLabel(gbInput, "Label2", QStringLiteral("Диапазон расчета, м"), 120, 512);
+  Label5 = MakeLabel(gbInput, "Label5", QStringLiteral("Шаг, м"), 312, 512);
+
+  struct RangeControl {
+    const char* label;
+    const char* edit;
+    const char* caption;
+    int labelLeft, labelTop, editLeft, editTop;
+    QLabel** labelMember;
+    QLineEdit** editMember;
+    int field;
+  };
+  const RangeControl controls[] = {
+      {"lXmin", "eXmin", "Xmin", 56, 536, 88, 528, &lXmin, &eXmin, kXmin},
+      {"lXmax", "eXmax", "Xmax", 160, 536, 192, 528, &lXmax, &eXmax, kXmax},
+      {"lStepX", "eStepX", "StepX", 264, 536, 296, 528, &lStepX, &eStepX, kStepX},
+      {"lYmin", "eYmin", "Ymin", 56, 560, 88, 552, &lYmin, &eYmin, kYmin},
+      {"lYmax", "eYmax", "Ymax", 160, 560, 192, 552, &lYmax, &eYmax, kYmax},
+      {"lStepY", "eStepY", "StepY", 264, 560, 296, 552, &lStepY, &eStepY, kStepY},
+      {"lZmin", "eZmin", "Zmin", 56, 584, 88, 576, &lZmin, &eZmin, kZmin},
+      {"lZmax", "eZmax", "Zmax", 160, 584, 192, 576, &lZmax, &eZmax, kZmax},
+      {"lStepZ", "eStepZ", "StepZ", 264, 584, 296, 576, &lStepZ, &eStepZ, kStepZ},
+  };
+  for (const RangeControl& c : controls) {
+    *c.labelMember = MakeLabel(gbInput, c.label, QLatin1String(c.caption), c.labelLeft,
+                               c.labelTop);
+    *c.editMember = MakeEdit(gbInput, c.edit, Text(ws_.range[c.field]), c.editLeft, c.editTop, 65);
+    rangeEdits_[c.field] = *c.editMember;
+  }
+
+  // Results panel.
+  gbOutput = Named(new QGroupBox(QStringLiteral("Расчетные значения:"), this), "gbOutput");
+  gbOutput->setGeometry(456, 32, 705, 561);
+  sgOutput = Named(new TextGrid(kOutputFixedColor, gbOutput), "sgOutput");
+  sgOutput->setGeometry(16, 24, 673, 481);
+  sgOutput->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  outputModel_ = new TextTableModel(ws_.sgOutput, false, this);
+  sgOutput->setModel(outputModel_);
+  rbTesla = Named(new QRadioButton(QStringLiteral("Тл"), gbOutput), "rbTesla");
+  rbTesla->setGeometry(16, 528, 73, 17);
+  rbGauss = Named(new QRadioButton(QStringLiteral("Гс"), gbOutput), "rbGauss");
+  rbGauss->setGeometry(56, 528, 65, 17);
+  rbGauss->setChecked(true);
+  bbClear = MakeButton(gbOutput, "bbClear", QStringLiteral("Очистить"), 112, 520);
+  eBav = MakeEdit(gbOutput, "eBav", QString(), 216, 520, 73);
+  lBav = MakeLabel(gbOutput, "lBav", QStringLiteral("Средняя индукция Bc, Гс"), 296, 528);
+  eP = MakeEdit(gbOutput, "eP", QString(), 440, 520, 73);
+  lP = MakeLabel(gbOutput, "lP", QStringLiteral("Потребляемая мощность P, Вт"), 520, 528);
+
+  bCalc = MakeButton(this, "bCalc", QStringLiteral("Расчет"), 472, 608);
+  bCalc->setDefault(true);
+  eReady = MakeEdit(this, "eReady", Text(ws_.eReady), 568, 608, 481);
+  bbExit = MakeButton(this, "bbExit", QStringLiteral("Выход"), 1072, 608);
+  bbExit->setIcon(ExitIcon());
+}
+
+void TfZelmar_V10::SetTabOrder() {
+  QWidget* order[] = {bCalc,  bbExit, tbNewInputFile, tbOpenInputFile, tbSaveInputFile,
+                      tbInformation, sgInput, eXmin,  eXmax,  eStepX, eYmin,  eYmax,
+                      eStepY, eZmin,  eZmax,  eStepZ, sgOutput, rbTesla, rbGauss, bbClear,
+                      eBav,   eP,     eReady};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TfZelmar_V10::ConnectHandlers() {
+  auto handler = [this](void (TfZelmar_V10::*method)()) {
+    return [this, method] { Guarded([&] { (this->*method)(); }); };
+  };
+  connect(tbNewInputFile, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbNewInputFileClick));
+  connect(tbOpenInputFile, &QToolButton::clicked, this,
+          handler(&TfZelmar_V10::tbOpenInputFileClick));
+  connect(tbSaveInputFile, &QToolButton::clicked, this,
+          handler(&TfZelmar_V10::tbSaveInputFileClick));
+  connect(tbInformation, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbInformationClick));
+  connect(bCalc, &QPushButton::clicked, this, handler(&TfZelmar_V10::bCalcClick));
+  connect(bbClear, &QPushButton::clicked, this, handler(&TfZelmar_V10::bbClearClick));
+  connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
+  // A radio button's handler runs when it becomes selected by the user.
+  connect(rbTesla, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked && !showing_) Guarded([this] { rbTeslaClick(); });
+  });
+  connect(rbGauss, &QRadioButton::toggled, this, [this](bool checked) {
+    if (checked && !showing_) Guarded([this] { rbGaussClick(); });
+  });
+}
+
+// --- Texts between the window and the workspace -----------------------------
+
+void TfZelmar_V10::StoreTexts() {
+  for (int field = 0; field < kRangeFieldCount; ++field) {
+    ws_.range[field] = rangeEdits_[field]->text().toStdString();
+  }
+  ws_.eBav = eBav->text().toStdString();
+  ws_.eP = eP->text().toStdString();
+  ws_.eReady = eReady->text().toStdString();
+}
+
+void TfZelmar_V10::ShowWorkspace() {
+  auto show = [](QLineEdit* edit, const std::string& text) {
+    const QString value = Text(text);
+    if (edit->text() != value) edit->setText(value);
+  };
+  for (int field = 0; field < kRangeFieldCount; ++field) show(rangeEdits_[field], ws_.range[field]);
+  show(eBav, ws_.eBav);
+  show(eP, ws_.eP);
+  show(eReady, ws_.eReady);
+  showing_ = true;
+  (ws_.tesla ? rbTesla : rbGauss)->setChecked(true);
+  showing_ = false;
+  lBav->setText(Text(zelmar::BavCaption(ws_.tesla)));
+  lBav->adjustSize();
+  inputModel_->Refresh();
+  outputModel_->Refresh();
+}
+
+void TfZelmar_V10::Perform(const std::function<void()>& operation) {
+  StoreTexts();
+  try {
+    operation();
+  } catch (...) {
+    ShowWorkspace();
+    throw;
+  }
+  ShowWorkspace();
+}
+
+void TfZelmar_V10::PerformRun(const LongRun::Command& command) {
+  StoreTexts();
+  std::exception_ptr error = runner_->Run(ws_, command);
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const zelmar::RunCancelled&) {
+      // Cancelled by the user: what was written stays, the status says so.
+      ws_.eReady = zelmar::kStatusCancelled;
+      error = nullptr;
+    } catch (...) {
+    }
+  }
+  ShowWorkspace();
+  if (error) std::rethrow_exception(error);
+}
+
+void TfZelmar_V10::TakeDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  ws_.decimalSeparator = point.isEmpty() ? std::string(".") : QString(point.front()).toStdString();
+}
+
+// --- Operations --------------------------------------------------------------
+
+void TfZelmar_V10::SetInputHeaders() { Perform([this] { zelmar::SetInputHeaders(ws_); }); }
+void TfZelmar_V10::SetOutputHeaders() { Perform([this] { zelmar::SetOutputHeaders(ws_); }); }
+void TfZelmar_V10::ClearInputData() { Perform([this] { zelmar::ClearInputData(ws_); }); }
+void TfZelmar_V10::ClearOutputData() { Perform([this] { zelmar::ClearOutputData(ws_); }); }
+void TfZelmar_V10::ReadInputData() { Perform([this] { zelmar::ReadInputData(ws_); }); }
+void TfZelmar_V10::ShowCoilTable() { Perform([this] { zelmar::ShowCoilTable(ws_); }); }
+
+void TfZelmar_V10::FillIdenticalCoils(const zelmar::IdenticalCoilsTexts& fields) {
+  Perform([&] { zelmar::FillIdenticalCoils(ws_, fields); });
+}
+
+// --- Handlers ----------------------------------------------------------------
+
+void TfZelmar_V10::FormCreate() {
+  SetInputHeaders();
+  SetOutputHeaders();
+  ClearOutputData();
+}
+
+void TfZelmar_V10::tbNewInputFileClick() {
+  if (input_ == nullptr) return;
+  input_->show();
+  input_->raise();
+  input_->activateWindow();
+}
+
+void TfZelmar_V10::tbInformationClick() {
+  if (information_ == nullptr) return;
+  information_->show();
+  information_->raise();
+  information_->activateWindow();
+}
+
+void TfZelmar_V10::tbOpenInputFileClick() {
+  eReady->setText(Text(zelmar::kStatusReady));
+  const std::optional<std::string> chosen = chooser_->ChooseOpenFile();
+  Perform([&] { zelmar::OpenCommand(ws_, chosen); });
+}
+
+void TfZelmar_V10::tbSaveInputFileClick() {
+  const std::optional<SaveChoice> choice = chooser_->ChooseSaveFile();
+  if (!choice) return;
+  Perform([&] { zelmar::SaveCommand(ws_, choice->file, choice->format); });
+}
+
+void TfZelmar_V10::bCalcClick() {
+  PerformRun([](zelmar::Workspace& ws, const zelmar::RunControl& control) {
+    zelmar::CalculateCommand(ws, control);
+  });
+}
+
+void TfZelmar_V10::bbClearClick() { ClearOutputData(); }
+
+void TfZelmar_V10::rbTeslaClick() {
+  PerformRun([](zelmar::Workspace& ws, const zelmar::RunControl& control) {
+    zelmar::SwitchUnit(ws, true, control);
+  });
+}
+
+void TfZelmar_V10::rbGaussClick() {
+  PerformRun([](zelmar::Workspace& ws, const zelmar::RunControl& control) {
+    zelmar::SwitchUnit(ws, false, control);
+  });
+}
+
+// --- Events --------------------------------------------------------------------
+
+void TfZelmar_V10::keyPressEvent(QKeyEvent* event) {
+  // Enter that no control took presses the default button.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    bCalc->click();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void TfZelmar_V10::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) TakeDecimalSeparator();
+  QWidget::changeEvent(event);
+}
+
+void TfZelmar_V10::closeEvent(QCloseEvent* event) {
+  // Closing the main window ends the program, the other two windows with it.
+  if (information_ != nullptr) information_->hide();
+  if (input_ != nullptr) input_->hide();
+  event->accept();
+}
+
+}  // namespace zelmar::ui

@@ -1,0 +1,135 @@
+// The main window: the coil table and the range fields, the result table with
+// the unit switch, Bc and P, the commands and the status line. Its state is a
+// zelmar::Workspace; the handlers pass the window's texts to the core's
+// commands and show what they wrote.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QWidget>
+
+#include "calc/FieldMap.h"
+#include "calc/Workspace.h"
+#include "ui/FileChooser.h"
+#include "ui/LongRun.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolBar;
+class QToolButton;
+
+namespace zelmar::ui {
+
+class TextGrid;
+class TextTableModel;
+class TfInformation;
+class TfInput;
+
+class TfZelmar_V10 : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TfZelmar_V10(QWidget* parent = nullptr);
+  ~TfZelmar_V10() override;
+
+  // The two secondary windows, created after this one.
+  void SetSecondaryWindows(TfInformation* information, TfInput* input);
+
+  zelmar::Workspace& workspace() { return ws_; }
+  TextTableModel* InputModel() const { return inputModel_; }
+  TextTableModel* OutputModel() const { return outputModel_; }
+  LongRun* Runner() const { return runner_; }
+
+  // Replaces the Open and Save dialogs (tests answer them).
+  void SetFileChooser(std::unique_ptr<FileChooser> chooser);
+  FileChooser* Chooser() const { return chooser_.get(); }
+
+  // Operations over the window's texts.
+  void SetInputHeaders();
+  void SetOutputHeaders();
+  void ClearInputData();
+  void ClearOutputData();
+  void ReadInputData();
+  void ShowCoilTable();
+  // The identical-coils fill (the dialog's bInputClick without closing it).
+  void FillIdenticalCoils(const zelmar::IdenticalCoilsTexts& fields);
+
+  // Controls.
+  QToolBar* ToolBar1 = nullptr;
+  QToolButton* tbNewInputFile = nullptr;
+  QToolButton* tbOpenInputFile = nullptr;
+  QToolButton* tbSaveInputFile = nullptr;
+  QToolButton* tbInformation = nullptr;
+  QGroupBox* gbInput = nullptr;
+  TextGrid* sgInput = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel *lXmin = nullptr, *lXmax = nullptr, *lStepX = nullptr;
+  QLabel *lYmin = nullptr, *lYmax = nullptr, *lStepY = nullptr;
+  QLabel *lZmin = nullptr, *lZmax = nullptr, *lStepZ = nullptr;
+  QLineEdit *eXmin = nullptr, *eXmax = nullptr, *eStepX = nullptr;
+  QLineEdit *eYmin = nullptr, *eYmax = nullptr, *eStepY = nullptr;
+  QLineEdit *eZmin = nullptr, *eZmax = nullptr, *eStepZ = nullptr;
+  QGroupBox* gbOutput = nullptr;
+  TextGrid* sgOutput = nullptr;
+  QRadioButton* rbTesla = nullptr;
+  QRadioButton* rbGauss = nullptr;
+  QPushButton* bbClear = nullptr;
+  QLineEdit* eBav = nullptr;
+  QLabel* lBav = nullptr;
+  QLineEdit* eP = nullptr;
+  QLabel* lP = nullptr;
+  QPushButton* bCalc = nullptr;
+  QLineEdit* eReady = nullptr;
+  QPushButton* bbExit = nullptr;
+
+  // The range fields in the order of zelmar::RangeField.
+  QLineEdit* RangeEdit(int field) const { return rangeEdits_[field]; }
+
+ public slots:
+  void FormCreate();
+  void tbNewInputFileClick();
+  void tbOpenInputFileClick();
+  void tbSaveInputFileClick();
+  void tbInformationClick();
+  void bCalcClick();
+  void bbClearClick();
+  void rbTeslaClick();
+  void rbGaussClick();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void SetTabOrder();
+  void ConnectHandlers();
+  // Copies the texts typed into the window into the workspace.
+  void StoreTexts();
+  // Shows the workspace's texts, tables and unit selection.
+  void ShowWorkspace();
+  // Runs a core operation between StoreTexts and ShowWorkspace; the window
+  // shows what the operation changed even when it ends on an error.
+  void Perform(const std::function<void()>& operation);
+  // Runs a calculation command through the long-run machinery.
+  void PerformRun(const LongRun::Command& command);
+  void TakeDecimalSeparator();
+
+  zelmar::Workspace ws_;
+  TextTableModel* inputModel_ = nullptr;
+  TextTableModel* outputModel_ = nullptr;
+  LongRun* runner_ = nullptr;
+  std::unique_ptr<FileChooser> chooser_;
+  TfInformation* information_ = nullptr;
+  TfInput* input_ = nullptr;
+  std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
+  bool showing_ = false;  // ShowWorkspace is setting the radio buttons
+};
+
+}  // namespace zelmar::ui
