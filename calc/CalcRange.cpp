@@ -78,13 +78,13 @@ bool HasLevelEqualTo(long double min, long double step, std::int32_t count, long
   const bool rising = step > 0;
   // First level not on the near side of value; the levels equal to it, if
   // any, start there.
-  auto beforeValue = [&](std::int32_t k) {
+  auto beforeValue = [&](std::int64_t k) {
     const long double level = PlainLevel(k, min, step);
     return rising ? level < value : level > value;
   };
-  std::int32_t lo = 1, hi = count + 1;  // answer in [lo, hi]
+  std::int64_t lo = 1, hi = std::int64_t{count} + 1;  // answer in [lo, hi]
   while (lo < hi) {
-    const std::int32_t mid = lo + (hi - lo) / 2;
+    const std::int64_t mid = lo + (hi - lo) / 2;
     if (beforeValue(mid)) {
       lo = mid + 1;
     } else {
