@@ -5,17 +5,9 @@
 namespace zelmar {
 
 RangeTexts StartRangeTexts() {
-  RangeTexts texts;
-  texts[kXmin] = "0";
-  texts[kXmax] = "0";
-  texts[kStepX] = "0.1";
-  texts[kYmin] = "0";
-  texts[kYmax] = "0";
-  texts[kStepY] = "0.1";
-  texts[kZmin] = "0";
-  texts[kZmax] = "0";
-  texts[kStepZ] = "0.1";
-  return texts;
+  // Minimum, maximum and step per axis, in the order of the fields.
+  static_assert(kXmin == 0 && kXmax == 1 && kStepX == 2 && kYmin == 3 && kStepZ == 8);
+  return RangeTexts{"0", "0", "0.1", "0", "0", "0.1", "0", "0", "0.1"};
 }
 
 void SetInputHeaders(Workspace& ws) {
