@@ -1,0 +1,349 @@
+// The Open and Save commands on real files: what each loads, the bytes each
+// writes, and the round trip between them.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "calc/Errors.h"
+#include "calc/Workspace.h"
+#include "files/CoilDataFile.h"
+#include "files/Commands.h"
+#include "files/CsvText.h"
+#include "files/Encoding.h"
+#include "files/FileTestSupport.h"
+#include "files/RangeFile.h"
+
+namespace zelmar {
+namespace {
+
+const std::string kData = ZELMAR_TEST_DATA_DIR "/files/data";
+const std::string kCoilHeaderBytes = ToWindows1251(kCoilDataHeader);
+const std::string kRangeHeaderBytes = ToWindows1251(kRangeHeader);
+
+std::string Row(const Workspace& ws, int k) {
+  std::string row;
+  for (int c = 1; c <= 9; ++c) row += (c > 1 ? ";" : "") + ws.sgInput.Cell(c, k);
+  return row;
+}
+
+std::string Range(const Workspace& ws) {
+  std::string range;
+  for (int i = 0; i < kRangeFieldCount; ++i) range += (i ? ";" : "") + ws.range[i];
+  return range;
+}
+
+const std::string kStartRange = "0;0;0.1;0;0;0.1;0;0;0.1";
+const std::string kLine1 = "-0.05;0.1;0.1;100;1;0.5;1.7E-8;1.385;1.385";
+const std::string kLine2 = "0;0.1;0.1;100;1;0.5;1.7E-8;1.385;1.385";
+const std::string kLine3 = "0.05;0.1;0.1;100;1;0.5;1.7E-8;1.385;1.385";
+const std::string kRangeLine = "-0.1;0.1;0.05;0;0;0.1;0;0;0.1";
+
+class OpenCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitialiseWorkspace(ws_);
+    // Leftovers that a load must clear.
+    ws_.sgInput.SetCell(1, 7, "stale");
+    ws_.sgOutput.SetCell(1, 1, "stale");
+    ws_.eBav = "1";
+    ws_.range[kXmin] = "stale";
+    ws_.eReady = "stale";
+  }
+  void Open(const std::string& name) { OpenCommand(ws_, kData + "/" + name); }
+
+  test::TempFolder restoresWorkingDirectory_;
+  Workspace ws_;
+};
+
+TEST_F(OpenCommandTest, LoadsCoilRowsAndRangeAndClearsTheRest) {
+  Open("three_coils.csv");
+  EXPECT_EQ(Row(ws_, 1), kLine1);
+  EXPECT_EQ(Row(ws_, 2), kLine2);
+  EXPECT_EQ(Row(ws_, 3), kLine3);
+  EXPECT_EQ(ws_.sgInput.Cell(1, 4), "");
+  EXPECT_EQ(ws_.sgInput.Cell(1, 7), "");
+  EXPECT_EQ(ws_.sgOutput.Cell(1, 1), "");
+  EXPECT_EQ(ws_.eBav, "");
+  EXPECT_EQ(Range(ws_), kRangeLine);
+  EXPECT_EQ(ws_.eReady, kStatusReady);
+  EXPECT_EQ(ws_.DataFileName, kData + "/three_coils.csv");
+  EXPECT_EQ(ws_.RangeFileName, "three_coils_Range.csv");
+  EXPECT_EQ(test::CurrentFolder(), kData);
+}
+
+TEST_F(OpenCommandTest, FinalCrLfGivesNoExtraRowAndMissingRangeFileLeavesStartTexts) {
+  Open("crlf_at_end.csv");
+  EXPECT_EQ(Row(ws_, 1), kLine1);
+  EXPECT_EQ(Row(ws_, 2), kLine2);
+  EXPECT_EQ(Row(ws_, 3), ";;;;;;;;");
+  EXPECT_EQ(Range(ws_), kStartRange);
+  EXPECT_EQ(ws_.eReady, kStatusReady);
+}
+
+TEST_F(OpenCommandTest, EmptyLineGivesARowWithOnlyItsNumber) {
+  Open("empty_line.csv");
+  EXPECT_EQ(Row(ws_, 1), kLine1);
+  EXPECT_EQ(ws_.sgInput.Cell(0, 2), "2");
+  EXPECT_EQ(Row(ws_, 2), ";;;;;;;;");
+  EXPECT_EQ(Row(ws_, 3), kLine3);
+  ReadInputData(ws_);
+  EXPECT_EQ(ws_.coils.n, 1);
+}
+
+TEST_F(OpenCommandTest, LfLineBreaksAndALoneCrAreRead) {
+  Open("lf_and_lone_cr.csv");
+  EXPECT_EQ(Row(ws_, 1), kLine2);
+  EXPECT_EQ(Row(ws_, 2), kLine3);
+  EXPECT_EQ(Row(ws_, 3), ";;;;;;;;");
+}
+
+TEST_F(OpenCommandTest, HeaderMismatchReportsAndChangesNothingElse) {
+  ws_.RangeFileName = "earlier_Range.csv";
+  Open("bad_header.csv");
+  EXPECT_EQ(ws_.eReady, kStatusBadFormat);
+  EXPECT_EQ(ws_.sgInput.Cell(1, 7), "stale");
+  EXPECT_EQ(ws_.sgOutput.Cell(1, 1), "stale");
+  EXPECT_EQ(ws_.range[kXmin], "stale");  // its range file is not looked at
+  EXPECT_EQ(ws_.DataFileName, kData + "/bad_header.csv");
+  EXPECT_EQ(ws_.RangeFileName, "earlier_Range.csv");
+}
+
+TEST_F(OpenCommandTest, RangeHeaderMismatchKeepsTheLoadedCoils) {
+  Open("bad_range_header.csv");
+  EXPECT_EQ(ws_.eReady, kStatusBadFormat);
+  EXPECT_EQ(Row(ws_, 1), kLine2);
+  EXPECT_EQ(Range(ws_), kStartRange);
+}
+
+TEST_F(OpenCommandTest, ShortRangeLineSetsTheFieldsPresentThenFails) {
+  try {
+    Open("short_range.csv");
+    FAIL() << "no list error";
+  } catch (const ListIndexError& e) {
+    EXPECT_STREQ(e.what(), "List index out of bounds (5)");
+  }
+  EXPECT_EQ(Row(ws_, 1), kLine2);
+  EXPECT_EQ(Range(ws_), "-0.1;0.1;0.05;0;0;0.1;0;0;0.1");
+}
+
+TEST_F(OpenCommandTest, CommaFileReadWithPointSeparator) {
+  ws_.decimalSeparator = ".";
+  Open("comma_saved.csv");
+  EXPECT_EQ(Row(ws_, 1), kLine1);
+  EXPECT_EQ(Row(ws_, 2), kLine3);
+  EXPECT_EQ(Range(ws_), kRangeLine);
+}
+
+TEST_F(OpenCommandTest, PointFileReadWithCommaSeparator) {
+  ws_.decimalSeparator = ",";
+  Open("point_saved.csv");
+  EXPECT_EQ(Row(ws_, 1), "-0,05;0,1;0,1;100;1;0,5;1,7E-8;1,385;1,385");
+  EXPECT_EQ(Range(ws_), "-0,1;0,1;0,05;0;0;0,1;0;0;0,1");
+}
+
+TEST_F(OpenCommandTest, OtherSeparatorLeavesLinesAndRangeAsTheyAre) {
+  ws_.decimalSeparator = "'";
+  Open("comma_saved.csv");
+  EXPECT_EQ(Row(ws_, 1), "-0,05;0,1;0,1;100;1;0,5;1,7E-8;1,385;1,385");
+  EXPECT_EQ(Range(ws_), kStartRange);
+}
+
+TEST_F(OpenCommandTest, HeaderMustMatchByteForByte) {
+  test::TempFolder folder;
+  const std::string good = kCoilHeaderBytes;
+  const std::string variants[] = {
+      good + " ",
+      "DZ" + good.substr(2),
+      ToWindows1251("dz, м;a, м;b, м;N;I, A;D, мм;Roe, Ом*м;R, Ом;U, В"),
+      std::string(kCoilDataHeader),  // the UTF-8 bytes
+      "",
+  };
+  for (const std::string& header : variants) {
+    test::WriteBytes(folder / "v.csv", header + "\r\n" + kLine1);
+    Workspace ws;
+    InitialiseWorkspace(ws);
+    OpenCommand(ws, folder / "v.csv");
+    EXPECT_EQ(ws.eReady, kStatusBadFormat) << header;
+  }
+}
+
+TEST_F(OpenCommandTest, HeaderOnlyRangeFileIsAListErrorOfZero) {
+  test::TempFolder folder;
+  test::WriteBytes(folder / "c.csv", kCoilHeaderBytes);
+  test::WriteBytes(folder / "c_Range.csv", kRangeHeaderBytes + "\r\n");
+  try {
+    OpenCommand(ws_, folder / "c.csv");
+    FAIL() << "no list error";
+  } catch (const ListIndexError& e) {
+    EXPECT_STREQ(e.what(), "List index out of bounds (0)");
+  }
+  EXPECT_EQ(ws_.sgInput.Cell(1, 7), "");  // the coil data file was loaded
+}
+
+TEST_F(OpenCommandTest, CancelledDialogReadsTheRangeFileOfTheLastName) {
+  test::TempFolder folder;
+  test::WriteBytes(folder / "_Range.csv", kRangeHeaderBytes + "\r\n1;2;3;4;5;6;7;8;9");
+  ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+  OpenCommand(ws_, std::nullopt);
+  EXPECT_EQ(ws_.RangeFileName, "_Range.csv");
+  EXPECT_EQ(Range(ws_), "1;2;3;4;5;6;7;8;9");
+  EXPECT_EQ(ws_.sgInput.Cell(1, 7), "stale");
+  EXPECT_EQ(ws_.sgOutput.Cell(1, 1), "stale");
+  EXPECT_EQ(ws_.eReady, kStatusReady);
+
+  // After a load, a cancelled dialog reads that file's range again from the
+  // working directory, which the load moved.
+  Open("three_coils.csv");
+  ws_.range[kXmin] = "edited";
+  ws_.sgInput.SetCell(1, 1, "edited");
+  OpenCommand(ws_, std::nullopt);
+  EXPECT_EQ(Range(ws_), kRangeLine);
+  EXPECT_EQ(ws_.sgInput.Cell(1, 1), "edited");
+}
+
+TEST_F(OpenCommandTest, NameThatIsNoRegularFileLoadsNothing) {
+  Open("three_coils.csv");
+  ws_.sgInput.SetCell(1, 1, "edited");
+  ws_.range[kXmin] = "edited";
+  test::TempFolder folder;
+  ASSERT_EQ(::mkdir((folder / "folder.csv").c_str(), 0755), 0);
+  for (const std::string& name : {folder / "none.csv", folder / "folder.csv"}) {
+    OpenCommand(ws_, name);
+    EXPECT_EQ(ws_.DataFileName, kData + "/three_coils.csv");
+    EXPECT_EQ(ws_.sgInput.Cell(1, 1), "edited");
+    EXPECT_EQ(ws_.eReady, kStatusReady);
+    // The range file is looked for beside the new name, where there is none.
+    EXPECT_EQ(ws_.range[kXmin], "edited");
+    EXPECT_EQ(test::CurrentFolder(), folder.path());
+  }
+}
+
+// --- Save --------------------------------------------------------------------
+
+class SaveCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitialiseWorkspace(ws_);
+    const std::string rows[3][7] = {{"-0.05", "0.1", "0.1", "100", "1", "0.5", "1.7E-8"},
+                                    {"0", "0.1", "0.1", "100", "1", "0.5", "1.7E-8"},
+                                    {"0.05", "0.1", "0.1", "100", "1", "0.5", "1.7E-8"}};
+    for (int k = 1; k <= 3; ++k) {
+      for (int c = 1; c <= 7; ++c) ws_.sgInput.SetCell(c, k, rows[k - 1][c - 1]);
+    }
+    ws_.range = {"-0.1", "0.1", "0.05", "0", "0", "0.1", "0", "0", "0.1"};
+  }
+
+  test::TempFolder folder_;
+  Workspace ws_;
+};
+
+TEST_F(SaveCommandTest, WritesTheThreeFilesBesideTheChosenOne) {
+  SaveCommand(ws_, folder_ / "coils.csv", SaveFormat::Point);
+  EXPECT_EQ(ws_.DataFileName, folder_ / "coils.csv");
+  EXPECT_EQ(ws_.RangeFileName, "coils_Range.csv");
+  EXPECT_EQ(ws_.ResultsFileName, "coils_Results.csv");
+  EXPECT_EQ(test::CurrentFolder(), folder_.path());
+
+  const auto files = test::Snapshot(folder_.path());
+  ASSERT_EQ(files.size(), 3u);
+  const std::string coilBytes = files.at("coils.csv");
+  ASSERT_EQ(coilBytes.substr(0, 51), kCoilHeaderBytes + "\r\n");
+  // R and U are those ShowCoilTable wrote; the rest is the typed texts.
+  EXPECT_EQ(coilBytes, kCoilHeaderBytes + "\r\n" + Row(ws_, 1) + "\r\n" + Row(ws_, 2) + "\r\n" + Row(ws_, 3));
+  EXPECT_TRUE(Row(ws_, 1).starts_with("-0.05;0.1;0.1;100;1;0.5;1.7E-8;")) << Row(ws_, 1);
+  EXPECT_EQ(files.at("coils_Range.csv"), kRangeHeaderBytes + "\r\n" + kRangeLine);
+  EXPECT_EQ(files.at("coils_Results.csv").size(), 97u);
+}
+
+TEST_F(SaveCommandTest, WhatSaveWritesOpenReadsBack) {
+  for (const SaveFormat format : {SaveFormat::Point, SaveFormat::Comma}) {
+    for (const std::string separator : {".", ","}) {
+      Workspace saved;
+      InitialiseWorkspace(saved);
+      saved.decimalSeparator = separator;
+      for (int k = 1; k <= 3; ++k) {
+        for (int c = 1; c <= 7; ++c) {
+          saved.sgInput.SetCell(c, k, separator == "," ? ReplaceAll(ws_.sgInput.Cell(c, k), ".", ",")
+                                                      : ws_.sgInput.Cell(c, k));
+        }
+      }
+      for (int i = 0; i < kRangeFieldCount; ++i) {
+        saved.range[i] = separator == "," ? ReplaceAll(ws_.range[i], ".", ",") : ws_.range[i];
+      }
+      SaveCommand(saved, folder_ / "trip.csv", format);
+
+      Workspace loaded;
+      InitialiseWorkspace(loaded);
+      loaded.decimalSeparator = separator;
+      OpenCommand(loaded, folder_ / "trip.csv");
+      for (int k = 1; k <= 4; ++k) EXPECT_EQ(Row(loaded, k), Row(saved, k)) << k;
+      EXPECT_EQ(Range(loaded), Range(saved));
+    }
+  }
+}
+
+TEST_F(SaveCommandTest, CommaFormatWritesCommasAndKeepsHeaders) {
+  SaveCommand(ws_, folder_ / "c.csv", SaveFormat::Comma);
+  EXPECT_EQ(test::ReadBytes(folder_ / "c_Range.csv"), kRangeHeaderBytes + "\r\n-0,1;0,1;0,05;0;0;0,1;0;0;0,1");
+  const std::string coil = test::ReadBytes(folder_ / "c.csv");
+  EXPECT_EQ(coil.substr(0, 49), kCoilHeaderBytes);
+  EXPECT_TRUE(coil.substr(51).starts_with("-0,05;0,1;0,1;100;1;0,5;1,7E-8;")) << coil;
+}
+
+TEST_F(SaveCommandTest, NoCompleteCoilRowWritesTheHeaderAndTheRangeTextsAsTheyAre) {
+  ws_.sgInput.SetCell(7, 1, "");
+  ws_.range[kXmax] = "abc";
+  ws_.range[kStepZ] = "";
+  SaveCommand(ws_, folder_ / "none.csv", SaveFormat::Point);
+  EXPECT_EQ(test::ReadBytes(folder_ / "none.csv"), kCoilHeaderBytes);
+  EXPECT_EQ(test::ReadBytes(folder_ / "none_Range.csv"),
+            kRangeHeaderBytes + "\r\n-0.1;abc;0.05;0;0;0.1;0;0;");
+}
+
+TEST_F(SaveCommandTest, FieldThatIsNoNumberLeavesEveryFileAsItWas) {
+  SaveCommand(ws_, folder_ / "coils.csv", SaveFormat::Point);
+  const auto before = test::Snapshot(folder_.path());
+  ws_.range[kXmax] = "abc";
+  ws_.sgInput.SetCell(1, 1, "0.07");
+  try {
+    SaveCommand(ws_, folder_ / "coils.csv", SaveFormat::Point);
+    FAIL() << "no conversion error";
+  } catch (const ConversionError& e) {
+    EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
+  }
+  EXPECT_EQ(test::Snapshot(folder_.path()), before);
+}
+
+TEST_F(SaveCommandTest, CompanionsFollowTheFirstOccurrenceOfTheExtension) {
+  SaveCommand(ws_, folder_ / "my.csvx.csv", SaveFormat::Point);
+  EXPECT_TRUE(test::Exists(folder_ / "myx.csv_Range.csv"));
+  EXPECT_TRUE(test::Exists(folder_ / "myx.csv_Results.csv"));
+}
+
+TEST_F(SaveCommandTest, RelativeNameIsTakenFromTheWorkingDirectory) {
+  ASSERT_EQ(::mkdir((folder_ / "sub").c_str(), 0755), 0);
+  ASSERT_EQ(::chdir(folder_.path().c_str()), 0);
+  SaveCommand(ws_, "sub/rel.csv", SaveFormat::Point);
+  EXPECT_EQ(ws_.DataFileName, folder_ / "sub/rel.csv");
+  EXPECT_TRUE(test::Exists(folder_ / "sub/rel_Range.csv"));
+  EXPECT_TRUE(test::Exists(folder_ / "sub/rel_Results.csv"));
+}
+
+TEST_F(SaveCommandTest, ReplacedFileKeepsItsModeAndALinkStaysALink) {
+  test::WriteBytes(folder_ / "real.csv", "old");
+  ASSERT_EQ(::chmod((folder_ / "real.csv").c_str(), 0640), 0);
+  ASSERT_EQ(::symlink("real.csv", (folder_ / "link.csv").c_str()), 0);
+  SaveCommand(ws_, folder_ / "link.csv", SaveFormat::Point);
+  struct stat st;
+  ASSERT_EQ(::lstat((folder_ / "link.csv").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(::stat((folder_ / "real.csv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(test::ReadBytes(folder_ / "real.csv").substr(0, 49), kCoilHeaderBytes);
+  EXPECT_TRUE(test::LeftoverTemporaries(folder_.path()).empty());
+}
+
+}  // namespace
+}  // namespace zelmar

@@ -1,0 +1,175 @@
+// Failing file operations: each ends the command with its message and leaves
+// every file that existed before byte for byte as it was, with no temporary
+// file behind. The tests run as root, whom file modes deny nothing, so the
+// failures come from a small tmpfs (filled, or remounted read-only), from
+// devices, and from a child process running as an ordinary user.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+#include "calc/Errors.h"
+#include "calc/Workspace.h"
+#include "files/Commands.h"
+#include "files/FileTestSupport.h"
+
+namespace zelmar {
+namespace {
+
+void FillWorkspace(Workspace& ws, int resultRows) {
+  InitialiseWorkspace(ws);
+  for (int k = 1; k <= 2; ++k) {
+    const std::string row[7] = {k == 1 ? "-0.05" : "0.05", "0.1", "0.1", "100", "1", "0.5", "1.7E-8"};
+    for (int c = 1; c <= 7; ++c) ws.sgInput.SetCell(c, k, row[c - 1]);
+  }
+  for (int r = 1; r <= resultRows; ++r) {
+    for (int c = 1; c <= 9; ++c) ws.sgOutput.SetCell(c, r, "1.234E-0005");
+  }
+}
+
+// The message of the error a command ends with, or "" when it succeeds.
+template <class Command>
+std::string MessageOf(Command command) {
+  try {
+    command();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+class SaveFailure : public ::testing::Test {
+ protected:
+  void SetUp() override { FillWorkspace(ws_, 3); }
+  test::TempFolder restoresWorkingDirectory_;
+  Workspace ws_;
+};
+
+TEST_F(SaveFailure, FolderThatDoesNotExistIsAnInvalidName) {
+  test::TempFolder folder;
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, folder / "missing/coils.csv", SaveFormat::Point); }),
+            "Invalid filename");
+  EXPECT_TRUE(test::Snapshot(folder.path()).empty());
+}
+
+TEST_F(SaveFailure, NameOfAFolderIsRefusedBeforeAnyFileIsWritten) {
+  test::TempFolder folder;
+  ASSERT_EQ(::mkdir((folder / "coils.csv").c_str(), 0755), 0);
+  test::WriteBytes(folder / "coils_Range.csv", "old range");
+  const auto before = test::Snapshot(folder.path());
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, folder / "coils.csv", SaveFormat::Point); }),
+            "File access denied");
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+}
+
+TEST_F(SaveFailure, CompanionThatIsAFolderLeavesTheDataFileAsItWas) {
+  test::TempFolder folder;
+  test::WriteBytes(folder / "coils.csv", "old data");
+  ASSERT_EQ(::mkdir((folder / "coils_Results.csv").c_str(), 0755), 0);
+  const auto before = test::Snapshot(folder.path());
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, folder / "coils.csv", SaveFormat::Point); }),
+            "File access denied");
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+}
+
+TEST_F(SaveFailure, FullDiskLeavesTheEarlierSaveIntact) {
+  test::SmallDisk disk(64);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+  SaveCommand(ws_, disk / "coils.csv", SaveFormat::Point);
+  const auto before = test::Snapshot(disk.path());
+  ASSERT_EQ(before.size(), 3u);
+
+  // A results table far larger than the disk: the coil data and range files
+  // are staged, the results file runs out of space.
+  FillWorkspace(ws_, 2000);
+  ws_.range[kXmax] = "0.5";
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, disk / "coils.csv", SaveFormat::Point); }), "Disk full");
+  EXPECT_EQ(test::Snapshot(disk.path()), before);
+
+  // A disk with no byte left fails at the first file.
+  FillWorkspace(ws_, 3);
+  disk.Fill();
+  const auto full = test::Snapshot(disk.path());
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, disk / "coils.csv", SaveFormat::Point); }), "Disk full");
+  EXPECT_EQ(test::Snapshot(disk.path()), full);
+}
+
+TEST_F(SaveFailure, ReadOnlyFolderIsAccessDenied) {
+  test::SmallDisk disk(64);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+  SaveCommand(ws_, disk / "coils.csv", SaveFormat::Point);
+  const auto before = test::Snapshot(disk.path());
+  if (!disk.MakeReadOnly()) GTEST_SKIP() << "cannot remount the tmpfs read-only";
+  ws_.range[kXmax] = "0.5";
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, disk / "coils.csv", SaveFormat::Point); }),
+            "File access denied");
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, disk / "new.csv", SaveFormat::Point); }),
+            "File access denied");
+  EXPECT_EQ(test::Snapshot(disk.path()), before);
+}
+
+TEST_F(SaveFailure, DeviceTargetIsWrittenDirectlyAndNeverReplaced) {
+  test::TempFolder folder;
+  ASSERT_EQ(::symlink("/dev/full", (folder / "full.csv").c_str()), 0);
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, folder / "full.csv", SaveFormat::Point); }), "Disk full");
+  EXPECT_EQ(test::Snapshot(folder.path()).size(), 1u);  // the link alone
+
+  ASSERT_EQ(::symlink("/dev/null", (folder / "null.csv").c_str()), 0);
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, folder / "null.csv", SaveFormat::Point); }), "");
+  struct stat st;
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_TRUE(test::Exists(folder / "null_Range.csv"));
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+TEST_F(SaveFailure, PipeTargetReceivesTheBytesAndStaysAPipe) {
+  test::TempFolder folder;
+  const std::string pipe = folder / "pipe.csv";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::string received;
+  std::thread reader([&] { received = test::ReadBytes(pipe); });
+  SaveCommand(ws_, pipe, SaveFormat::Point);
+  reader.join();
+  EXPECT_EQ(received.substr(0, 6), "dz, \xEC;");
+  struct stat st;
+  ASSERT_EQ(::lstat(pipe.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(SaveFailure, PermissionDeniedForAnOrdinaryUser) {
+  test::TempFolder folder;
+  SaveCommand(ws_, folder / "coils.csv", SaveFormat::Point);
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((folder / "coils.csv").c_str(), 0666), 0);
+  const auto before = test::Snapshot(folder.path());
+
+  // The folder belongs to root: an ordinary user cannot create the temporary
+  // file there, even though the coil data file itself is writable.
+  const std::string message = test::RunAsOrdinaryUser([&] {
+    Workspace ws;
+    FillWorkspace(ws, 3);
+    return MessageOf([&] { SaveCommand(ws, folder / "coils.csv", SaveFormat::Point); });
+  });
+  EXPECT_EQ(message, "File access denied");
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+}
+
+TEST(OpenFailure, UnreadableFileIsAccessDeniedAndNothingIsCleared) {
+  test::TempFolder folder;
+  test::WriteBytes(folder / "secret.csv", "dz");
+  ASSERT_EQ(::chmod((folder / "secret.csv").c_str(), 0), 0);
+  const std::string message = test::RunAsOrdinaryUser([&] {
+    Workspace ws;
+    InitialiseWorkspace(ws);
+    ws.sgInput.SetCell(1, 1, "kept");
+    std::string result = MessageOf([&] { OpenCommand(ws, folder / "secret.csv"); });
+    return result + "|" + ws.sgInput.Cell(1, 1) + "|" + ws.DataFileName;
+  });
+  EXPECT_EQ(message, "File access denied|kept|" + (folder / "secret.csv"));
+}
+
+}  // namespace
+}  // namespace zelmar
