@@ -23,10 +23,6 @@ using Kind = FloatingPointError::Kind;
 // values can ever be observed.
 constexpr std::int64_t kHeadPoints = std::int64_t{kOutputRows} + 1;
 
-// A modulus at or above this (and every zero) keeps every operation of the
-// mean's recurrence out of the subnormal range; see TailDeviationsCanFault.
-constexpr long double kTinyModulus = 0x1p-16000L;
-
 // Column of the result table where a pass-2 fault happens (4..9), or 0 for a
 // fault of the first pass.
 struct Fault {
@@ -60,6 +56,7 @@ struct Setup {
   bool constantsFault = false;
   Grid grid;
   long double unitFactor;
+  long double tinyModulus;
   HeadPoint* head;  // kHeadPoints entries at most
   std::int64_t headCount;
   FieldSample* samples;  // total entries, or null
@@ -69,7 +66,7 @@ struct Setup {
 struct Chunk {
   std::int64_t first = 0, count = 0;
   std::vector<long double> B, term, ratio;  // modulus, B/k and (k-1)/k
-  bool tiny = false;                        // a modulus in (0, kTinyModulus)
+  bool tiny = false;                        // a modulus in (0, Options::tinyModulus)
   Fault pass1;  // first point whose modulus faults (ends the first pass)
   Fault pass2;  // first Bc-independent fault of the second pass
   std::exception_ptr error;
@@ -223,7 +220,7 @@ void EvaluateChunk(const Setup& s, Chunk& c) {
     c.B[j] = w.B;
     c.term[j] = w.B / k;
     c.ratio[j] = km1 / k;
-    tiny |= w.B != 0 && w.B < kTinyModulus;
+    tiny |= w.B != 0 && w.B < s.tinyModulus;
     SecondPassWork(s, p, w, unitFactor);
     if (s.samples) s.samples[p] = SampleOf(w.f.Bx, w.f.By, w.f.Bz);
     // Next point, z fastest.
@@ -450,6 +447,7 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
            LevelCountOf(qx), LevelCountOf(qy), LevelCountOf(qz), 0};
   g.total = g.nx >= 1 && g.ny >= 1 && g.nz >= 1 ? std::int64_t{g.nx} * g.ny * g.nz : 0;
   s.unitFactor = static_cast<long double>(UnitFactor);
+  s.tinyModulus = options.tinyModulus;
 
   const std::optional<LevelStop> levelStop = FirstLevelFault(g);
   const std::int64_t evaluated = levelStop ? std::min(levelStop->point, g.total) : g.total;
@@ -480,12 +478,6 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
   long double Bc = 0;
   Fault independent;  // first Bc-independent pass-2 fault
   bool tiny = false;
-  struct TailRecord {
-    std::int64_t point;
-    long double B;
-  };
-  std::vector<TailRecord> records;  // running maxima of B after the head
-  bool recordsComplete = true;
   {
     ChunkPipeline pipeline(s, EvaluateChunk, 0, evaluated, chunkPoints, threads);
     std::int64_t done = 0;
@@ -497,15 +489,6 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
       if (c->error) std::rethrow_exception(c->error);
       const std::int64_t usable = c->pass1.Any() ? c->pass1.point - c->first : c->count;
       Bc = ApplyMean(Bc, c->term.data(), c->ratio.data(), usable);
-      for (std::int64_t j = std::max<std::int64_t>(0, kHeadPoints - c->first); j < usable; ++j) {
-        const long double B = c->B[j];
-        if (!records.empty() && !(B > records.back().B)) continue;
-        if (records.size() < options.tailRecordCap) {
-          records.push_back({c->first + j, B});
-        } else {
-          recordsComplete = false;
-        }
-      }
       if (c->pass1.Any()) {
         keepSamples(c->pass1.point);
         throw FloatingPointError(c->pass1.kind);
@@ -529,27 +512,19 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
   }
   // Past the head a deviation can only fault when some modulus is so small
   // that the recurrence rounds in the subnormal range: otherwise every
-  // operation keeps its relative error, Bc is at least about max(B)/points,
-  // and |d| stays below 100 * 2^31. A deviation grows with B, so the first
-  // fault is at a new running maximum.
+  // operation keeps its relative error, Bc is at least about max(B)/points
+  // and |d| stays below 100 * 2^31; a Bc of 0 means every modulus is 0 and
+  // the first deviation faults. (A modulus is a square root of a sum of
+  // squares, so it is 0 or above 2^-8230: this is a safeguard.) Then the
+  // points past the head are evaluated again with Bc known.
   if (!deviation.Any() && tiny && g.total > kHeadPoints) {
-    if (recordsComplete) {
-      for (const TailRecord& rec : records) {
-        std::int64_t rounded;
-        if (auto kind = DeviationOf(rec.B, Bc, rounded)) {
-          deviation = Fault{rec.point, 7, *kind};
-          break;
-        }
-      }
-    } else {
-      ChunkPipeline pipeline(s, EvaluateDeviations, kHeadPoints, g.total, chunkPoints, threads);
-      while (Chunk* c = pipeline.Next()) {
-        if (cancelled()) throw RunCancelled();
-        if (c->error) std::rethrow_exception(c->error);
-        if (c->pass2.Any()) {
-          deviation = c->pass2;
-          break;
-        }
+    ChunkPipeline pipeline(s, EvaluateDeviations, kHeadPoints, g.total, chunkPoints, threads);
+    while (Chunk* c = pipeline.Next()) {
+      if (cancelled()) throw RunCancelled();
+      if (c->error) std::rethrow_exception(c->error);
+      if (c->pass2.Any()) {
+        deviation = c->pass2;
+        break;
       }
     }
   }

@@ -30,9 +30,10 @@ namespace zelmar::engine {
 struct Options {
   // Points per chunk; 0 picks a size from the number of coils.
   std::size_t chunkPoints = 0;
-  // How many running maxima of the modulus after row 10001 are kept to find
-  // a late deviation fault; beyond that the points are evaluated again.
-  std::size_t tailRecordCap = std::size_t{1} << 16;
+  // A non-zero modulus below this makes the engine evaluate the points past
+  // row 10001 again once Bc is known, to find a deviation fault among them.
+  // Moduli that small cannot arise (tests raise it to take that road).
+  long double tinyModulus = 0x1p-16000L;
 };
 
 // CalculateField with explicit engine options (tests use small ones).

@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
+#include <random>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "calc/FieldMap.h"
+#include "calc/FieldMapEngine.h"
+#include "calc/LiteralFieldMap.h"
+#include "calc/NumberText.h"
+#include "model/SystemField.h"
+
+namespace zelmar {
+namespace {
+
+constexpr int kHeadRow = kOutputRows + 1;  // the remembered row after the last
+
+// How a run ended: empty, or the kind of error and its message.
+std::string OutcomeOf(auto&& run) {
+  try {
+    run();
+  } catch (const Error& e) {
+    return std::string(typeid(e).name()) + ": " + e.what();
+  }
+  return "";
+}
+
+// Every observable text of the results, with the first difference named.
+void ExpectSameResults(const Workspace& expected, const Workspace& actual) {
+  EXPECT_EQ(expected.eBav, actual.eBav);
+  EXPECT_EQ(expected.eP, actual.eP);
+  for (int row = 0; row <= kOutputRows; ++row) {
+    for (int col = 0; col < kTableColumns; ++col) {
+      if (expected.sgOutput.Cell(col, row) != actual.sgOutput.Cell(col, row)) {
+        ADD_FAILURE() << "cell (" << col << ", " << row << "): expected '" << expected.sgOutput.Cell(col, row)
+                      << "', engine '" << actual.sgOutput.Cell(col, row) << "'";
+        return;
+      }
+    }
+  }
+  for (int col = 0; col < kTableColumns; ++col) {
+    EXPECT_EQ(expected.sgOutput.IsEmpty(col, kHeadRow), actual.sgOutput.IsEmpty(col, kHeadRow)) << "column " << col;
+  }
+}
+
+CoilTable Coils(std::initializer_list<std::array<long double, 5>> rows) {  // dz, a, b, N, I
+  CoilTable t;
+  for (const auto& r : rows) {
+    ++t.n;
+    t.dz[t.n] = r[0];
+    t.a[t.n] = r[1];
+    t.b[t.n] = r[2];
+    t.N[t.n] = r[3];
+    t.I[t.n] = r[4];
+    t.U[t.n] = r[4] * 2;  // any voltage: the power sums I*U
+  }
+  return t;
+}
+
+Workspace MakeWorkspace(const CoilTable& coils, const CalcRange& range, bool tesla = false) {
+  Workspace ws;
+  InitialiseWorkspace(ws);
+  ws.coils = coils;
+  ws.calcRange = range;
+  ws.tesla = tesla;
+  SetUnitHeaders(ws);
+  return ws;
+}
+
+// x from xmin by step over nx levels (the maximum half a step past the last
+// level), and so on.
+CalcRange Grid(long double xmin, long double xstep, int nx, long double ymin, long double ystep, int ny,
+               long double zmin, long double zstep, int nz) {
+  auto max = [](long double min, long double step, int n) { return min + (n - 1) * step + step / 2; };
+  return CalcRange{xmin, ymin, zmin, max(xmin, xstep, nx), max(ymin, ystep, ny), max(zmin, zstep, nz),
+                   xstep, ystep, zstep};
+}
+
+// --- The engine against the literal evaluation ----------------------------
+
+struct Scenario {
+  CoilTable coils;
+  CalcRange range;
+  bool tesla;
+};
+
+// Random coil systems and grids; every kind of fault the run can meet turns
+// up among them.
+Scenario RandomScenario(std::mt19937_64& rng, int trial) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_int_distribution<int> small(1, 5);
+  auto pick = [&](std::initializer_list<long double> values) {
+    return *(values.begin() + std::uniform_int_distribution<int>(0, int(values.size()) - 1)(rng));
+  };
+  Scenario s;
+  s.tesla = unit(rng) < 0.5;
+  const int kind = trial % 8;
+  const long double step = pick({0.125L, 0.25L, 0.1L, 0.05L});
+  const long double zstep = pick({0.125L, 0.25L, 0.1L});
+  s.range = Grid(-0.5L, step, small(rng), -0.25L, step, small(rng), -0.25L, zstep, small(rng));
+  const int n = small(rng);
+  CoilTable& t = s.coils;
+  for (int i = 1; i <= n; ++i) {
+    t.n = i;
+    t.a[i] = 0.1L + 0.9L * unit(rng);
+    t.b[i] = 0.1L + 0.9L * unit(rng);
+    t.N[i] = std::uniform_int_distribution<int>(1, 200)(rng);
+    t.I[i] = -5 + 10 * unit(rng);
+    t.dz[i] = -0.5L + unit(rng);
+    t.U[i] = 3 * unit(rng);
+  }
+  switch (kind) {
+    case 1:  // a coil in a grid plane with a side on grid lines: 0/0 in its kernels
+      t.dz[n] = s.range.Zmin + zstep * std::uniform_int_distribution<int>(0, 1)(rng);
+      if (unit(rng) < 0.3) {  // or just above it: h^2 + 0 underflows to 0, h/0
+        t.dz[n] = 0;
+        s.range.Zmin = 1E-2500L;
+      }
+      t.a[n] = 2 * (s.range.Xmin + step * std::uniform_int_distribution<int>(0, 3)(rng));
+      if (unit(rng) < 0.5) t.b[n] = 2 * (s.range.Ymin + step * std::uniform_int_distribution<int>(0, 2)(rng));
+      break;
+    case 2:  // no current: Bc is 0 and the first deviation is 0/0
+      for (int i = 1; i <= n; ++i) t.I[i] = 0;
+      break;
+    case 3:  // huge turns or currents: overflow in the constants, kernels, sums or squares
+      t.N[n] = pick({1E2460L, 1E2470L, 1E4000L, 1E4931L});
+      t.I[n] = pick({1, 1E10L, -1E900L});
+      break;
+    case 4: {  // Bz exactly 0 from a symmetric pair, then a tiny coil: t/Bz overflows
+      t = Coils({{-0.1L, 0.2L, 0.2L, 10, 1}, {0.1L, 0.2L, 0.2L, 10, -1}, {0.3L, 0.5L, 0.5L, 1, pick({1E-4931L, 1E-4900L, 0})}});
+      s.range = Grid(-0.2L, 0.125L, small(rng), -0.25L, 0.125L, small(rng), -0.125L, 0.125L, small(rng));
+      break;
+    }
+    case 5:  // moduli in the subnormal range: Bc of 0, or deviations far from it
+      for (int i = 1; i <= n; ++i) t.I[i] = pick({1E-4935L, 1E-4940L, 1E-4943L, 0});
+      break;
+    case 6:  // an axis without levels, or one level only
+      if (unit(rng) < 0.5) {
+        s.range.StepY = -s.range.StepY;
+      } else {
+        s.range.Zmax = s.range.Zmin;
+      }
+      break;
+    case 7:  // past the shown rows (every tenth such trial)
+      if (trial % 80 == 7) s.range = Grid(-0.5L, 0.01L, 101, 0.05L, 0.01L, 101, 0.3L, 0.1L, 1);
+      break;
+    default:
+      break;
+  }
+  return s;
+}
+
+class EngineMatchesLiteral : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(EngineMatchesLiteral, SameCellsTextsAndErrors) {
+  std::mt19937_64 rng(20240611 + GetParam());
+  std::map<std::string, int> outcomes;
+  for (int trial = 0; trial < 400; ++trial) {
+    const Scenario s = RandomScenario(rng, trial);
+    Workspace literal = MakeWorkspace(s.coils, s.range, s.tesla);
+    Workspace engine = literal;
+    // Stale texts must survive where the run does not write.
+    for (Workspace* ws : {&literal, &engine}) {
+      for (int row = 1; row <= 3; ++row) {
+        for (int col = 1; col <= 9; ++col) ws->sgOutput.SetCell(col, row, "old");
+      }
+    }
+    const std::string expected = OutcomeOf([&] { reference::LiteralCalculateField(literal); });
+    RunControl control;
+    control.threads = GetParam();
+    engine::Options options;
+    options.chunkPoints = std::uniform_int_distribution<int>(1, 40)(rng);
+    if (trial % 3 == 0) options.tinyModulus = 1E10L;  // re-evaluate past row 10001
+    const std::string actual = OutcomeOf([&] { engine::CalculateField(engine, control, options); });
+    ++outcomes[expected.empty() ? "passed" : expected];
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ASSERT_EQ(expected, actual);
+    ExpectSameResults(literal, engine);
+    if (HasFailure()) return;
+  }
+  // The trials reached every ending that matters.
+  EXPECT_TRUE(outcomes.count("passed"));
+  for (const char* message : {"Invalid floating point operation", "Floating point overflow",
+                              "Floating point division by zero"}) {
+    EXPECT_TRUE(outcomes.count(std::string(typeid(FloatingPointError).name()) + ": " + message)) << message;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, EngineMatchesLiteral, ::testing::Values(1u, 3u));
+
+// --- Edge cases of the run -------------------------------------------------
+
+const CoilTable kOneCoil = Coils({{0, 0.2L, 0.1L, 100, 1}});
+
+TEST(CalculateField, OnePointIsItsOwnMean) {
+  Workspace ws = MakeWorkspace(kOneCoil, CalcRange{0.05L, 0.02L, 0.03L, 0.05L, 0.02L, 0.03L, 0.1L, 0.1L, 0.1L}, true);
+  CalculateField(ws);
+  EXPECT_EQ(ws.sgOutput.Cell(1, 1), "0.05");
+  EXPECT_EQ(ws.sgOutput.Cell(7, 1), "0");
+  EXPECT_EQ(ws.sgOutput.Cell(8, 1), WriteGeneral4(ModB(kOneCoil, 0.05L, 0.02L, 0.03L), "."));
+  EXPECT_EQ(ws.eBav, ws.sgOutput.Cell(8, 1));
+  EXPECT_EQ(ws.sgOutput.Cell(9, 1), "19.08");
+  EXPECT_TRUE(ws.sgOutput.Cell(1, 2).empty());
+}
+
+TEST(CalculateField, RowsListZFastestAndXSlowest) {
+  Workspace ws = MakeWorkspace(kOneCoil, Grid(1, 1, 2, 10, 1, 3, 100, 1, 4));
+  CalculateField(ws);
+  auto point = [&](int row) {
+    return ws.sgOutput.Cell(1, row) + " " + ws.sgOutput.Cell(2, row) + " " + ws.sgOutput.Cell(3, row);
+  };
+  EXPECT_EQ(point(1), "1 10 100");
+  EXPECT_EQ(point(5), "1 11 100");
+  EXPECT_EQ(point(13), "2 10 100");
+  EXPECT_EQ(point(24), "2 12 103");
+  EXPECT_TRUE(ws.sgOutput.Cell(1, 25).empty());
+}
+
+TEST(CalculateField, RowsPastTheTableAreNotShownButRow10001IsRemembered) {
+  Workspace literal = MakeWorkspace(kOneCoil, Grid(-0.5L, 0.01L, 101, 0.3L, 0.01L, 101, 0.1L, 0.1L, 1));
+  Workspace ws = literal;
+  reference::LiteralCalculateField(literal);
+  CalculateField(ws);
+  ExpectSameResults(literal, ws);
+  EXPECT_EQ(ws.sgOutput.Cell(1, kOutputRows), WriteGeneral4(LevelAt(100, -0.5L, 0.01L), "."));
+  EXPECT_EQ(ws.sgOutput.Cell(2, kOutputRows), WriteGeneral4(LevelAt(1, 0.3L, 0.01L), "."));
+  for (int col = 1; col <= 9; ++col) EXPECT_FALSE(ws.sgOutput.IsEmpty(col, kHeadRow));
+
+  // Exactly 10000 points leave row 10001 empty.
+  Workspace full = MakeWorkspace(kOneCoil, Grid(-0.5L, 0.01L, 100, 0.3L, 0.01L, 100, 0.1L, 0.1L, 1));
+  CalculateField(full);
+  EXPECT_FALSE(full.sgOutput.Cell(9, kOutputRows).empty());
+  EXPECT_TRUE(full.sgOutput.IsEmpty(1, kHeadRow));
+}
+
+TEST(CalculateField, GridWithoutPointsWritesMeanAndPowerOnly) {
+  CalcRange range = Grid(0, 0.1L, 3, 0, 0.1L, 3, 0, 0.1L, 3);
+  range.StepY = -0.1L;
+  Workspace ws = MakeWorkspace(kOneCoil, range);
+  CalculateField(ws);
+  EXPECT_EQ(ws.eBav, "0");
+  EXPECT_EQ(ws.eP, "2");
+  EXPECT_TRUE(ws.sgOutput.Cell(1, 1).empty());
+}
+
+TEST(CalculateField, NoCurrentEndsAtTheFirstDeviation) {
+  Workspace ws = MakeWorkspace(Coils({{0, 0.2L, 0.1L, 100, 0}, {0.1L, 0.3L, 0.3L, 5, 0}}),
+                               Grid(0, 0.1L, 2, 0, 0.1L, 2, 0.05L, 0.1L, 2));
+  const std::string outcome = OutcomeOf([&] { CalculateField(ws); });
+  EXPECT_NE(outcome.find(": Invalid floating point operation"), std::string::npos) << outcome;
+  EXPECT_EQ(ws.eBav, "0");
+  EXPECT_EQ(ws.eP, "0");
+  for (int col = 1; col <= 6; ++col) EXPECT_FALSE(ws.sgOutput.Cell(col, 1).empty()) << col;
+  for (int col = 7; col <= 9; ++col) EXPECT_TRUE(ws.sgOutput.Cell(col, 1).empty()) << col;
+  EXPECT_TRUE(ws.sgOutput.Cell(1, 2).empty());
+}
+
+TEST(CalculateField, GridTooLargeIsRefusedBeforeWriting) {
+  Workspace ws = MakeWorkspace(kOneCoil, CalcRange{0, 0, 0, 2000, 2000, 2000, 1, 1, 1});
+  ws.eBav = "kept";
+  try {
+    CalculateField(ws);
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_STREQ(e.what(), StatusTextOf(kCheckGridTooLarge));
+  }
+  EXPECT_EQ(ws.eBav, "kept");
+}
+
+TEST(CalculateField, ZeroStepOfAnUncheckedRunFaultsBeforeWriting) {
+  Workspace ws = MakeWorkspace(kOneCoil, CalcRange{0, 0, 0, 1, 1, 0, 0.1L, 0.1L, 0});
+  EXPECT_NE(OutcomeOf([&] { CalculateField(ws); }).find("Invalid floating point operation"), std::string::npos);
+  ws.calcRange.Zmax = 1;
+  EXPECT_NE(OutcomeOf([&] { CalculateField(ws); }).find("Floating point division by zero"), std::string::npos);
+  EXPECT_TRUE(ws.eBav.empty());
+}
+
+TEST(CalculateField, SamplesFollowTheGridOrder) {
+  Workspace ws = MakeWorkspace(kOneCoil, Grid(-0.3L, 0.1L, 4, -0.2L, 0.1L, 3, 0.05L, 0.1L, 2));
+  std::vector<FieldSample> samples;
+  RunControl control;
+  control.samples = &samples;
+  control.threads = 2;
+  CalculateField(ws, control);
+  ASSERT_EQ(samples.size(), 24u);
+  const long double x = LevelAt(3, -0.3L, 0.1L), y = LevelAt(2, -0.2L, 0.1L), z = LevelAt(2, 0.05L, 0.1L);
+  const FieldSample& s = samples[(3 - 1) * 6 + (2 - 1) * 2 + (2 - 1)];
+  EXPECT_EQ(s.Bx, static_cast<float>(SumBx(kOneCoil, x, y, z)));
+  EXPECT_EQ(s.By, static_cast<float>(SumBy(kOneCoil, x, y, z)));
+  EXPECT_EQ(s.Bz, static_cast<float>(SumBz(kOneCoil, x, y, z)));
+}
+
+TEST(CalculateField, ProgressRisesToOneOnTheCallingThread) {
+  Workspace ws = MakeWorkspace(kOneCoil, Grid(-0.3L, 0.01L, 60, -0.2L, 0.01L, 50, 0.05L, 0.1L, 2));
+  std::vector<double> seen;
+  const auto caller = std::this_thread::get_id();
+  bool otherThread = false;
+  RunControl control;
+  control.threads = 2;
+  control.progress = [&](double f) {
+    seen.push_back(f);
+    otherThread = otherThread || std::this_thread::get_id() != caller;
+  };
+  CalculateField(ws, control);
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_FALSE(otherThread);
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1], seen[i]);
+  EXPECT_EQ(seen.back(), 1.0);
+}
+
+TEST(CalculateField, CancelInTheFirstPassWritesNothing) {
+  for (unsigned threads : {1u, 2u}) {
+    Workspace ws = MakeWorkspace(kOneCoil, Grid(-0.3L, 0.01L, 60, -0.2L, 0.01L, 50, 0.05L, 0.1L, 2));
+    std::atomic<bool> cancel{false};
+    std::vector<FieldSample> samples;
+    RunControl control;
+    control.threads = threads;
+    control.cancel = &cancel;
+    control.samples = &samples;
+    control.progress = [&](double f) {
+      if (f > 0.2) cancel = true;
+    };
+    EXPECT_THROW(CalculateField(ws, control), RunCancelled);
+    EXPECT_TRUE(ws.eBav.empty());
+    EXPECT_TRUE(ws.sgOutput.Cell(1, 1).empty());
+    EXPECT_GT(samples.size(), 0u);
+    EXPECT_LT(samples.size(), 6000u);
+  }
+  EXPECT_STREQ(RunCancelled().what(), "Расчет прерван");
+}
+
+// --- The commands ----------------------------------------------------------
+
+// A workspace whose window holds one coil row and the range texts.
+Workspace WindowWith(std::initializer_list<const char*> coilRow, RangeTexts range) {
+  Workspace ws;
+  InitialiseWorkspace(ws);
+  int col = 1;
+  for (const char* text : coilRow) ws.sgInput.SetCell(col++, 1, text);
+  ws.range = range;
+  return ws;
+}
+
+const RangeTexts kSmallRange{"-0.125", "0.125", "0.125", "0", "0", "0.1", "0.25", "0.5", "0.25"};
+
+TEST(CalculateCommand, RunsWhenEveryCheckPasses) {
+  Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "1", "1.67E-8"}, kSmallRange);
+  ws.sgOutput.SetCell(1, 50, "old");
+  CalculateCommand(ws);
+  EXPECT_EQ(ws.eReady, "Готов ...");
+  EXPECT_EQ(ws.sgOutput.Cell(1, 1), "-0.125");
+  EXPECT_EQ(ws.sgOutput.Cell(3, 6), "0.5");
+  EXPECT_TRUE(ws.sgOutput.Cell(1, 7).empty());
+  EXPECT_TRUE(ws.sgOutput.Cell(1, 50).empty());
+  EXPECT_FALSE(ws.eBav.empty());
+  EXPECT_EQ(ws.sgInput.Cell(8, 1), WriteGeneral4(ws.coils.R[1], "."));
+}
+
+TEST(CalculateCommand, RefusedRunLeavesTheResultsEmpty) {
+  RangeTexts range = kSmallRange;
+  range[kStepY] = "0";
+  Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "0", "1.67E-8"}, range);
+  ws.sgOutput.SetCell(1, 1, "old");
+  ws.eBav = "old";
+  CalculateCommand(ws);
+  EXPECT_EQ(ws.eReady, "Введите StepY <> 0");
+  EXPECT_EQ(ws.errorCode, kCheckStepY);
+  EXPECT_TRUE(ws.sgOutput.Cell(1, 1).empty());
+  EXPECT_TRUE(ws.eBav.empty());
+}
+
+TEST(CalculateCommand, NoCompleteCoilRowReadsNoRange) {
+  RangeTexts range = kSmallRange;
+  range[kXmin] = "abc";
+  Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "1"}, range);
+  CalculateCommand(ws);
+  EXPECT_EQ(ws.eReady, "Нет входных данных для расчета");
+}
+
+TEST(CalculateCommand, UnreadableRangeKeepsTheReadingStatus) {
+  RangeTexts range = kSmallRange;
+  range[kXmin] = "abc";
+  Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "1", "1.67E-8"}, range);
+  ws.sgOutput.SetCell(1, 1, "old");
+  EXPECT_THROW(CalculateCommand(ws), ConversionError);
+  EXPECT_EQ(ws.eReady, "Готов ... ");
+  EXPECT_EQ(ws.sgOutput.Cell(1, 1), "old");
+}
+
+TEST(SwitchUnit, RewritesOnlyTheUnitDependentTexts) {
+  Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "1", "1.67E-8"}, kSmallRange);
+  CalculateCommand(ws);
+  const Workspace gauss = ws;
+  SwitchUnit(ws, true);
+  EXPECT_EQ(ws.sgOutput.Cell(4, 0), "Bx(x,y,z), Тл");
+  for (int row = 1; row <= 6; ++row) {
+    for (int col : {1, 2, 3, 7, 9}) EXPECT_EQ(ws.sgOutput.Cell(col, row), gauss.sgOutput.Cell(col, row));
+    for (int col : {6, 8}) EXPECT_NE(ws.sgOutput.Cell(col, row), gauss.sgOutput.Cell(col, row));
+  }
+  EXPECT_NE(ws.eBav, gauss.eBav);
+  EXPECT_EQ(ws.eP, gauss.eP);
+
+  // A fresh run in tesla writes the same texts.
+  Workspace tesla = gauss;
+  tesla.tesla = true;
+  SetUnitHeaders(tesla);
+  CalculateField(tesla);
+  ExpectSameResults(tesla, ws);
+
+  // Back to gauss: the texts of the first run again.
+  SwitchUnit(ws, false);
+  ExpectSameResults(gauss, ws);
+}
+
+TEST(SwitchUnit, SelectedUnitOrEmptyTableRunsNothing) {
+  Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "1", "1.67E-8"}, kSmallRange);
+  CalculateCommand(ws);
+  ws.sgOutput.SetCell(4, 1, "marker");
+  SwitchUnit(ws, false);  // gauss is already selected
+  EXPECT_EQ(ws.sgOutput.Cell(4, 1), "marker");
+
+  ClearOutputData(ws);
+  SwitchUnit(ws, true);
+  EXPECT_TRUE(ws.eBav.empty());
+  EXPECT_EQ(ws.sgOutput.Cell(8, 0), "B(x,y,z), Тл");
+}
+
+TEST(SwitchUnit, RecalculatesFromTheRangeLastRead) {
+  Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "1", "1.67E-8"},
+                            {"-0.5", "0.625", "0.125", "0", "1.125", "0.125", "0.3", "0.3", "0.1"});
+  CalculateCommand(ws);  // 100 points
+  ASSERT_FALSE(ws.sgOutput.Cell(1, 100).empty());
+  const std::string row100 = ws.sgOutput.Cell(4, 100);
+  ws.calcRange.Ymax = 0.5L;  // as a later Save would read it: 50 points
+  SwitchUnit(ws, true);
+  EXPECT_EQ(ws.sgOutput.Cell(2, 50), "0.5");
+  EXPECT_EQ(ws.sgOutput.Cell(4, 100), row100);
+}
+
+}  // namespace
+}  // namespace zelmar
