@@ -35,6 +35,17 @@ const QColor kOutputFixedColor(0, 255, 0);    // lime green
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// Shows a window without making it modal, or brings it to the front when it
+// is already shown.
+void ShowInFront(QWidget* window) {
+  if (window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  } else {
+    window->show();
+  }
+}
+
 template <class W>
 W* Named(W* widget, const char* name) {
   widget->setObjectName(QLatin1String(name));
@@ -305,16 +316,12 @@ void TfZelmar_V10::FormCreate() {
 
 void TfZelmar_V10::tbNewInputFileClick() {
   if (input_ == nullptr) return;
-  input_->show();
-  input_->raise();
-  input_->activateWindow();
+  ShowInFront(input_);
 }
 
 void TfZelmar_V10::tbInformationClick() {
   if (information_ == nullptr) return;
-  information_->show();
-  information_->raise();
-  information_->activateWindow();
+  ShowInFront(information_);
 }
 
 void TfZelmar_V10::tbOpenInputFileClick() {

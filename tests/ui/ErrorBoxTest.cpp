@@ -1,0 +1,76 @@
+// The error box: its text and caption, and errors escaping event handlers.
+#include <stdexcept>
+
+#include <QApplication>
+#include <QtTest>
+
+#include "calc/Errors.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/ErrorBox.h"
+
+namespace zelmar::ui::test {
+
+namespace {
+// A widget whose handler of a user event fails.
+class FailingWidget : public QWidget {
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::User) throw zelmar::InOutError(5);
+    return QWidget::event(event);
+  }
+};
+}  // namespace
+
+class ErrorBoxTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { TakeErrors(); }
+
+  void fullStopAfterALastCharacterAboveThePoint_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "File not found" << "File not found.";
+    QTest::newRow("quote") << "value 'x'" << "value 'x'";
+    QTest::newRow("digit") << "I/O error 32" << "I/O error 32.";
+    QTest::newRow("already a point") << "Done." << "Done.";
+    QTest::newRow("closing parenthesis") << "List index out of bounds (3)" << "List index out of bounds (3)";
+    QTest::newRow("minus") << "a -" << "a -";
+    QTest::newRow("slash") << "a/" << "a/.";
+    QTest::newRow("Cyrillic") << "Ошибка" << "Ошибка.";
+    QTest::newRow("empty") << "" << "";
+  }
+  void fullStopAfterALastCharacterAboveThePoint() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorBoxText(message), shown);
+  }
+
+  void anErrorEscapingAHandlerIsShownOnceUnderTheTitle() {
+    FailingWidget widget;
+    QEvent event(QEvent::User);
+    QApplication::sendEvent(&widget, &event);
+    const auto errors = TakeErrors();
+    QCOMPARE(errors.size(), std::size_t{1});
+    QCOMPARE(errors.front().caption,
+             QString("Программа расчета системы n соосных прямоугольных катушек Zelmar V1.0"));
+    QCOMPARE(errors.front().text, QString("File access denied."));
+    // The program goes on: the next event is handled as usual.
+    QEvent show(QEvent::Show);
+    QApplication::sendEvent(&widget, &show);
+    QVERIFY(TakeErrors().empty());
+  }
+
+  void guardedShowsTheMessage() {
+    Guarded([] { throw zelmar::ListIndexError(7); });
+    const auto errors = TakeErrors();
+    QCOMPARE(errors.size(), std::size_t{1});
+    QCOMPARE(errors.front().text, QString("List index out of bounds (7)"));
+  }
+};
+
+ZELMAR_UI_TEST(ErrorBoxTest);
+
+}  // namespace zelmar::ui::test
+
+#include "ErrorBoxTest.moc"

@@ -1,0 +1,144 @@
+// Open and Save through the window, with the dialogs answered by the test, in
+// a temporary folder.
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "tests/ui/UiFixture.h"
+
+namespace zelmar::ui::test {
+
+class FilesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Program> program_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  QString startFolder_;
+
+  std::string PathOf(const QString& name) const {
+    return QFile::encodeName(folder_->filePath(name)).toStdString();
+  }
+  QByteArray Bytes(const QString& name) const {
+    QFile file(folder_->filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  std::vector<QString> OutputCells() const {
+    std::vector<QString> cells;
+    for (int r = 1; r <= 100; ++r) {
+      for (int c = 1; c <= 9; ++c) cells.push_back(program_->Out(c, r));
+    }
+    return cells;
+  }
+
+ private slots:
+  void init() {
+    startFolder_ = QDir::currentPath();
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    program_ = std::make_unique<Program>();
+  }
+  void cleanup() {
+    program_.reset();
+    QDir::setCurrent(startFolder_);
+    folder_.reset();
+    const auto errors = TakeErrors();
+    QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+  }
+
+  void saveClearOpenCalculatesTheSame() {
+    program_->TypeTwoCoilsAndRange();
+    program_->main.bCalc->click();
+    const std::vector<QString> results = OutputCells();
+    const QString coil2 = program_->In(1, 2);
+
+    program_->chooser->saveAnswer = SaveChoice{PathOf("coils.csv"), zelmar::SaveFormat::Point};
+    program_->main.tbSaveInputFile->click();
+    QVERIFY(!Bytes("coils.csv").isEmpty());
+    QVERIFY(!Bytes("coils_Range.csv").isEmpty());
+    QVERIFY(Bytes("coils_Results.csv").contains(program_->Out(8, 1).toLatin1()));
+    QCOMPARE(QDir::current().canonicalPath(), QDir(folder_->path()).canonicalPath());
+
+    program_->main.ClearInputData();
+    program_->main.bbClear->click();
+    QVERIFY(program_->In(1, 1).isEmpty());
+    QCOMPARE(program_->main.eXmin->text(), QString("0"));
+
+    program_->chooser->openAnswer = PathOf("coils.csv");
+    program_->main.tbOpenInputFile->click();
+    QCOMPARE(program_->main.eReady->text(), QString("Готов ..."));
+    QCOMPARE(program_->In(1, 2), coil2);
+    QCOMPARE(program_->main.eXmin->text(), QString("-0.1"));
+    QCOMPARE(program_->main.eZmax->text(), QString("0.25"));
+    QVERIFY(program_->Out(1, 1).isEmpty());
+
+    program_->main.bCalc->click();
+    QVERIFY(OutputCells() == results);
+  }
+
+  void commaFormatWritesCommas() {
+    program_->TypeTwoCoilsAndRange();
+    program_->chooser->saveAnswer = SaveChoice{PathOf("comma.csv"), zelmar::SaveFormat::Comma};
+    program_->main.tbSaveInputFile->click();
+    const QByteArray coils = Bytes("comma.csv");
+    QVERIFY(coils.contains("0,25;0,4;0,3"));
+    QVERIFY(!coils.contains("0.25"));
+    QVERIFY(Bytes("comma_Range.csv").contains("-0,1;0,1;0,02"));
+  }
+
+  void cancelledSaveWritesNothing() {
+    program_->TypeTwoCoilsAndRange();
+    program_->main.tbSaveInputFile->click();  // no answer: cancelled
+    QVERIFY(QDir(folder_->path()).entryList(QDir::Files).isEmpty());
+    QCOMPARE(program_->In(8, 1), QString());  // the window was not read
+  }
+
+  void openOfAFileWithAnotherHeaderSaysSo() {
+    QFile file(folder_->filePath("other.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("dz, m;a, m\r\n0;1");
+    file.close();
+    program_->TypeTwoCoilsAndRange();
+    program_->chooser->openAnswer = PathOf("other.csv");
+    program_->main.tbOpenInputFile->click();
+    QCOMPARE(program_->main.eReady->text(), QString("Неправильный формат файла"));
+    QCOMPARE(program_->In(2, 1), QString("0.4"));  // nothing cleared
+  }
+
+  void aFailingSaveShowsTheErrorAndKeepsTheFile() {
+    program_->TypeTwoCoilsAndRange();
+    program_->chooser->saveAnswer = SaveChoice{PathOf("keep.csv"), zelmar::SaveFormat::Point};
+    program_->main.tbSaveInputFile->click();
+    const QByteArray saved = Bytes("keep.csv");
+
+    program_->main.eXmax->setText("abc");
+    program_->chooser->saveAnswer = SaveChoice{PathOf("keep.csv"), zelmar::SaveFormat::Point};
+    program_->main.tbSaveInputFile->click();
+    const auto errors = TakeErrors();
+    QCOMPARE(errors.size(), std::size_t{1});
+    QCOMPARE(errors.front().text, QString("'abc' is not a valid floating point value."));
+    QCOMPARE(Bytes("keep.csv"), saved);
+  }
+
+  void theDialogsAreSetUpForCsvFiles() {
+    DialogFileChooser chooser(nullptr);
+    QCOMPARE(chooser.OpenDialog1->nameFilters(), QStringList{"Текстовые файлы csv (*.csv)"});
+    QCOMPARE(chooser.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(chooser.SaveDialog1->nameFilters(),
+             (QStringList{"Текстовые файлы csv с точкой (*.csv)", "Текстовые файлы csv с запятой (*.csv)"}));
+    QCOMPARE(chooser.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(chooser.SaveDialog1->defaultSuffix(), QString("csv"));
+    QVERIFY(!chooser.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+  }
+};
+
+ZELMAR_UI_TEST(FilesTest);
+
+}  // namespace zelmar::ui::test
+
+#include "FilesTest.moc"

@@ -1,0 +1,453 @@
+// The main window: start-up state, typing, Calculate with each outcome, the
+// unit switch, Clear, Enter, copying cells and the decimal separator.
+#include <QApplication>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "calc/FieldMap.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/ErrorBox.h"
+#include "ui/TextGrid.h"
+
+namespace zelmar::ui::test {
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Program> program_;
+  TfZelmar_V10& Main() { return program_->main; }
+
+  // Every cell of both tables, Bc and P, as shown.
+  struct Shown {
+    std::vector<QString> output;
+    QString eBav, eP;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown Snapshot() {
+    Shown shown;
+    for (int r = 0; r <= zelmar::kOutputRows; ++r) {
+      for (int c = 0; c < zelmar::kTableColumns; ++c) shown.output.push_back(program_->Out(c, r));
+    }
+    shown.eBav = Main().eBav->text();
+    shown.eP = Main().eP->text();
+    return shown;
+  }
+  bool OutputRowsEmpty() {
+    for (int r = 1; r <= zelmar::kOutputRows; ++r) {
+      for (int c = 1; c < zelmar::kTableColumns; ++c) {
+        if (!program_->Out(c, r).isEmpty()) return false;
+      }
+    }
+    return true;
+  }
+
+ private slots:
+  void init() {
+    QLocale::setDefault(QLocale::c());
+    program_ = std::make_unique<Program>();
+  }
+  void cleanup() {
+    program_.reset();
+    const auto errors = TakeErrors();
+    QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+  }
+
+  void startUpState() {
+    TfZelmar_V10& w = Main();
+    QCOMPARE(w.objectName(), QString("fZelmar_V10"));
+    QCOMPARE(w.windowTitle(), QString("Zelmar V1.0"));
+    QCOMPARE(w.size(), QSize(1172, 653));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    QCOMPARE(program_->In(0, 0), QString("INDEX"));
+    const char* inputHeaders[] = {"INDEX", "dz, м", "a, м", "b, м", "N", "I, А",
+                                  "D, мм", "Roe, Ом*м", "R, Ом", "U, В"};
+    for (int c = 0; c < 10; ++c) QCOMPARE(program_->In(c, 0), QString(inputHeaders[c]));
+    QCOMPARE(w.InputModel()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QString("b, м"));
+    QCOMPARE(w.InputModel()->headerData(100, Qt::Vertical, Qt::DisplayRole).toString(), QString("100"));
+    const char* outputHeaders[] = {"", "x, м", "y, м", "z, м", "Bx(x,y,z), Гс", "By(x,y,z), Гс",
+                                   "Bz(x,y,z), Гс", "(B-Bc)/Bc,%", "B(x,y,z), Гс", "Fi, градусов"};
+    for (int c = 0; c < 10; ++c) QCOMPARE(program_->Out(c, 0), QString(outputHeaders[c]));
+    QCOMPARE(program_->Out(0, 10000), QString("10000"));
+    QCOMPARE(w.OutputModel()->rowCount(), 10001);
+    QVERIFY(OutputRowsEmpty());
+
+    const char* range[] = {"0", "0", "0.1", "0", "0", "0.1", "0", "0", "0.1"};
+    for (int f = 0; f < 9; ++f) QCOMPARE(w.RangeEdit(f)->text(), QString(range[f]));
+    QCOMPARE(w.eStepZ->objectName(), QString("eStepZ"));
+    QCOMPARE(w.eReady->text(), QString("Готов ..."));
+    QCOMPARE(w.eBav->text(), QString());
+    QCOMPARE(w.eP->text(), QString());
+    QVERIFY(w.rbGauss->isChecked());
+    QVERIFY(!w.rbTesla->isChecked());
+    QCOMPARE(w.lBav->text(), QString("Средняя индукция Bc, Гс"));
+    QCOMPARE(w.lP->text(), QString("Потребляемая мощность P, Вт"));
+    QVERIFY(w.bCalc->isDefault());
+    QVERIFY(!program_->input.isVisible());
+    QVERIFY(!program_->information.isVisible());
+  }
+
+  void controlsByNameAndPlace_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ToolBar1") << "ToolBar1" << QRect(0, 0, 1172, 25) << "";
+    QTest::newRow("gbInput") << "gbInput" << QRect(8, 32, 441, 609) << "Входные данные:";
+    QTest::newRow("sgInput") << "sgInput" << QRect(16, 24, 410, 481) << "";
+    QTest::newRow("eXmin") << "eXmin" << QRect(88, 528, 65, 21) << "0";
+    QTest::newRow("eStepY") << "eStepY" << QRect(296, 552, 65, 21) << "0.1";
+    QTest::newRow("eZmax") << "eZmax" << QRect(192, 576, 65, 21) << "0";
+    QTest::newRow("gbOutput") << "gbOutput" << QRect(456, 32, 705, 561) << "Расчетные значения:";
+    QTest::newRow("sgOutput") << "sgOutput" << QRect(16, 24, 673, 481) << "";
+    QTest::newRow("rbTesla") << "rbTesla" << QRect(16, 528, 73, 17) << "Тл";
+    QTest::newRow("rbGauss") << "rbGauss" << QRect(56, 528, 65, 17) << "Гс";
+    QTest::newRow("bbClear") << "bbClear" << QRect(112, 520, 75, 25) << "Очистить";
+    QTest::newRow("eBav") << "eBav" << QRect(216, 520, 73, 21) << "";
+    QTest::newRow("eP") << "eP" << QRect(440, 520, 73, 21) << "";
+    QTest::newRow("bCalc") << "bCalc" << QRect(472, 608, 75, 25) << "Расчет";
+    QTest::newRow("eReady") << "eReady" << QRect(568, 608, 481, 21) << "Готов ...";
+    QTest::newRow("bbExit") << "bbExit" << QRect(1072, 608, 75, 25) << "Выход";
+  }
+  void controlsByNameAndPlace() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    auto* control = Main().findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->geometry(), geometry);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) QCOMPARE(edit->text(), text);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) QCOMPARE(button->text(), text);
+    if (auto* group = qobject_cast<QGroupBox*>(control)) QCOMPARE(group->title(), text);
+  }
+
+  void labelsAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Label2") << "Label2" << QPoint(120, 512) << "Диапазон расчета, м";
+    QTest::newRow("Label5") << "Label5" << QPoint(312, 512) << "Шаг, м";
+    QTest::newRow("lXmin") << "lXmin" << QPoint(56, 536) << "Xmin";
+    QTest::newRow("lStepZ") << "lStepZ" << QPoint(264, 584) << "StepZ";
+    QTest::newRow("lBav") << "lBav" << QPoint(296, 528) << "Средняя индукция Bc, Гс";
+    QTest::newRow("lP") << "lP" << QPoint(520, 528) << "Потребляемая мощность P, Вт";
+  }
+  void labelsAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QPoint, position);
+    QFETCH(QString, text);
+    auto* label = Main().findChild<QLabel*>(name);
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->pos(), position);
+    QCOMPARE(label->text(), text);
+  }
+
+  void toolBarButtonsShowTheirHints() {
+    const QStringList names = {"tbNewInputFile", "tbOpenInputFile", "tbSaveInputFile", "tbInformation"};
+    const QStringList captions = {"Новый расчет", "Открыть файл", " Сохранить файл ", "Информация"};
+    const QStringList hints = {"Новый расчет", "Открыть файл", "Сохранить файл", "Информация"};
+    int left = -1;
+    for (int i = 0; i < names.size(); ++i) {
+      auto* button = Main().ToolBar1->findChild<QToolButton*>(names[i]);
+      QVERIFY(button != nullptr);
+      QCOMPARE(button->text(), captions[i]);
+      QCOMPARE(button->toolTip(), hints[i]);
+      QCOMPARE(button->size(), QSize(95, 21));
+      QVERIFY(button->x() > left);  // in this order from the left
+      left = button->x();
+    }
+  }
+
+  void tabOrderFollowsTheLayout() {
+    TfZelmar_V10& w = Main();
+    QWidget* expected[] = {w.bCalc,  w.bbExit, w.sgInput, w.eXmin,   w.eXmax,  w.eStepX,
+                           w.eYmin,  w.eYmax,  w.eStepY,  w.eZmin,   w.eZmax,  w.eStepZ,
+                           w.sgOutput, w.rbTesla, w.rbGauss, w.bbClear, w.eBav, w.eP, w.eReady};
+    // Walk the focus chain; widgets inside the controls (viewports, headers)
+    // are passed over.
+    const QSet<QWidget*> listed(std::begin(expected), std::end(expected));
+    QWidget* current = w.bCalc;
+    for (std::size_t i = 1; i < std::size(expected); ++i) {
+      QWidget* next = current->nextInFocusChain();
+      for (int guard = 0; !listed.contains(next) && guard < 1000; ++guard) next = next->nextInFocusChain();
+      QCOMPARE(next->objectName(), expected[i]->objectName());
+      current = next;
+    }
+  }
+
+  void onlyCoilCellsAreEditable() {
+    TextTableModel* input = Main().InputModel();
+    QVERIFY(!(input->flags(input->index(0, 1)) & Qt::ItemIsEditable));
+    QVERIFY(!(input->flags(input->index(1, 0)) & Qt::ItemIsEditable));
+    QVERIFY(input->flags(input->index(1, 1)) & Qt::ItemIsEditable);
+    QVERIFY(input->flags(input->index(100, 9)) & Qt::ItemIsEditable);
+    QVERIFY(!program_->Type(0, 5, "x"));
+    QCOMPARE(program_->In(0, 5), QString("5"));
+
+    TextTableModel* output = Main().OutputModel();
+    QVERIFY(!(output->flags(output->index(1, 1)) & Qt::ItemIsEditable));
+    QVERIFY(!output->setData(output->index(1, 1), "1", Qt::EditRole));
+    // The header row and column are shown as headers, not as cells.
+    QVERIFY(Main().sgInput->isRowHidden(0));
+    QVERIFY(Main().sgOutput->isColumnHidden(0));
+  }
+
+  void typedCoilRowsAreReadAndShownBack() {
+    program_->TypeCoil(1, {"0", "1", "1", "1", "1", "0.5", "1.67E-8"});
+    program_->TypeCoil(2, {"0.5", "1", "1", "1", "1", "0", "1.67E-8"});
+    program_->Type(8, 2, "anything");
+    QTest::keyClicks(Main().eXmax, "1");  // "01" reads as 1
+    Main().ReadInputData();
+    QCOMPARE(Main().workspace().coils.n, 2);
+    QCOMPARE(Main().workspace().range[zelmar::kXmax], std::string("01"));
+    Main().ShowCoilTable();
+    QCOMPARE(program_->In(6, 1), QString("0.5"));
+    QVERIFY(!program_->In(8, 1).isEmpty());
+    // D of 0: no resistance, no voltage.
+    QCOMPARE(program_->In(8, 2), QString("0"));
+    QCOMPARE(program_->In(9, 2), QString("0"));
+  }
+
+  void calculateShowsResults() {
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    QCOMPARE(Main().eReady->text(), QString("Готов ..."));
+    // 11 x 1 x 6 points, z fastest.
+    QCOMPARE(program_->Out(1, 1), QString("-0.1"));
+    QCOMPARE(program_->Out(3, 2), QString("0.05"));
+    QVERIFY(!program_->Out(9, 66).isEmpty());
+    QVERIFY(program_->Out(1, 67).isEmpty());
+    QVERIFY(!Main().eBav->text().isEmpty());
+    QVERIFY(!Main().eP->text().isEmpty());
+    // The coils are shown back with R and U.
+    QVERIFY(!program_->In(8, 1).isEmpty());
+    QVERIFY(!program_->In(9, 2).isEmpty());
+
+    // The window shows what the core computes from the same texts.
+    zelmar::Workspace expected;
+    zelmar::InitialiseWorkspace(expected);
+    expected.sgInput = Main().workspace().sgInput;
+    expected.range = Main().workspace().range;
+    zelmar::CalculateCommand(expected);
+    for (int r = 1; r <= 66; ++r) {
+      for (int c = 1; c <= 9; ++c) QCOMPARE(program_->Out(c, r), QString::fromStdString(expected.sgOutput.Cell(c, r)));
+    }
+    QCOMPARE(Main().eBav->text(), QString::fromStdString(expected.eBav));
+  }
+
+  void calculateOutcomes_data() {
+    QTest::addColumn<QStringList>("coil");
+    QTest::addColumn<QStringList>("range");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("resultsKept");
+    const QStringList coil = {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"};
+    const QStringList range = {"-0.1", "0.1", "0.1", "0", "0", "0.1", "0", "0", "0.1"};
+    QTest::newRow("no complete row; a bad range field is not read")
+        << QStringList{"0", "0.4"} << QStringList{"abc"} << "Нет входных данных для расчета" << ""
+        << false;
+    QTest::newRow("a check refuses")
+        << QStringList{"0", "0.4", "0.3", "100", "2", "0", "1.67E-8"} << range << "Введите D > 0"
+        << "" << false;
+    QTest::newRow("a step of zero")
+        << coil << QStringList{"-0.1", "0.1", "0"} << "Введите StepX <> 0" << "" << false;
+    QTest::newRow("the grid on a side of the coil")
+        << coil << QStringList{"-0.2", "0.2", "0.1"} << "Расчетная сетка совпадает с рамкой по абсциссе x"
+        << "" << false;
+    QTest::newRow("a range field that is not a number")
+        << coil << QStringList{"-0.1", "abc"} << "Готов ... "
+        << "'abc' is not a valid floating point value." << true;
+    QTest::newRow("an empty range field")
+        << coil << QStringList{"-0.1", ""} << "Готов ... "
+        << "'' is not a valid floating point value." << true;
+    QTest::newRow("no current: the deviation is 0/0")
+        << QStringList{"0", "0.4", "0.3", "100", "0", "1", "1.67E-8"} << range << "Готов ..."
+        << "Invalid floating point operation." << false;
+  }
+  void calculateOutcomes() {
+    QFETCH(QStringList, coil);
+    QFETCH(QStringList, range);
+    QFETCH(QString, status);
+    QFETCH(QString, error);
+    QFETCH(bool, resultsKept);
+
+    // Results of an earlier run.
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    const QString earlierFirst = program_->Out(1, 1);
+    QVERIFY(!earlierFirst.isEmpty());
+
+    for (int c = 1; c <= 9; ++c) {
+      for (int r = 1; r <= 2; ++r) program_->Type(c, r, "");
+    }
+    program_->TypeCoil(1, coil);
+    program_->TypeRange(range);
+    Main().bCalc->click();
+
+    QCOMPARE(Main().eReady->text(), status);
+    const auto errors = TakeErrors();
+    if (error.isEmpty()) {
+      QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+    } else {
+      QCOMPARE(errors.size(), std::size_t{1});
+      QCOMPARE(errors.front().text, error);
+      QCOMPARE(errors.front().caption, ApplicationTitle());
+    }
+    if (resultsKept) {
+      QCOMPARE(program_->Out(1, 1), earlierFirst);
+    } else if (error.isEmpty()) {
+      QVERIFY(OutputRowsEmpty());
+    }
+  }
+
+  void faultInTheRunKeepsWhatWasWritten() {
+    program_->TypeCoil(1, {"0", "0.4", "0.3", "100", "0", "1", "1.67E-8"});
+    program_->TypeRange({"-0.1", "0.1", "0.1", "0", "0", "0.1", "0", "0", "0.1"});
+    Main().bCalc->click();
+    QCOMPARE(TakeErrors().size(), std::size_t{1});
+    QCOMPARE(Main().eBav->text(), QString("0"));
+    QCOMPARE(Main().eP->text(), QString("0"));
+    QCOMPARE(program_->Out(1, 1), QString("-0.1"));
+    QCOMPARE(program_->Out(6, 1), QString("0"));
+    QVERIFY(program_->Out(7, 1).isEmpty());
+  }
+
+  void enterPressesCalculate() {
+    program_->TypeTwoCoilsAndRange();
+    Main().eZmax->setFocus();
+    QTest::keyClick(Main().eZmax, Qt::Key_Return);
+    QCOMPARE(program_->Out(1, 1), QString("-0.1"));
+  }
+
+  void unitSwitchWithoutResultsRelabelsOnly() {
+    Main().rbTesla->click();
+    QVERIFY(Main().rbTesla->isChecked());
+    QCOMPARE(program_->Out(4, 0), QString("Bx(x,y,z), Тл"));
+    QCOMPARE(program_->Out(5, 0), QString("By(x,y,z), Тл"));
+    QCOMPARE(program_->Out(6, 0), QString("Bz(x,y,z), Тл"));
+    QCOMPARE(program_->Out(7, 0), QString("(B-Bc)/Bc,%"));
+    QCOMPARE(program_->Out(8, 0), QString("B(x,y,z), Тл"));
+    QCOMPARE(Main().lBav->text(), QString("Средняя индукция Bc, Тл"));
+    QCOMPARE(Main().OutputModel()->headerData(8, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QString("B(x,y,z), Тл"));
+    QVERIFY(OutputRowsEmpty());
+    QCOMPARE(Main().eBav->text(), QString());
+
+    Main().rbGauss->click();
+    QCOMPARE(program_->Out(4, 0), QString("Bx(x,y,z), Гс"));
+    QCOMPARE(Main().lBav->text(), QString("Средняя индукция Bc, Гс"));
+  }
+
+  void unitSwitchWithResultsRecalculates() {
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    const Shown gauss = Snapshot();
+
+    // Edited cells are not read again: the run uses the coils as last read.
+    program_->Type(5, 1, "1000");
+    Main().rbTesla->click();
+    const Shown tesla = Snapshot();
+    QVERIFY(!(tesla == gauss));
+
+    zelmar::Workspace expected;
+    zelmar::InitialiseWorkspace(expected);
+    expected.sgInput = Main().workspace().sgInput;
+    expected.sgInput.SetCell(5, 1, "2");
+    expected.range = Main().workspace().range;
+    zelmar::CalculateCommand(expected);
+    zelmar::SwitchUnit(expected, true);
+    for (int r = 1; r <= 66; ++r) {
+      for (int c = 1; c <= 9; ++c) {
+        QCOMPARE(program_->Out(c, r), QString::fromStdString(expected.sgOutput.Cell(c, r)));
+      }
+    }
+    QCOMPARE(Main().eBav->text(), QString::fromStdString(expected.eBav));
+    // Coordinates, deviation, angle and power do not depend on the unit.
+    for (int c : {1, 2, 3, 7, 9}) QCOMPARE(program_->Out(c, 5), gauss.output[5 * 10 + c]);
+    QCOMPARE(Main().eP->text(), gauss.eP);
+
+    Main().rbGauss->click();
+    QVERIFY(Snapshot() == gauss);
+  }
+
+  void clickingTheSelectedUnitDoesNothing() {
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    program_->Type(5, 1, "1000");
+    Main().ReadInputData();  // coils as typed now; a run would show them
+    const Shown before = Snapshot();
+    Main().rbGauss->click();
+    QVERIFY(Snapshot() == before);
+  }
+
+  void clearEmptiesResultsOnly() {
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    Main().rbTesla->click();
+    Main().bbClear->click();
+    QVERIFY(OutputRowsEmpty());
+    QCOMPARE(Main().eBav->text(), QString());
+    QCOMPARE(Main().eP->text(), QString());
+    QCOMPARE(Main().eReady->text(), QString("Готов ..."));
+    QCOMPARE(program_->In(3, 2), QString("0.3"));
+    QCOMPARE(Main().eXmin->text(), QString("-0.1"));
+    QCOMPARE(program_->Out(4, 0), QString("Bx(x,y,z), Тл"));
+    QCOMPARE(program_->Out(0, 7), QString("7"));
+    QVERIFY(Main().rbTesla->isChecked());
+    // With the result table empty, a unit switch relabels only.
+    Main().rbGauss->click();
+    QVERIFY(OutputRowsEmpty());
+  }
+
+  void copiesTheSelectedRangeAsTabSeparatedText() {
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    TextGrid* grid = Main().sgOutput;
+    const QItemSelection range(Main().OutputModel()->index(1, 1), Main().OutputModel()->index(2, 3));
+    grid->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+    const QString expected = QStringList({program_->Out(1, 1), program_->Out(2, 1), program_->Out(3, 1)}).join('\t') +
+                             "\n" +
+                             QStringList({program_->Out(1, 2), program_->Out(2, 2), program_->Out(3, 2)}).join('\t') +
+                             "\n";
+    QCOMPARE(grid->SelectedText(), expected);
+    QApplication::clipboard()->clear();
+    grid->setFocus();
+    QTest::keySequence(grid, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), expected);
+  }
+
+  void decimalSeparatorFollowsTheLocale() {
+    QCOMPARE(Main().workspace().decimalSeparator, std::string("."));
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(&Main(), &change);
+    QCOMPARE(Main().workspace().decimalSeparator, std::string(","));
+    QLocale::setDefault(QLocale::c());
+    QApplication::sendEvent(&Main(), &change);
+    QCOMPARE(Main().workspace().decimalSeparator, std::string("."));
+  }
+
+  void exitClosesTheWindows() {
+    Main().tbInformation->click();
+    QVERIFY(program_->information.isVisible());
+    Main().bbExit->click();
+    QVERIFY(!Main().isVisible());
+    QVERIFY(!program_->information.isVisible());
+  }
+};
+
+ZELMAR_UI_TEST(MainWindowTest);
+
+}  // namespace zelmar::ui::test
+
+#include "MainWindowTest.moc"

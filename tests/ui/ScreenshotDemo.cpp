@@ -1,0 +1,59 @@
+// Starts the desktop program's windows in a given state, for the screenshots
+// in docs/: main (two coils calculated), dialog (the identical-coils dialog
+// over the main window), info (the information window).
+#include <cstring>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include "calc/FloatingPoint.h"
+#include "ui/Application.h"
+#include "ui/Information.h"
+#include "ui/Input.h"
+#include "ui/TextGrid.h"
+#include "ui/TextTableModel.h"
+#include "ui/Zelmar_V10.h"
+
+using namespace zelmar::ui;
+
+namespace {
+
+void TypeTwoCoils(TfZelmar_V10& window) {
+  TextTableModel* model = window.InputModel();
+  const char* rows[2][7] = {{"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"},
+                            {"0.25", "0.4", "0.3", "100", "2", "1", "1.67E-8"}};
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 7; ++c) model->setData(model->index(r + 1, c + 1), QString(rows[r][c]), Qt::EditRole);
+  }
+  const char* range[] = {"-0.1", "0.1", "0.05", "0", "0.1", "0.05", "0", "0.25", "0.05"};
+  for (int f = 0; f < zelmar::kRangeFieldCount; ++f) window.RangeEdit(f)->setText(range[f]);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zelmar::ResetFloatingPointControl();
+  Application application(argc, argv);
+  const char* mode = argc > 1 ? argv[1] : "main";
+
+  TfZelmar_V10 fZelmar_V10;
+  TfInformation fInformation;
+  TfInput fInput(fZelmar_V10);
+  fZelmar_V10.SetSecondaryWindows(&fInformation, &fInput);
+  fZelmar_V10.show();
+
+  if (std::strcmp(mode, "main") == 0 || std::strcmp(mode, "dialog") == 0) {
+    TypeTwoCoils(fZelmar_V10);
+    fZelmar_V10.bCalc->click();
+    fZelmar_V10.sgOutput->setCurrentIndex(fZelmar_V10.OutputModel()->index(1, 1));
+  }
+  if (std::strcmp(mode, "dialog") == 0) {
+    fInput.enn->setText("10");
+    fInput.edz->setText("0.05");
+    fZelmar_V10.tbNewInputFile->click();
+  }
+  if (std::strcmp(mode, "info") == 0) fZelmar_V10.tbInformation->click();
+  return application.exec();
+}

@@ -1,0 +1,90 @@
+// Shared by the UI tests: the registry of test classes, the recorder that
+// stands in for the error box, a file chooser the tests answer, and the
+// three windows of the program.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QLineEdit>
+#include <QObject>
+#include <QString>
+
+#include "ui/FileChooser.h"
+#include "ui/Information.h"
+#include "ui/Input.h"
+#include "ui/TextTableModel.h"
+#include "ui/Zelmar_V10.h"
+
+namespace zelmar::ui::test {
+
+std::vector<std::function<QObject*()>>& TestRegistry();
+
+#define ZELMAR_UI_TEST(Class)                                                   \
+  [[maybe_unused]] static const bool registered_##Class =                       \
+      (::zelmar::ui::test::TestRegistry().push_back([] { return new Class; }), true)
+
+// Every error box shown since the last Take().
+struct ShownError {
+  QString caption;
+  QString text;
+};
+std::vector<ShownError> TakeErrors();
+
+// Answers the Open and Save dialogs with what the test put here; a dialog
+// nobody prepared an answer for counts as cancelled.
+class ScriptedChooser : public FileChooser {
+ public:
+  std::optional<std::string> ChooseOpenFile() override { return std::exchange(openAnswer, {}); }
+  std::optional<SaveChoice> ChooseSaveFile() override { return std::exchange(saveAnswer, {}); }
+
+  std::optional<std::string> openAnswer;
+  std::optional<SaveChoice> saveAnswer;
+};
+
+// The windows as start-up creates them, with the dialogs scripted.
+struct Program {
+  Program() {
+    auto scripted = std::make_unique<ScriptedChooser>();
+    chooser = scripted.get();
+    main.SetFileChooser(std::move(scripted));
+    main.SetSecondaryWindows(&information, &input);
+    main.show();
+  }
+  ~Program() {
+    input.hide();
+    information.hide();
+    main.hide();
+  }
+
+  QString In(int column, int row) const { return main.InputModel()->Cell(column, row); }
+  QString Out(int column, int row) const { return main.OutputModel()->Cell(column, row); }
+
+  // Types into sgInput through its model, as the cell editor does.
+  bool Type(int column, int row, const QString& text) {
+    TextTableModel* model = main.InputModel();
+    return model->setData(model->index(row, column), text, Qt::EditRole);
+  }
+  void TypeCoil(int row, const QStringList& columns1to7) {
+    for (int c = 0; c < columns1to7.size(); ++c) Type(c + 1, row, columns1to7[c]);
+  }
+  void TypeRange(const QStringList& nine) {
+    for (int f = 0; f < nine.size(); ++f) main.RangeEdit(f)->setText(nine[f]);
+  }
+  // Two coils and an 11 x 1 x 6 grid that misses their sides.
+  void TypeTwoCoilsAndRange() {
+    TypeCoil(1, {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    TypeCoil(2, {"0.25", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    TypeRange({"-0.1", "0.1", "0.02", "0", "0", "0.1", "0", "0.25", "0.05"});
+  }
+
+  TfZelmar_V10 main;
+  TfInformation information;
+  TfInput input{main};
+  ScriptedChooser* chooser = nullptr;
+};
+
+}  // namespace zelmar::ui::test

@@ -1,0 +1,59 @@
+// Runs every registered UI test class on the offscreen platform. The error
+// box is replaced by a recorder, and a modal dialog that nobody expected is
+// closed and fails the run instead of hanging it.
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include "calc/FloatingPoint.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/Application.h"
+#include "ui/ErrorBox.h"
+
+namespace zelmar::ui::test {
+
+std::vector<std::function<QObject*()>>& TestRegistry() {
+  static std::vector<std::function<QObject*()>> registry;
+  return registry;
+}
+
+namespace {
+std::vector<ShownError>& Errors() {
+  static std::vector<ShownError> errors;
+  return errors;
+}
+}  // namespace
+
+std::vector<ShownError> TakeErrors() { return std::exchange(Errors(), {}); }
+
+}  // namespace zelmar::ui::test
+
+int main(int argc, char** argv) {
+  using namespace zelmar::ui;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  zelmar::ResetFloatingPointControl();
+  Application application(argc, argv);
+  SetErrorPresenter([](const QString& caption, const QString& text) {
+    test::Errors().push_back({caption, text});
+  });
+
+  bool unexpectedModal = false;
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (qobject_cast<QMessageBox*>(modal) != nullptr || qobject_cast<QFileDialog*>(modal) != nullptr) {
+      qWarning("Unexpected modal dialog: %s", qPrintable(modal->windowTitle()));
+      unexpectedModal = true;
+      modal->close();
+    }
+  });
+  watchdog.start(1000);
+
+  int failed = 0;
+  for (const auto& make : test::TestRegistry()) {
+    std::unique_ptr<QObject> suite(make());
+    failed += QTest::qExec(suite.get(), argc, argv);
+  }
+  return failed + (unexpectedModal ? 1 : 0);
+}
