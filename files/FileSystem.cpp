@@ -235,6 +235,11 @@ void FileReplacement::Stage(const std::string& path, std::string_view bytes) {
   }
 
   if (exists && S_ISDIR(st.st_mode)) ThrowInOut(EISDIR, path);
+  // Renaming would replace a file that may not be written; refuse as
+  // opening it for writing would.
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    ThrowInOut(errno, path);
+  }
 
   if (exists && !S_ISREG(st.st_mode)) {
     int fd;

@@ -157,6 +157,21 @@ TEST_F(SaveFailure, PermissionDeniedForAnOrdinaryUser) {
   EXPECT_EQ(test::Snapshot(folder.path()), before);
 }
 
+TEST_F(SaveFailure, ReadOnlyFileIsNotReplacedThroughAWritableFolder) {
+  test::TempFolder folder;
+  test::WriteBytes(folder / "coils.csv", "read-only data");
+  ASSERT_EQ(::chmod((folder / "coils.csv").c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  const auto before = test::Snapshot(folder.path());
+  const std::string message = test::RunAsOrdinaryUser([&] {
+    Workspace ws;
+    FillWorkspace(ws, 3);
+    return MessageOf([&] { SaveCommand(ws, folder / "coils.csv", SaveFormat::Point); });
+  });
+  EXPECT_EQ(message, "File access denied");
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+}
+
 TEST(OpenFailure, UnreadableFileIsAccessDeniedAndNothingIsCleared) {
   test::TempFolder folder;
   test::WriteBytes(folder / "secret.csv", "dz");
