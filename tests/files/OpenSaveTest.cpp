@@ -292,6 +292,19 @@ TEST_F(SaveCommandTest, CommaFormatWritesCommasAndKeepsHeaders) {
   EXPECT_TRUE(coil.substr(51).starts_with("-0,05;0,1;0,1;100;1;0,5;1,7E-8;")) << coil;
 }
 
+TEST_F(SaveCommandTest, WithCommaSeparatorBothFormatsWriteTheSameBytes) {
+  ws_.decimalSeparator = ",";
+  for (int k = 1; k <= 3; ++k) {
+    for (int c = 1; c <= 7; ++c) ws_.sgInput.SetCell(c, k, ReplaceAll(ws_.sgInput.Cell(c, k), ".", ","));
+  }
+  for (std::string& text : ws_.range) text = ReplaceAll(text, ".", ",");
+  SaveCommand(ws_, folder_ / "p.csv", SaveFormat::Point);
+  SaveCommand(ws_, folder_ / "c.csv", SaveFormat::Comma);
+  EXPECT_EQ(test::ReadBytes(folder_ / "p.csv"), test::ReadBytes(folder_ / "c.csv"));
+  EXPECT_EQ(test::ReadBytes(folder_ / "p_Range.csv"), test::ReadBytes(folder_ / "c_Range.csv"));
+  EXPECT_NE(test::ReadBytes(folder_ / "p.csv").find("\r\n-0,05;0,1;"), std::string::npos);
+}
+
 TEST_F(SaveCommandTest, NoCompleteCoilRowWritesTheHeaderAndTheRangeTextsAsTheyAre) {
   ws_.sgInput.SetCell(7, 1, "");
   ws_.range[kXmax] = "abc";
