@@ -1,6 +1,8 @@
 #include "calc/FieldMapEngine.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <cfloat>
 #include <condition_variable>
 #include <exception>
@@ -45,10 +47,19 @@ struct Grid {
 
 // The values of one observable point.
 struct HeadPoint {
-  long double Bx, By, Bz, B;
+  long double x, y, z, Bx, By, Bz, B;
   long double BxU, ByU, BzU, BU, Fi;  // pass-2 values that do not need Bc
   std::int64_t deviation;
+  // Texts of columns 1-6, 8 and 9, made on the worker when its chunk had no
+  // fault (the deviation waits for Bc).
+  bool formatted = false;
+  std::array<std::string, 8> texts;
 };
+
+// The value of each column but the deviation, in the order of `texts`.
+std::array<long double, 8> TextValuesOf(const HeadPoint& h) {
+  return {h.x, h.y, h.z, h.BxU, h.ByU, h.BzU, h.BU, h.Fi};
+}
 
 struct Setup {
   const CoilTable* coils;
@@ -57,6 +68,7 @@ struct Setup {
   Grid grid;
   long double unitFactor;
   long double tinyModulus;
+  const std::string* decimalSeparator;
   HeadPoint* head;  // kHeadPoints entries at most
   std::int64_t headCount;
   FieldSample* samples;  // total entries, or null
@@ -132,13 +144,18 @@ inline PointWork EvaluatePoint(const Setup& s, long double x, long double y, lon
 // values are kept; for any other only their faults matter, and of the angle
 // only t/Bz can fault (the squares were formed for the modulus already, the
 // arctangent of a finite value and the scaling after it cannot fault).
-inline void SecondPassWork(const Setup& s, std::int64_t p, const PointWork& w, long double unitFactor) {
+inline void SecondPassWork(const Setup& s, std::int64_t p, const PointWork& w, long double unitFactor,
+                           long double x, long double y, long double z) {
   const long double BxU = w.f.Bx * unitFactor;
   const long double ByU = w.f.By * unitFactor;
   const long double BzU = w.f.Bz * unitFactor;
   const long double BU = w.B * unitFactor;
   if (p < s.headCount) {
     HeadPoint& h = s.head[p];
+    h.x = x;
+    h.y = y;
+    h.z = z;
+    h.formatted = false;
     h.Bx = w.f.Bx;
     h.By = w.f.By;
     h.Bz = w.f.Bz;
@@ -221,7 +238,7 @@ void EvaluateChunk(const Setup& s, Chunk& c) {
     c.term[j] = w.B / k;
     c.ratio[j] = km1 / k;
     tiny |= w.B != 0 && w.B < s.tinyModulus;
-    SecondPassWork(s, p, w, unitFactor);
+    SecondPassWork(s, p, w, unitFactor, x, y, z);
     if (s.samples) s.samples[p] = SampleOf(w.f.Bx, w.f.By, w.f.Bz);
     // Next point, z fastest.
     if (++at.iz < g.nz) {
@@ -240,7 +257,18 @@ void EvaluateChunk(const Setup& s, Chunk& c) {
     }
   }
   c.tiny = tiny;
-  if (s.constantsFault || FaultFlagsRaised()) LocateFaults(s, c);
+  if (s.constantsFault || FaultFlagsRaised()) {
+    LocateFaults(s, c);
+    return;
+  }
+  // Formatting runs after the flag test: it is no part of the arithmetic
+  // whose faults are being looked for.
+  for (std::int64_t p = c.first; p < std::min(c.first + c.count, s.headCount); ++p) {
+    HeadPoint& h = s.head[p];
+    const std::array<long double, 8> values = TextValuesOf(h);
+    for (std::size_t i = 0; i < values.size(); ++i) h.texts[i] = WriteGeneral4(values[i], *s.decimalSeparator);
+    h.formatted = true;
+  }
 }
 
 // d = ((B - Bc) * 100) / Bc, rounded to an integer ties to even.
@@ -448,6 +476,7 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
   g.total = g.nx >= 1 && g.ny >= 1 && g.nz >= 1 ? std::int64_t{g.nx} * g.ny * g.nz : 0;
   s.unitFactor = static_cast<long double>(UnitFactor);
   s.tinyModulus = options.tinyModulus;
+  s.decimalSeparator = &ws.decimalSeparator;
 
   const std::optional<LevelStop> levelStop = FirstLevelFault(g);
   const std::int64_t evaluated = levelStop ? std::min(levelStop->point, g.total) : g.total;
@@ -541,20 +570,18 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
   const std::int64_t rows = stop.Any() ? std::min(stop.point + 1, s.headCount) : s.headCount;
   for (std::int64_t p = 0; p < rows; ++p) {
     if ((p & 255) == 255 && cancelled()) throw RunCancelled();
-    const HeadPoint& h = head[p];
-    const Cursor at = CursorOf(g, p);
-    const long double values[9] = {PlainLevel(at.ix + 1, g.xmin, g.xstep),
-                                   PlainLevel(at.iy + 1, g.ymin, g.ystep),
-                                   PlainLevel(at.iz + 1, g.zmin, g.zstep),
-                                   h.BxU,
-                                   h.ByU,
-                                   h.BzU,
-                                   static_cast<long double>(h.deviation),
-                                   h.BU,
-                                   h.Fi};
+    HeadPoint& h = head[p];
+    const std::array<long double, 8> values = TextValuesOf(h);
     const int columns = p == stop.point ? stop.column - 1 : 9;
     const int row = static_cast<int>(p + 1);
-    for (int col = 1; col <= columns; ++col) ws.sgOutput.SetCell(col, row, WriteGeneral4(values[col - 1], sep));
+    for (int col = 1; col <= columns; ++col) {
+      if (col == 7) {
+        ws.sgOutput.SetCell(col, row, WriteGeneral4(static_cast<long double>(h.deviation), sep));
+      } else {
+        const int i = col < 7 ? col - 1 : col - 2;
+        ws.sgOutput.SetCell(col, row, h.formatted ? std::move(h.texts[i]) : WriteGeneral4(values[i], sep));
+      }
+    }
   }
   if (stop.Any()) throw FloatingPointError(stop.kind);
   if (control.progress) control.progress(1.0);
