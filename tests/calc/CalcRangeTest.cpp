@@ -76,6 +76,26 @@ TEST(GridLevels, EqualLevelsAreFoundOnBothDirectionsAndPlateaus) {
   EXPECT_TRUE(HasLevelEqualTo(0, 1, 2147483647, 2147483646.0L));
 }
 
+TEST(GridLevels, OverflowingLevelsAreFoundAsASuffix) {
+  struct Case {
+    long double min, step;
+    std::int32_t count, first;  // first faulting level, 0 for none
+  };
+  const Case cases[] = {
+      {0, 1E4931L, 100, 13},          // 12 * 1E4931 overflows
+      {1E4932L, 1E4931L, 5, 3},       // the sum overflows from level 3
+      {-1E4932L, -1E4931L, 2147483647, 3},
+      {1E4932L, -1E4931L, 12, 0},     // product and minimum of opposite signs
+      {0, 1E4931L, 11, 0},
+      {0, 1E4931L, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const auto fault = FirstFaultingLevel(c.min, c.step, c.count);
+    EXPECT_EQ(fault ? fault->level : 0, c.first) << static_cast<double>(c.min) << " " << c.count;
+    if (fault) EXPECT_EQ(fault->kind, FloatingPointError::Kind::Overflow);
+  }
+}
+
 struct Coil {
   long double dz = 0.35L, a = 0.2L, b = 0.1L, N = 100, I = 1, D = 0.001L, Roe = 1.67E-8L;
 };
