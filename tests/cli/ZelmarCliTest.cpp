@@ -18,6 +18,8 @@ namespace {
 
 const std::string kExamples = ZELMAR_SOURCE_DIR "/examples";
 
+constexpr int kCannotBecomeNobody = 121;
+
 struct CliResult {
   int status = -1;
   std::string out;
@@ -39,7 +41,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& cwd,
     if (::chdir(cwd.c_str()) != 0) ::_exit(120);
     if (asOrdinaryUser && ::geteuid() == 0 &&
         (::setgid(test::kNobody) != 0 || ::setuid(test::kNobody) != 0)) {
-      ::_exit(121);
+      ::_exit(kCannotBecomeNobody);
     }
     std::vector<char*> argv;
     std::string program = ZELMAR_CLI_PATH;
@@ -226,9 +228,10 @@ TEST_F(ZelmarCli, UnwritableResultsAreReportedAndLeaveTheOldFile) {
   EXPECT_EQ(full.err, "Disk full\n");
 
   test::WriteBytes(folder_ / "helmholtz_square_Results.csv", "earlier results");
-  ASSERT_EQ(::chmod(folder_.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod((folder_ / "helmholtz_square_Results.csv").c_str(), 0666), 0);
+  const test::FolderMode readOnly(folder_.path(), 0555);
   const CliResult denied = Run({"calc", "helmholtz_square.csv"}, /*asOrdinaryUser=*/true);
+  if (denied.status == kCannotBecomeNobody) GTEST_SKIP() << test::kNoOrdinaryUser;
   EXPECT_EQ(denied.status, 4);
   EXPECT_EQ(denied.err, "File access denied\n");
   EXPECT_EQ(test::ReadBytes(folder_ / "helmholtz_square_Results.csv"), "earlier results");

@@ -141,15 +141,16 @@ class SmallDisk {
 inline constexpr uid_t kNobody = 65534;
 
 // Runs `body` in a child process as the user nobody (when the tests run as
-// root) and returns what it returned; as an ordinary user it runs as that
-// user. The child's working directory is that of the parent.
-inline std::string RunAsOrdinaryUser(const std::function<std::string()>& body) {
+// root) or as the user running the tests, and returns what it returned;
+// nullopt when the child cannot become nobody. The child's working
+// directory is that of the parent.
+inline std::optional<std::string> RunAsOrdinaryUser(const std::function<std::string()>& body) {
   int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "<pipe failed>";
+  if (::pipe(pipeFds) != 0) return std::nullopt;
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFds[0]);
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
     std::string result;
     try {
       result = body();
@@ -167,8 +168,24 @@ inline std::string RunAsOrdinaryUser(const std::function<std::string()>& body) {
   ::close(pipeFds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
   return result;
 }
+
+inline constexpr const char* kNoOrdinaryUser = "cannot run as the user nobody here";
+
+// Folder modes for a test that needs a folder its user may not write; the
+// tests' own user, when not root, owns the folder and is denied by its mode.
+class FolderMode {
+ public:
+  FolderMode(const std::string& folder, mode_t mode) : folder_(folder) { ::chmod(folder.c_str(), mode); }
+  ~FolderMode() { ::chmod(folder_.c_str(), 0755); }
+  FolderMode(const FolderMode&) = delete;
+  FolderMode& operator=(const FolderMode&) = delete;
+
+ private:
+  std::string folder_;
+};
 
 // Names of the files left in a folder that look like temporary files.
 inline std::set<std::string> LeftoverTemporaries(const std::string& folder) {

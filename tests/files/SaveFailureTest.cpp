@@ -142,18 +142,19 @@ TEST_F(SaveFailure, PipeTargetReceivesTheBytesAndStaysAPipe) {
 TEST_F(SaveFailure, PermissionDeniedForAnOrdinaryUser) {
   test::TempFolder folder;
   SaveCommand(ws_, folder / "coils.csv", SaveFormat::Point);
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod((folder / "coils.csv").c_str(), 0666), 0);
   const auto before = test::Snapshot(folder.path());
 
-  // The folder belongs to root: an ordinary user cannot create the temporary
-  // file there, even though the coil data file itself is writable.
-  const std::string message = test::RunAsOrdinaryUser([&] {
+  // An ordinary user cannot create the temporary file in the folder, even
+  // though the coil data file itself is writable.
+  const test::FolderMode readOnly(folder.path(), 0555);
+  const auto message = test::RunAsOrdinaryUser([&] {
     Workspace ws;
     FillWorkspace(ws, 3);
     return MessageOf([&] { SaveCommand(ws, folder / "coils.csv", SaveFormat::Point); });
   });
-  EXPECT_EQ(message, "File access denied");
+  if (!message) GTEST_SKIP() << test::kNoOrdinaryUser;
+  EXPECT_EQ(*message, "File access denied");
   EXPECT_EQ(test::Snapshot(folder.path()), before);
 }
 
@@ -161,14 +162,15 @@ TEST_F(SaveFailure, ReadOnlyFileIsNotReplacedThroughAWritableFolder) {
   test::TempFolder folder;
   test::WriteBytes(folder / "coils.csv", "read-only data");
   ASSERT_EQ(::chmod((folder / "coils.csv").c_str(), 0444), 0);
-  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  const test::FolderMode writable(folder.path(), 0777);
   const auto before = test::Snapshot(folder.path());
-  const std::string message = test::RunAsOrdinaryUser([&] {
+  const auto message = test::RunAsOrdinaryUser([&] {
     Workspace ws;
     FillWorkspace(ws, 3);
     return MessageOf([&] { SaveCommand(ws, folder / "coils.csv", SaveFormat::Point); });
   });
-  EXPECT_EQ(message, "File access denied");
+  if (!message) GTEST_SKIP() << test::kNoOrdinaryUser;
+  EXPECT_EQ(*message, "File access denied");
   EXPECT_EQ(test::Snapshot(folder.path()), before);
 }
 
@@ -176,14 +178,15 @@ TEST(OpenFailure, UnreadableFileIsAccessDeniedAndNothingIsCleared) {
   test::TempFolder folder;
   test::WriteBytes(folder / "secret.csv", "dz");
   ASSERT_EQ(::chmod((folder / "secret.csv").c_str(), 0), 0);
-  const std::string message = test::RunAsOrdinaryUser([&] {
+  const auto message = test::RunAsOrdinaryUser([&] {
     Workspace ws;
     InitialiseWorkspace(ws);
     ws.sgInput.SetCell(1, 1, "kept");
     std::string result = MessageOf([&] { OpenCommand(ws, folder / "secret.csv"); });
     return result + "|" + ws.sgInput.Cell(1, 1) + "|" + ws.DataFileName;
   });
-  EXPECT_EQ(message, "File access denied|kept|" + (folder / "secret.csv"));
+  if (!message) GTEST_SKIP() << test::kNoOrdinaryUser;
+  EXPECT_EQ(*message, "File access denied|kept|" + (folder / "secret.csv"));
 }
 
 }  // namespace
