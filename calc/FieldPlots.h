@@ -57,6 +57,7 @@ class FieldPlotData {
   // Level count along an axis and level k = 1..count, by the grid's own rule.
   std::int32_t Count(PlotAxis axis) const { return counts_[Index(axis)]; }
   long double Level(PlotAxis axis, std::int32_t k) const;
+  long double Step(PlotAxis axis) const;
   std::int64_t PointCount() const;
 
   // The sample at levels (kx, ky, kz), each 1-based.
@@ -92,6 +93,7 @@ struct PlaneMap {
   PlotQuantity quantity = PlotQuantity::B;
   std::int32_t level = 1;       // level of the normal axis, 1-based
   long double levelValue = 0;   // its coordinate, m
+  long double normalStep = 0;   // the grid step across the plane, m
   std::vector<double> h, v;     // coordinates of the columns and rows, m
   std::vector<double> values;   // values[j * h.size() + i] at (h[i], v[j])
   double minimum = 0, maximum = 0;
@@ -127,6 +129,25 @@ struct UniformityFigures {
 };
 inline constexpr std::array<double, 3> kUniformityLimits = {0.1, 1.0, 5.0};  // %
 UniformityFigures ComputeUniformity(const FieldPlotData& data);
+
+// Where a plane map crosses `level`: segments in plane coordinates (m), by
+// linear interpolation along the edges of each cell of four grid points
+// (marching squares; a saddle cell is split by the value at its centre).
+struct ContourSegment {
+  double h1 = 0, v1 = 0, h2 = 0, v2 = 0;
+};
+std::vector<ContourSegment> ContourOf(const PlaneMap& map, double level);
+
+// The uniformity limits as contour levels of a quantity: |(B - Bc)/Bc| equal
+// to 0.1 %, 1 % and 5 %, in the quantity's own terms (B times UnitFactor, or
+// the deviation in %), each with the index of its limit in
+// kUniformityLimits. Empty for the other quantities or when Bc is 0.
+struct ContourLevel {
+  double value = 0;
+  int limit = 0;
+};
+std::vector<ContourLevel> UniformityContourLevels(const FieldPlotData& data,
+                                                  PlotQuantity quantity);
 
 // A piece of a coil in a plane, in the plane's (horizontal, vertical)
 // coordinates, m. A side lying in the plane is a segment; a side crossing the

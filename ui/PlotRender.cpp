@@ -1,0 +1,472 @@
+#include "ui/PlotRender.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgGenerator>
+
+namespace zelmar::ui {
+
+namespace {
+
+constexpr double kLeftMargin = 84, kRightMargin = 150, kTopMargin = 52, kBottomMargin = 58;
+const QColor kNoData(0xee, 0xee, 0xee);
+
+// The extent the levels of one axis cover: half a cell beyond the first and
+// the last level, so every grid point sits at the centre of its cell.
+struct Extent {
+  double lo = 0, hi = 1;
+};
+
+Extent ExtentOf(const std::vector<double>& levels, double fallbackCell) {
+  if (levels.empty()) return {};
+  const double first = std::min(levels.front(), levels.back());
+  const double last = std::max(levels.front(), levels.back());
+  double cell = levels.size() > 1 ? (last - first) / double(levels.size() - 1) : fallbackCell;
+  if (!(cell > 0)) cell = std::max(std::fabs(first) * 0.1, 0.01);
+  return {first - cell / 2, last + cell / 2};
+}
+
+// The coils' outlines widen the view when they lie near the grid, so that
+// the picture shows where the grid sits among the coils; far away they would
+// shrink the map to nothing and are left outside.
+void WidenForOutlines(const std::vector<OutlineSegment>& outlines, Extent& h, Extent& v) {
+  if (outlines.empty()) return;
+  double hLo = outlines[0].h1, hHi = hLo, vLo = outlines[0].v1, vHi = vLo;
+  for (const OutlineSegment& s : outlines) {
+    hLo = std::min({hLo, s.h1, s.h2});
+    hHi = std::max({hHi, s.h1, s.h2});
+    vLo = std::min({vLo, s.v1, s.v2});
+    vHi = std::max({vHi, s.v1, s.v2});
+  }
+  // A margin of a few per cent of the view, so the markers are not cut.
+  const double hPad = (std::max(hHi, h.hi) - std::min(hLo, h.lo)) * 0.05;
+  const double vPad = (std::max(vHi, v.hi) - std::min(vLo, v.lo)) * 0.05;
+  const Extent hView{std::min(h.lo, hLo - hPad), std::max(h.hi, hHi + hPad)};
+  const Extent vView{std::min(v.lo, vLo - vPad), std::max(v.hi, vHi + vPad)};
+  if (hView.hi - hView.lo <= 3 * (h.hi - h.lo)) h = hView;
+  if (vView.hi - vView.lo <= 3 * (v.hi - v.lo)) v = vView;
+}
+
+// The value at a plane point by bilinear interpolation between the four
+// nearest grid points (the nearest edge values in the outer half cells).
+double Interpolate(const PlaneMap& map, double h, double v) {
+  auto fraction = [](const std::vector<double>& levels, double at, int& index) {
+    const int n = static_cast<int>(levels.size());
+    if (n == 1) {
+      index = 0;
+      return 0.0;
+    }
+    double f = (at - levels.front()) / (levels.back() - levels.front()) * (n - 1);
+    f = std::clamp(f, 0.0, double(n - 1));
+    index = std::min(static_cast<int>(f), n - 2);
+    return f - index;
+  };
+  int i = 0, j = 0;
+  const double fh = fraction(map.h, h, i), fv = fraction(map.v, v, j);
+  const int i1 = map.Width() > 1 ? i + 1 : i, j1 = map.Height() > 1 ? j + 1 : j;
+  const double bottom = map.ValueAt(i, j) * (1 - fh) + map.ValueAt(i1, j) * fh;
+  const double top = map.ValueAt(i, j1) * (1 - fh) + map.ValueAt(i1, j1) * fh;
+  return bottom * (1 - fv) + top * fv;
+}
+
+QColor ColourAt(double t) {
+  const Rgb8 c = ViridisColour(t);
+  return QColor(c.r, c.g, c.b);
+}
+
+QImage MapRaster(const MapPicture& picture, const MapLayout& layout, double pixelsPerUnit) {
+  const PlaneMap& map = picture.map;
+  const int width = std::clamp(static_cast<int>(layout.plot.width() * pixelsPerUnit), 1, 2400);
+  const int height = std::clamp(static_cast<int>(layout.plot.height() * pixelsPerUnit), 1, 2400);
+  QImage image(width, height, QImage::Format_RGB32);
+  const Extent dh = ExtentOf(map.h, 0), dv = ExtentOf(map.v, 0);
+  double low = 0, high = 1;
+  ScaleRange(picture, low, high);
+  for (int py = 0; py < height; ++py) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(py));
+    const double v = layout.vMax - (py + 0.5) / height * (layout.vMax - layout.vMin);
+    for (int px = 0; px < width; ++px) {
+      const double h = layout.hMin + (px + 0.5) / width * (layout.hMax - layout.hMin);
+      // Inside the cells of the grid (the fallback cell of a single level
+      // being whatever the layout shows).
+      const bool inside = (map.Width() == 1 || (h >= dh.lo && h <= dh.hi)) &&
+                          (map.Height() == 1 || (v >= dv.lo && v <= dv.hi));
+      if (!inside) {
+        line[px] = kNoData.rgb();
+        continue;
+      }
+      const double t = (Interpolate(map, h, v) - low) / (high - low);
+      line[px] = ColourAt(t).rgb();
+    }
+  }
+  return image;
+}
+
+QFont PictureFont(double pixelSize, bool bold = false) {
+  QFont font("DejaVu Sans");
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(static_cast<int>(pixelSize));
+  font.setBold(bold);
+  return font;
+}
+
+void DrawOutlines(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
+  p.save();
+  p.setClipRect(layout.plot);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (const OutlineSegment& s : picture.outlines) {
+    const QPointF a = layout.ToPicture(s.h1, s.v1), b = layout.ToPicture(s.h2, s.v2);
+    if (!s.IsPoint()) {
+      p.setPen(QPen(Qt::white, 4.5, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(a, b);
+      p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(a, b);
+      continue;
+    }
+    // A wire seen end-on: a dot for a current toward the viewer, a cross for
+    // one going away.
+    const double r = 6.5;
+    p.setPen(QPen(Qt::black, 1.6));
+    p.setBrush(Qt::white);
+    p.drawEllipse(a, r, r);
+    if (s.sense > 0) {
+      p.setBrush(Qt::black);
+      p.drawEllipse(a, 2.2, 2.2);
+    } else if (s.sense < 0) {
+      const double d = r * 0.62;
+      p.drawLine(a + QPointF(-d, -d), a + QPointF(d, d));
+      p.drawLine(a + QPointF(-d, d), a + QPointF(d, -d));
+    }
+  }
+  p.restore();
+}
+
+QPen ContourPen(int limit, const QColor& colour, double width) {
+  static const Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine};
+  QPen pen(colour, width, kStyles[std::clamp(limit, 0, 2)], Qt::FlatCap);
+  return pen;
+}
+
+// The uniformity lines, black over a thin white halo so they show on every
+// colour of the scale, and their legend under the colour bar.
+void DrawContours(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
+  if (picture.contours.empty()) return;
+  p.save();
+  p.setClipRect(layout.plot);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (const ContourLevel& level : picture.contours) {
+    const std::vector<ContourSegment> segments = ContourOf(picture.map, level.value);
+    QVector<QLineF> lines;
+    lines.reserve(static_cast<qsizetype>(segments.size()));
+    for (const ContourSegment& s : segments) {
+      lines.append(QLineF(layout.ToPicture(s.h1, s.v1), layout.ToPicture(s.h2, s.v2)));
+    }
+    p.setPen(QPen(QColor(255, 255, 255, 160), 2.8, Qt::SolidLine, Qt::RoundCap));
+    p.drawLines(lines);
+    p.setPen(ContourPen(level.limit, Qt::black, 1.4));
+    p.drawLines(lines);
+  }
+  p.restore();
+
+  p.save();
+  p.setFont(PictureFont(11));
+  const QFontMetricsF fm(p.font());
+  double y = layout.legend.y() + fm.ascent();
+  const double x = layout.legend.x();
+  p.setPen(Qt::black);
+  p.drawText(QPointF(x, y), "|(B-Bc)/Bc|:");
+  for (std::size_t i = 0; i < kUniformityLimits.size(); ++i) {
+    y += fm.height() + 2;
+    p.setPen(ContourPen(static_cast<int>(i), Qt::black, 1.4));
+    p.drawLine(QPointF(x, y - fm.height() / 3), QPointF(x + 26, y - fm.height() / 3));
+    p.setPen(Qt::black);
+    QString limit = QString::number(kUniformityLimits[i], 'g', 3).replace('.', picture.decimalSeparator);
+    p.drawText(QPointF(x + 32, y), limit + " %");
+  }
+  p.restore();
+}
+
+void DrawAxes(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
+  const QRectF& plot = layout.plot;
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(plot);
+  p.setFont(PictureFont(12));
+  const QFontMetricsF fm(p.font());
+  const double tick = 5;
+
+  double step = 0;
+  for (double t : NiceTicks(layout.hMin, layout.hMax, std::max(2, int(plot.width() / 70)), &step)) {
+    const double x = layout.ToPicture(t, layout.vMin).x();
+    p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tick));
+    const QString text = TickText(t, step, picture.decimalSeparator);
+    p.drawText(QRectF(x - 60, plot.bottom() + tick + 2, 120, fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+  }
+  for (double t : NiceTicks(layout.vMin, layout.vMax, std::max(2, int(plot.height() / 70)), &step)) {
+    const double y = layout.ToPicture(layout.hMin, t).y();
+    p.drawLine(QPointF(plot.left() - tick, y), QPointF(plot.left(), y));
+    const QString text = TickText(t, step, picture.decimalSeparator);
+    p.drawText(QRectF(plot.left() - tick - 4 - 80, y - fm.height() / 2, 80, fm.height()),
+               Qt::AlignRight | Qt::AlignVCenter, text);
+  }
+
+  const PlotPlane plane = picture.map.plane;
+  const QString hTitle = QString::fromUtf8(AxisName(HorizontalAxis(plane))) + ", м";
+  const QString vTitle = QString::fromUtf8(AxisName(VerticalAxis(plane))) + ", м";
+  p.setFont(PictureFont(13));
+  p.drawText(QRectF(plot.left(), plot.bottom() + tick + fm.height() + 6, plot.width(), 22),
+             Qt::AlignHCenter | Qt::AlignTop, hTitle);
+  p.save();
+  p.translate(plot.left() - kLeftMargin + 16, plot.center().y());
+  p.rotate(-90);
+  p.drawText(QRectF(-100, -11, 200, 22), Qt::AlignCenter, vTitle);
+  p.restore();
+}
+
+void DrawColourBar(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
+  const QRectF& bar = layout.colourBar;
+  double low = 0, high = 1;
+  ScaleRange(picture, low, high);
+  const int rows = std::max(2, static_cast<int>(bar.height()));
+  QImage strip(1, rows, QImage::Format_RGB32);
+  for (int y = 0; y < rows; ++y) strip.setPixel(0, y, ColourAt(1 - (y + 0.5) / rows).rgb());
+  p.drawImage(bar, strip);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(bar);
+
+  p.setFont(PictureFont(12));
+  const QFontMetricsF fm(p.font());
+  double step = 0;
+  for (double t : NiceTicks(low, high, std::max(3, int(bar.height() / 45)), &step)) {
+    const double y = bar.bottom() - (t - low) / (high - low) * bar.height();
+    p.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 5, y));
+    p.drawText(QRectF(bar.right() + 8, y - fm.height() / 2, kRightMargin - 50, fm.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, TickText(t, step, picture.decimalSeparator));
+  }
+  // Values beyond a fixed scale: a triangle in the end colour.
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const double tip = bar.width() * 0.8;
+  if (picture.map.maximum > high) {
+    p.setBrush(ColourAt(1));
+    p.drawPolygon(QPolygonF({bar.topLeft(), bar.topRight(), QPointF(bar.center().x(), bar.top() - tip)}));
+  }
+  if (picture.map.minimum < low) {
+    p.setBrush(ColourAt(0));
+    p.drawPolygon(QPolygonF({bar.bottomLeft(), bar.bottomRight(),
+                             QPointF(bar.center().x(), bar.bottom() + tip)}));
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setRenderHint(QPainter::Antialiasing, false);
+
+  p.setFont(PictureFont(13));
+  const QString unit = QString::fromUtf8(QuantityUnit(picture.map.quantity, picture.tesla));
+  const double above = picture.map.maximum > high ? tip : 0;
+  p.drawText(QRectF(bar.left() - 30, bar.top() - above - 24, bar.width() + 60, 20),
+             Qt::AlignHCenter | Qt::AlignBottom, unit);
+}
+
+}  // namespace
+
+MapPicture MakeMapPicture(const FieldPlotData& data, PlotPlane plane, std::int32_t level,
+                          PlotQuantity quantity, const QString& decimalSeparator) {
+  MapPicture picture;
+  picture.map = ExtractPlane(data, plane, level, quantity);
+  picture.outlines = CoilOutlines(data, plane, picture.map.level);
+  picture.contours = UniformityContourLevels(data, quantity);
+  picture.tesla = data.Tesla();
+  picture.decimalSeparator = decimalSeparator;
+  return picture;
+}
+
+void ScaleRange(const MapPicture& picture, double& low, double& high) {
+  if (picture.fixedScale && picture.scaleHigh > picture.scaleLow) {
+    low = picture.scaleLow;
+    high = picture.scaleHigh;
+    return;
+  }
+  // The map's own range, widened a little when the map is flat.
+  low = picture.map.minimum;
+  high = picture.map.maximum;
+  if (high - low <= std::max(std::fabs(high), std::fabs(low)) * 1e-12) {
+    const double pad = std::max(std::fabs(high) * 1e-3, 1e-12);
+    low -= pad;
+    high += pad;
+  }
+}
+
+QString QuantityCaption(PlotQuantity quantity, bool tesla) {
+  const QString unit = QString::fromUtf8(QuantityUnit(quantity, tesla));
+  switch (quantity) {
+    case PlotQuantity::Deviation: return "(B-Bc)/Bc, %";
+    case PlotQuantity::Fi: return "Fi, " + unit;
+    default: return QString::fromUtf8(QuantityName(quantity)) + "(x,y,z), " + unit;
+  }
+}
+
+QString MapTitle(const MapPicture& picture) {
+  const PlaneMap& map = picture.map;
+  const QString normal = QString::fromUtf8(AxisName(NormalAxis(map.plane)));
+  const QString at = LevelValueText(map.levelValue, map.normalStep, picture.decimalSeparator);
+  return QuantityCaption(map.quantity, picture.tesla) + QString::fromUtf8(" — плоскость ") +
+         QString::fromUtf8(PlaneName(map.plane)) + ", " + normal + " = " + at + " м";
+}
+
+QString LevelValueText(long double value, long double step, const QString& decimalSeparator) {
+  // A level computed as (k-1)*step + min may miss 0 by a rounding.
+  if (std::fabs(value) < std::fabs(step) * 1e-9L) value = 0;
+  return QString::number(static_cast<double>(value), 'g', 6).replace('.', decimalSeparator);
+}
+
+QString TickText(double value, double step, const QString& decimalSeparator) {
+  if (std::fabs(value) < std::fabs(step) * 1e-9) value = 0;
+  QString text;
+  const double magnitude = std::fabs(value);
+  if (step >= 1e-6 && magnitude < 1e7) {
+    const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 12);
+    text = QString::number(value, 'f', decimals);
+  } else {
+    const int digits = magnitude > 0 && step > 0
+                           ? std::clamp(static_cast<int>(std::ceil(std::log10(magnitude / step))) + 1, 1, 15)
+                           : 3;
+    text = QString::number(value, 'g', digits);
+  }
+  return text.replace('.', decimalSeparator);
+}
+
+std::vector<double> NiceTicks(double low, double high, int wanted, double* step) {
+  std::vector<double> ticks;
+  if (!(high > low) || wanted < 1) {
+    if (step) *step = 1;
+    ticks.push_back(low);
+    return ticks;
+  }
+  const double rough = (high - low) / wanted;
+  const double power = std::pow(10.0, std::floor(std::log10(rough)));
+  double s = power;
+  for (double m : {1.0, 2.0, 5.0, 10.0}) {
+    s = m * power;
+    if (s >= rough) break;
+  }
+  if (step) *step = s;
+  const double first = std::ceil(low / s - 1e-9);
+  for (double k = first; k * s <= high + s * 1e-9; k += 1) ticks.push_back(k * s);
+  return ticks;
+}
+
+QPointF MapLayout::ToPicture(double h, double v) const {
+  return {plot.left() + (h - hMin) / (hMax - hMin) * plot.width(),
+          plot.bottom() - (v - vMin) / (vMax - vMin) * plot.height()};
+}
+
+bool MapLayout::ToPlane(const QPointF& point, double& h, double& v) const {
+  if (!plot.contains(point)) return false;
+  h = hMin + (point.x() - plot.left()) / plot.width() * (hMax - hMin);
+  v = vMin + (plot.bottom() - point.y()) / plot.height() * (vMax - vMin);
+  return true;
+}
+
+MapLayout LayoutMap(const MapPicture& picture, const QSizeF& size) {
+  MapLayout layout;
+  const PlaneMap& map = picture.map;
+  Extent h = ExtentOf(map.h, 0), v = ExtentOf(map.v, 0);
+  // A single level along one axis takes the cell size of the other.
+  if (map.Width() == 1 && map.Height() > 1) h = ExtentOf(map.h, (v.hi - v.lo) / map.Height());
+  if (map.Height() == 1 && map.Width() > 1) v = ExtentOf(map.v, (h.hi - h.lo) / map.Width());
+  WidenForOutlines(picture.outlines, h, v);
+  layout.hMin = h.lo, layout.hMax = h.hi, layout.vMin = v.lo, layout.vMax = v.hi;
+
+  // Equal scales on both axes, so the coils keep their shape.
+  const double availableWidth = std::max(40.0, size.width() - kLeftMargin - kRightMargin);
+  const double availableHeight = std::max(40.0, size.height() - kTopMargin - kBottomMargin);
+  const double scale = std::min(availableWidth / (h.hi - h.lo), availableHeight / (v.hi - v.lo));
+  const double width = std::max(4.0, (h.hi - h.lo) * scale);
+  const double height = std::max(4.0, (v.hi - v.lo) * scale);
+  layout.plot = QRectF(kLeftMargin + (availableWidth - width) / 2,
+                       kTopMargin + (availableHeight - height) / 2, width, height);
+  // The colour bar beside the map, and the contour legend in the picture's
+  // bottom right corner, clear of the bar and the triangles at its ends.
+  const double legendHeight = picture.contours.empty() ? 0 : 66;
+  const double barHeight = std::max(height, std::min(availableHeight, 240.0));
+  double barTop = layout.plot.center().y() - barHeight / 2;
+  double barBottom = barTop + barHeight;
+  barTop = std::max(barTop, kTopMargin);
+  barBottom = std::min(barBottom, size.height() - legendHeight - 28);
+  if (barBottom - barTop < 60) barBottom = barTop + 60;
+  layout.colourBar = QRectF(layout.plot.right() + 28, barTop, 22, barBottom - barTop);
+  layout.legend = QPointF(layout.colourBar.left() - 6,
+                          std::max(barBottom + 24, size.height() - legendHeight));
+  return layout;
+}
+
+void DrawMapPicture(QPainter& painter, const MapPicture& picture, const QSizeF& size) {
+  painter.save();
+  painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+  painter.setFont(PictureFont(15, true));
+  painter.setPen(Qt::black);
+  painter.drawText(QRectF(0, 8, size.width(), 30), Qt::AlignHCenter | Qt::AlignVCenter,
+                   MapTitle(picture));
+  if (picture.map.values.empty()) {
+    painter.setFont(PictureFont(14));
+    painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,
+                     QString::fromUtf8("Нет результатов расчета"));
+    painter.restore();
+    return;
+  }
+  const MapLayout layout = LayoutMap(picture, size);
+  // The raster at twice the picture's resolution keeps it sharp on screens
+  // and in SVG viewers that zoom.
+  painter.drawImage(layout.plot, MapRaster(picture, layout, 2.0));
+  DrawContours(painter, picture, layout);
+  DrawOutlines(painter, picture, layout);
+  DrawAxes(painter, picture, layout);
+  DrawColourBar(painter, picture, layout);
+  painter.restore();
+}
+
+QImage RenderMapImage(const MapPicture& picture, const QSize& size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  DrawMapPicture(painter, picture, QSizeF(size));
+  painter.end();
+  return image;
+}
+
+bool SaveMapPicture(const MapPicture& picture, const QString& fileName, const QSize& size,
+                    QString* error) {
+  auto fail = [&](const QString& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (QFileInfo(fileName).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
+    QSvgGenerator svg;
+    svg.setFileName(fileName);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setTitle(MapTitle(picture));
+    svg.setDescription(QString::fromUtf8("Zelmar: карта поля"));
+    QPainter painter;
+    if (!painter.begin(&svg)) return fail(QString::fromUtf8("Не удалось записать файл ") + fileName);
+    DrawMapPicture(painter, picture, QSizeF(size));
+    painter.end();
+    if (!QFileInfo(fileName).isFile() && !QFile::exists(fileName)) {
+      return fail(QString::fromUtf8("Не удалось записать файл ") + fileName);
+    }
+    return true;
+  }
+  if (!RenderMapImage(picture, size).save(fileName, "PNG")) {
+    return fail(QString::fromUtf8("Не удалось записать файл ") + fileName);
+  }
+  return true;
+}
+
+}  // namespace zelmar::ui

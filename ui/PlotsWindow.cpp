@@ -1,0 +1,535 @@
+#include "ui/PlotsWindow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QSvgGenerator>
+#include <QTabWidget>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+namespace zelmar::ui {
+
+namespace {
+
+const QSize kExportSize(1000, 760);
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+}  // namespace
+
+// --- MapView -------------------------------------------------------------------
+
+MapView::MapView(QWidget* parent) : QWidget(parent) {
+  setMinimumSize(420, 320);
+  setCursor(Qt::CrossCursor);
+  setToolTip(Utf8("Щелчок по карте показывает профиль через выбранную точку"));
+}
+
+void MapView::SetPicture(MapPicture picture) {
+  picture_ = std::move(picture);
+  update();
+}
+
+void MapView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  DrawMapPicture(painter, picture_, QSizeF(size()));
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+  if (picture_.map.values.empty() || event->button() != Qt::LeftButton) return;
+  double h = 0, v = 0;
+  if (LayoutMap(picture_, QSizeF(size())).ToPlane(event->position(), h, v)) emit PointPicked(h, v);
+}
+
+// --- PlotsWindow ---------------------------------------------------------------
+
+PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName("fPlots");
+  setWindowTitle(Utf8("Графики поля"));
+  setAttribute(Qt::WA_WindowPropagation);  // the main window's font
+  resize(1120, 740);
+
+  cbQuantity = new QComboBox(this);
+  cbQuantity->setObjectName("cbQuantity");
+  cbQuantity->addItem(Utf8("B — модуль индукции"));
+  cbQuantity->addItem(Utf8("Bx — составляющая по оси X"));
+  cbQuantity->addItem(Utf8("By — составляющая по оси Y"));
+  cbQuantity->addItem(Utf8("Bz — составляющая по оси Z"));
+  cbQuantity->addItem(Utf8("(B-Bc)/Bc — отклонение от среднего, %"));
+  cbQuantity->addItem(Utf8("Fi — угол между полем и осью Z, градусов"));
+
+  cbPlane = new QComboBox(this);
+  cbPlane->setObjectName("cbPlane");
+  for (PlotPlane plane : kPlotPlanes) cbPlane->addItem(Utf8(PlaneName(plane)));
+
+  lLevel = new QLabel(this);
+  slLevel = new QSlider(Qt::Horizontal, this);
+  slLevel->setObjectName("slLevel");
+  slLevel->setMinimumWidth(180);
+  seLevel = new QSpinBox(this);
+  seLevel->setObjectName("seLevel");
+  lLevelValue = new QLabel(this);
+  lLevelValue->setMinimumWidth(110);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(new QLabel(Utf8("Величина:"), this));
+  top->addWidget(cbQuantity);
+  top->addSpacing(12);
+  top->addWidget(new QLabel(Utf8("Плоскость:"), this));
+  top->addWidget(cbPlane);
+  top->addSpacing(12);
+  top->addWidget(lLevel);
+  top->addWidget(slLevel, 1);
+  top->addWidget(seLevel);
+  top->addWidget(lLevelValue);
+
+  cbAutoScale = new QCheckBox(Utf8("Шкала цвета по значениям плоскости"), this);
+  cbAutoScale->setObjectName("cbAutoScale");
+  cbAutoScale->setChecked(true);
+  eScaleLow = new QLineEdit(this);
+  eScaleLow->setObjectName("eScaleLow");
+  eScaleHigh = new QLineEdit(this);
+  eScaleHigh->setObjectName("eScaleHigh");
+  for (QLineEdit* e : {eScaleLow, eScaleHigh}) e->setMaximumWidth(110);
+  cbContours = new QCheckBox(Utf8("Линии |(B-Bc)/Bc| = 0,1 %, 1 %, 5 %"), this);
+  cbContours->setObjectName("cbContours");
+  cbContours->setChecked(true);
+  cbContours->setToolTip(Utf8("Для карт B и (B-Bc)/Bc: границы областей однородного поля"));
+  auto* scaleRow = new QHBoxLayout;
+  scaleRow->addWidget(cbAutoScale);
+  scaleRow->addSpacing(8);
+  scaleRow->addWidget(new QLabel(Utf8("от"), this));
+  scaleRow->addWidget(eScaleLow);
+  scaleRow->addWidget(new QLabel(Utf8("до"), this));
+  scaleRow->addWidget(eScaleHigh);
+  scaleRow->addSpacing(16);
+  scaleRow->addWidget(cbContours);
+  scaleRow->addStretch(1);
+
+  // The map page.
+  mapView = new MapView(this);
+  mapView->setObjectName("mapView");
+
+  // The profile page.
+  auto* profilePage = new QWidget(this);
+  cbProfileAxis = new QComboBox(profilePage);
+  cbProfileAxis->setObjectName("cbProfileAxis");
+  cbProfileAxis->addItems({"x", "y", "z"});
+  cbProfileAxis->setCurrentIndex(2);
+  lFirst = new QLabel(profilePage);
+  lSecond = new QLabel(profilePage);
+  seFirst = new QSpinBox(profilePage);
+  seFirst->setObjectName("seFirst");
+  seSecond = new QSpinBox(profilePage);
+  seSecond->setObjectName("seSecond");
+  lLine = new QLabel(profilePage);
+  lLine->setObjectName("lLine");
+  chart_ = new QChart;
+  chart_->legend()->setAlignment(Qt::AlignBottom);
+  chartView = new QChartView(chart_, profilePage);
+  chartView->setObjectName("chartView");
+  chartView->setRenderHint(QPainter::Antialiasing);
+  auto* profileControls = new QHBoxLayout;
+  profileControls->addWidget(new QLabel(Utf8("Вдоль оси:"), profilePage));
+  profileControls->addWidget(cbProfileAxis);
+  profileControls->addSpacing(12);
+  profileControls->addWidget(lFirst);
+  profileControls->addWidget(seFirst);
+  profileControls->addSpacing(8);
+  profileControls->addWidget(lSecond);
+  profileControls->addWidget(seSecond);
+  profileControls->addSpacing(12);
+  profileControls->addWidget(lLine, 1);
+  auto* profileLayout = new QVBoxLayout(profilePage);
+  profileLayout->setContentsMargins(4, 6, 4, 4);
+  profileLayout->addLayout(profileControls);
+  profileLayout->addWidget(chartView, 1);
+
+  tcPages = new QTabWidget(this);
+  tcPages->setObjectName("tcPages");
+  tcPages->addTab(mapView, Utf8("Карта"));
+  tcPages->addTab(profilePage, Utf8("Профиль"));
+
+  gbUniformity = new QGroupBox(Utf8("Однородность поля"), this);
+  gbUniformity->setObjectName("gbUniformity");
+  lUniformity = new QLabel(gbUniformity);
+  lUniformity->setObjectName("lUniformity");
+  lUniformity->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  lUniformity->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* uniformityNote = new QLabel(
+      Utf8("По всем точкам сетки; Bc — среднее значение модуля индукции B."), gbUniformity);
+  uniformityNote->setWordWrap(true);
+  uniformityNote->setStyleSheet("color: #555555");
+  auto* uniformityLayout = new QVBoxLayout(gbUniformity);
+  uniformityLayout->addWidget(lUniformity);
+  uniformityLayout->addStretch(1);
+  uniformityLayout->addWidget(uniformityNote);
+  gbUniformity->setMinimumWidth(300);
+  gbUniformity->setMaximumWidth(360);
+
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(tcPages, 1);
+  middle->addWidget(gbUniformity);
+
+  bSave = new QPushButton(Utf8("Сохранить рисунок..."), this);
+  bSave->setObjectName("bSave");
+  bSave->setToolTip(Utf8("Сохранить показанный рисунок в файл PNG или SVG"));
+  bClose = new QPushButton(Utf8("Закрыть"), this);
+  bClose->setObjectName("bClose");
+  auto* bottom = new QHBoxLayout;
+  bottom->addStretch(1);
+  bottom->addWidget(bSave);
+  bottom->addWidget(bClose);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addLayout(scaleRow);
+  layout->addLayout(middle, 1);
+  layout->addLayout(bottom);
+
+  connect(cbQuantity, &QComboBox::currentIndexChanged, this, [this] {
+    cbAutoScale->setChecked(true);  // another quantity, another scale
+    UpdateMap();
+  });
+  connect(cbAutoScale, &QCheckBox::toggled, this, [this] { UpdateMap(); });
+  connect(cbContours, &QCheckBox::toggled, this, [this] { UpdateMap(); });
+  for (QLineEdit* e : {eScaleLow, eScaleHigh}) {
+    connect(e, &QLineEdit::editingFinished, this, [this] {
+      if (!cbAutoScale->isChecked()) UpdateMap();
+    });
+  }
+  connect(cbPlane, &QComboBox::currentIndexChanged, this, [this] {
+    UpdateLevelRange();
+    UpdateMap();
+  });
+  connect(slLevel, &QSlider::valueChanged, seLevel, &QSpinBox::setValue);
+  connect(seLevel, &QSpinBox::valueChanged, slLevel, &QSlider::setValue);
+  connect(seLevel, &QSpinBox::valueChanged, this, [this] {
+    if (!updating_) UpdateMap();
+  });
+  connect(cbProfileAxis, &QComboBox::currentIndexChanged, this, [this] {
+    UpdateProfileControls();
+    UpdateProfile();
+  });
+  connect(seFirst, &QSpinBox::valueChanged, this, [this] {
+    if (!updating_) UpdateProfile();
+  });
+  connect(seSecond, &QSpinBox::valueChanged, this, [this] {
+    if (!updating_) UpdateProfile();
+  });
+  connect(mapView, &MapView::PointPicked, this, &PlotsWindow::PickPoint);
+  connect(bSave, &QPushButton::clicked, this, &PlotsWindow::bSaveClick);
+  connect(bClose, &QPushButton::clicked, this, &QWidget::close);
+
+  ShowNoRun();
+}
+
+void PlotsWindow::ShowRun(FieldPlotSource source, const QString& decimalSeparator) {
+  data_ = FieldPlotData(std::move(source));
+  separator_ = decimalSeparator;
+  UpdateLevelRange();
+  UpdateProfileControls();
+  UpdateMap();
+  UpdateProfile();
+  UpdateUniformity();
+}
+
+void PlotsWindow::ShowNoRun() { ShowRun({}, separator_); }
+
+void PlotsWindow::SetSaveChooser(std::function<std::optional<QString>()> chooser) {
+  saveChooser_ = std::move(chooser);
+}
+
+PlotQuantity PlotsWindow::Quantity() const {
+  return kPlotQuantities[static_cast<std::size_t>(std::max(0, cbQuantity->currentIndex()))];
+}
+
+PlotPlane PlotsWindow::Plane() const {
+  return kPlotPlanes[static_cast<std::size_t>(std::max(0, cbPlane->currentIndex()))];
+}
+
+PlotAxis PlotsWindow::ProfileAxis() const {
+  return static_cast<PlotAxis>(std::max(0, cbProfileAxis->currentIndex()));
+}
+
+QString PlotsWindow::LevelText(PlotAxis axis, std::int32_t k) const {
+  if (!data_.Valid()) return QString();
+  return Utf8(AxisName(axis)) + " = " +
+         LevelValueText(data_.Level(axis, k), data_.Step(axis), separator_) + Utf8(" м");
+}
+
+std::int32_t PlotsWindow::NearestLevel(PlotAxis axis, double at) const {
+  const std::int32_t count = data_.Count(axis);
+  std::int32_t best = 1;
+  double bestDistance = INFINITY;
+  // Levels are few along one axis of a plane shown on a screen; a walk is
+  // enough and needs no assumption on the sign of the step.
+  for (std::int32_t k = 1; k <= count; ++k) {
+    const double d = std::fabs(static_cast<double>(data_.Level(axis, k)) - at);
+    if (d < bestDistance) bestDistance = d, best = k;
+  }
+  return best;
+}
+
+void PlotsWindow::UpdateLevelRange() {
+  const PlotAxis normal = NormalAxis(Plane());
+  lLevel->setText(Utf8("Уровень ") + Utf8(AxisName(normal)) + ":");
+  const int count = std::max(1, data_.Count(normal));
+  updating_ = true;
+  // A new grid opens at its middle level; the same grid keeps the level.
+  const int keep = count == slLevel->maximum() ? seLevel->value() : (count + 1) / 2;
+  slLevel->setRange(1, count);
+  seLevel->setRange(1, count);
+  seLevel->setValue(keep);
+  slLevel->setValue(keep);
+  updating_ = false;
+  slLevel->setEnabled(data_.Valid() && count > 1);
+  seLevel->setEnabled(data_.Valid() && count > 1);
+}
+
+void PlotsWindow::UpdateMap() {
+  const PlotAxis normal = NormalAxis(Plane());
+  lLevelValue->setText(LevelText(normal, seLevel->value()));
+  MapPicture picture = MakeMapPicture(data_, Plane(), seLevel->value(), Quantity(), separator_);
+  if (!cbContours->isChecked()) picture.contours.clear();
+  if (!cbAutoScale->isChecked()) {
+    auto read = [](const QLineEdit* e, bool& ok) {
+      return QString(e->text()).replace(',', '.').trimmed().toDouble(&ok);
+    };
+    bool okLow = false, okHigh = false;
+    const double low = read(eScaleLow, okLow), high = read(eScaleHigh, okHigh);
+    if (okLow && okHigh && high > low) {
+      picture.fixedScale = true;
+      picture.scaleLow = low;
+      picture.scaleHigh = high;
+    }
+  }
+  mapView->SetPicture(std::move(picture));
+  ShowScaleRange();
+  bSave->setEnabled(data_.Valid());
+}
+
+// With the automatic scale the fields show its range, ready to be edited.
+void PlotsWindow::ShowScaleRange() {
+  const bool fixed = !cbAutoScale->isChecked();
+  eScaleLow->setEnabled(fixed && data_.Valid());
+  eScaleHigh->setEnabled(fixed && data_.Valid());
+  if (fixed) return;
+  double low = 0, high = 0;
+  ScaleRange(mapView->Picture(), low, high);
+  const bool any = data_.Valid();
+  eScaleLow->setText(any ? QString::number(low, 'g', 6).replace('.', separator_) : QString());
+  eScaleHigh->setText(any ? QString::number(high, 'g', 6).replace('.', separator_) : QString());
+}
+
+void PlotsWindow::UpdateProfileControls() {
+  const PlotAxis along = ProfileAxis();
+  std::array<PlotAxis, 2> fixed{};
+  int f = 0;
+  for (PlotAxis axis : {PlotAxis::X, PlotAxis::Y, PlotAxis::Z}) {
+    if (axis != along) fixed[static_cast<std::size_t>(f++)] = axis;
+  }
+  lFirst->setText(Utf8(AxisName(fixed[0])) + ":");
+  lSecond->setText(Utf8(AxisName(fixed[1])) + ":");
+  updating_ = true;
+  QSpinBox* boxes[] = {seFirst, seSecond};
+  for (int b = 0; b < 2; ++b) {
+    const int count = std::max(1, data_.Count(fixed[b]));
+    const int keep = count == boxes[b]->maximum() ? boxes[b]->value() : (count + 1) / 2;
+    boxes[b]->setRange(1, count);
+    boxes[b]->setValue(keep);
+    boxes[b]->setEnabled(data_.Valid() && count > 1);
+  }
+  updating_ = false;
+}
+
+void PlotsWindow::UpdateProfile() {
+  chart_->removeAllSeries();
+  for (QAbstractAxis* axis : chart_->axes()) chart_->removeAxis(axis);
+  if (!data_.Valid()) {
+    lLine->setText(QString());
+    chart_->setTitle(Utf8("Нет результатов расчета"));
+    return;
+  }
+  const PlotAxis along = ProfileAxis();
+  const FieldProfile profile = ExtractProfile(data_, along, seFirst->value(), seSecond->value());
+  std::array<PlotAxis, 2> fixed{};
+  int f = 0;
+  for (PlotAxis axis : {PlotAxis::X, PlotAxis::Y, PlotAxis::Z}) {
+    if (axis != along) fixed[static_cast<std::size_t>(f++)] = axis;
+  }
+  const QString line = LevelText(fixed[0], profile.first) + ", " + LevelText(fixed[1], profile.second);
+  lLine->setText(Utf8("Линия: ") + line);
+  chart_->setTitle(Utf8("Индукция вдоль оси ") + Utf8(AxisName(along)) + Utf8(" при ") + line);
+
+  struct Curve {
+    const char* name;
+    const std::vector<double>* values;
+    QColor colour;
+    double width;
+  };
+  // B first, wide and pale, so that a component equal to it (Bz on the
+  // axis) still shows on top of it.
+  const Curve curves[] = {{"B", &profile.B, QColor(0x90, 0x90, 0x90), 5.0},
+                          {"Bx", &profile.Bx, QColor(0x1f, 0x77, 0xb4), 1.8},
+                          {"By", &profile.By, QColor(0x2c, 0xa0, 0x2c), 1.8},
+                          {"Bz", &profile.Bz, QColor(0xd6, 0x27, 0x28), 1.8}};
+  double low = 0, high = 0;
+  bool first = true;
+  for (const Curve& c : curves) {
+    for (double v : *c.values) {
+      if (first || v < low) low = v;
+      if (first || v > high) high = v;
+      first = false;
+    }
+  }
+  if (high - low <= std::max(std::fabs(high), std::fabs(low)) * 1e-9) {
+    const double pad = std::max(std::fabs(high) * 1e-3, 1e-12);
+    low -= pad, high += pad;
+  }
+  const double margin = (high - low) * 0.05;
+  low -= margin, high += margin;
+
+  auto* xAxis = new QValueAxis;
+  xAxis->setTitleText(Utf8(AxisName(along)) + Utf8(", м"));
+  xAxis->setLabelFormat("%.4g");
+  auto* yAxis = new QValueAxis;
+  yAxis->setTitleText(Utf8("Индукция, ") + Utf8(QuantityUnit(PlotQuantity::B, data_.Tesla())));
+  yAxis->setLabelFormat("%.6g");
+  // Axis numbers with the user's decimal separator.
+  QLocale locale = separator_ == "," ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  chart_->setLocale(locale);
+  chart_->setLocalizeNumbers(true);
+  chart_->addAxis(xAxis, Qt::AlignBottom);
+  chart_->addAxis(yAxis, Qt::AlignLeft);
+  for (const Curve& c : curves) {
+    auto* series = new QLineSeries;
+    series->setName(Utf8(c.name));
+    for (std::size_t m = 0; m < profile.position.size(); ++m) {
+      series->append(profile.position[m], (*c.values)[m]);
+    }
+    series->setPen(QPen(c.colour, c.width));
+    series->setPointsVisible(profile.position.size() <= 60 && c.width < 3);
+    chart_->addSeries(series);
+    series->attachAxis(xAxis);
+    series->attachAxis(yAxis);
+  }
+  const double pMin = *std::min_element(profile.position.begin(), profile.position.end());
+  const double pMax = *std::max_element(profile.position.begin(), profile.position.end());
+  const double pPad = pMax > pMin ? 0 : std::max(std::fabs(pMin) * 0.1, 0.01);
+  xAxis->setRange(pMin - pPad, pMax + pPad);
+  yAxis->setRange(low, high);
+  xAxis->applyNiceNumbers();
+  yAxis->applyNiceNumbers();
+}
+
+void PlotsWindow::UpdateUniformity() {
+  if (!data_.Valid()) {
+    lUniformity->setText(Utf8("Нет результатов расчета"));
+    return;
+  }
+  const auto lines =
+      UniformityLines(ComputeUniformity(data_), data_.Tesla(), separator_.toStdString());
+  QStringList text;
+  for (const std::string& l : lines) text << QString::fromStdString(l);
+  lUniformity->setText(text.join('\n'));
+}
+
+void PlotsWindow::PickPoint(double h, double v) {
+  if (!data_.Valid()) return;
+  const PlotPlane plane = Plane();
+  std::array<std::int32_t, 3> k{};
+  k[FieldPlotData::Index(HorizontalAxis(plane))] = NearestLevel(HorizontalAxis(plane), h);
+  k[FieldPlotData::Index(VerticalAxis(plane))] = NearestLevel(VerticalAxis(plane), v);
+  k[FieldPlotData::Index(NormalAxis(plane))] = seLevel->value();
+  // A profile across the plane through the picked point, unless the chosen
+  // profile axis already lies in the plane.
+  const PlotAxis along = ProfileAxis();
+  std::array<std::int32_t, 2> fixed{};
+  int f = 0;
+  for (PlotAxis axis : {PlotAxis::X, PlotAxis::Y, PlotAxis::Z}) {
+    if (axis != along) fixed[static_cast<std::size_t>(f++)] = k[FieldPlotData::Index(axis)];
+  }
+  updating_ = true;
+  seFirst->setValue(fixed[0]);
+  seSecond->setValue(fixed[1]);
+  updating_ = false;
+  UpdateProfile();
+  tcPages->setCurrentIndex(1);
+}
+
+bool PlotsWindow::SaveCurrentPicture(const QString& fileName, QString* error) {
+  if (tcPages->currentIndex() == 0) {
+    return SaveMapPicture(mapView->Picture(), fileName, kExportSize, error);
+  }
+  const QSize size = chartView->size().expandedTo(QSize(800, 560));
+  const bool svg = QFileInfo(fileName).suffix().compare("svg", Qt::CaseInsensitive) == 0;
+  if (svg) {
+    QSvgGenerator generator;
+    generator.setFileName(fileName);
+    generator.setSize(size);
+    generator.setViewBox(QRect(QPoint(0, 0), size));
+    generator.setTitle(chart_->title());
+    QPainter painter;
+    if (painter.begin(&generator)) {
+      chartView->render(&painter, QRectF(QPoint(0, 0), size));
+      painter.end();
+      return true;
+    }
+  } else {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    chartView->render(&painter, QRectF(QPoint(0, 0), size));
+    painter.end();
+    if (image.save(fileName, "PNG")) return true;
+  }
+  if (error) *error = Utf8("Не удалось записать файл ") + fileName;
+  return false;
+}
+
+void PlotsWindow::bSaveClick() {
+  std::optional<QString> chosen;
+  if (saveChooser_) {
+    chosen = saveChooser_();
+  } else {
+    QString filter;
+    const QString name = QFileDialog::getSaveFileName(
+        this, Utf8("Сохранить рисунок"), QString(),
+        Utf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"), &filter);
+    if (!name.isEmpty()) {
+      chosen = name;
+      if (QFileInfo(name).suffix().isEmpty()) *chosen += filter.contains("svg") ? ".svg" : ".png";
+    }
+  }
+  if (!chosen) return;
+  QString error;
+  if (!SaveCurrentPicture(*chosen, &error)) {
+    QMessageBox::critical(this, windowTitle(), error);
+  }
+}
+
+}  // namespace zelmar::ui
