@@ -7,9 +7,11 @@
 // far the kernel is from what the divider allows.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <random>
 #include <vector>
 
+#include "calc/FieldMapEngine.h"
 #include "model/CoilField.h"
 #include "model/SystemField.h"
 
@@ -38,7 +40,23 @@ CoilTable OneCoil() {
   return t;
 }
 
-// The shared-quotient kernel the engine uses.
+// The engine's kernel: shared quotients, side factors formed first.
+void BM_EngineCoilField3(benchmark::State& state) {
+  const CoilTable t = OneCoil();
+  const CoilConstants<long double> c = CoilConstantsOf<long double>(t, 1);
+  const std::vector<Point> points = RandomPoints(1024);
+  for (auto _ : state) {
+    for (const Point& p : points) {
+      const CoilComponents f = engine::CoilField3(c, p.x, p.y, p.h);
+      benchmark::DoNotOptimize(f);
+    }
+  }
+  state.counters["coil_points_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * points.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EngineCoilField3);
+
+// The model's shared-quotient kernel (the same values, another order).
 void BM_CoilField3(benchmark::State& state) {
   const CoilTable t = OneCoil();
   const CoilConstants<long double> c = CoilConstantsOf<long double>(t, 1);
@@ -49,7 +67,6 @@ void BM_CoilField3(benchmark::State& state) {
       benchmark::DoNotOptimize(f);
     }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points.size()));
   state.counters["coil_points_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations() * points.size()), benchmark::Counter::kIsRate);
 }
@@ -88,7 +105,7 @@ void BM_SystemField3(benchmark::State& state) {
   const std::vector<Point> points = RandomPoints(64);
   for (auto _ : state) {
     for (const Point& p : points) {
-      const FieldComponents f = SystemField3(t, consts.data(), p.x, p.y, p.h);
+      const FieldComponents f = engine::SystemField3(t, consts.data(), p.x, p.y, p.h);
       benchmark::DoNotOptimize(f);
     }
   }
@@ -172,6 +189,46 @@ void BM_X87DivSqrtLimit(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * 12), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_X87DivSqrtLimit);
+
+// The kernel and the limit timed side by side on this thread's CPU clock (so
+// other load on the machine cancels out): kernel_over_limit is the time of a
+// coil-point over the time of its 16 divisions and 4 square roots.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+void BM_KernelOverLimit(benchmark::State& state) {
+  const CoilTable t = OneCoil();
+  const CoilConstants<long double> c = CoilConstantsOf<long double>(t, 1);
+  const std::vector<Point> points = RandomPoints(1200);
+  const long double divisor = 1.0000000123456789L;
+  double kernelSeconds = 0, limitSeconds = 0;
+  for (auto _ : state) {
+    double start = ThreadSeconds();
+    for (const Point& p : points) {
+      const CoilComponents f = engine::CoilField3(c, p.x, p.y, p.h);
+      benchmark::DoNotOptimize(f);
+    }
+    kernelSeconds += ThreadSeconds() - start;
+    start = ThreadSeconds();
+    for (std::size_t i = 0; i < points.size() / 12; ++i) {  // 12 coil-points' worth each
+      long double v[6] = {kStart[0], kStart[1], kStart[2], kStart[3], kStart[4], kStart[5]};
+      for (int r = 0; r < 8; ++r) {
+        SixChains<false>(v, divisor, 4);
+        SixChains<true>(v, 0, 1);
+      }
+      benchmark::DoNotOptimize(v);
+    }
+    limitSeconds += ThreadSeconds() - start;
+  }
+  const double coilPoints = static_cast<double>(state.iterations() * points.size());
+  state.counters["kernel_coil_points_per_s"] = coilPoints / kernelSeconds;
+  state.counters["limit_coil_points_per_s"] = coilPoints / limitSeconds;
+  state.counters["kernel_over_limit"] = kernelSeconds / limitSeconds;
+}
+BENCHMARK(BM_KernelOverLimit);
 
 }  // namespace
 }  // namespace zelmar

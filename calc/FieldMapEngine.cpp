@@ -135,7 +135,7 @@ struct PointWork {
 
 inline PointWork EvaluatePoint(const Setup& s, long double x, long double y, long double z) {
   PointWork w;
-  w.f = SystemField3(*s.coils, s.constants.data(), x, y, z);
+  w.f = engine::SystemField3(*s.coils, s.constants.data(), x, y, z);
   w.B = literal::ModulusOf<long double>(w.f.Bx, w.f.By, w.f.Bz);
   return w;
 }
@@ -453,8 +453,10 @@ std::optional<LevelStop> FirstLevelFault(const Grid& g) {
 
 std::int64_t ChunkPointsFor(const Options& options, int coils) {
   if (options.chunkPoints > 0) return static_cast<std::int64_t>(options.chunkPoints);
-  const std::int64_t target = 131072 / std::max(coils, 1);  // coil-points per chunk
-  return std::clamp<std::int64_t>(target, 256, 4096);
+  // About a millisecond or two of work per chunk: short enough for progress,
+  // cancelling and an even share of the last chunks among the workers.
+  const std::int64_t target = 32768 / std::max(coils, 1);  // coil-points per chunk
+  return std::clamp<std::int64_t>(target, 64, 4096);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <thread>
 #include <random>
@@ -81,6 +83,28 @@ CalcRange Grid(long double xmin, long double xstep, int nx, long double ymin, lo
 }
 
 // --- The engine against the literal evaluation ----------------------------
+
+bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+
+TEST(EngineKernel, ComponentsAreTheLiteralKernelsBitForBit) {
+  std::mt19937_64 rng(99);
+  std::uniform_real_distribution<double> side(0.01, 2.0), pos(-1.5, 1.5), unit(0, 1);
+  for (int trial = 0; trial < 3000; ++trial) {
+    CoilTable t = Coils({{0, side(rng), side(rng), std::ldexp(unit(rng), int(unit(rng) * 40) - 20), pos(rng)}});
+    // Now and then a side's line through the point's plane, or tiny heights.
+    const long double x = trial % 7 == 0 ? t.a[1] / 2 : pos(rng);
+    const long double y = pos(rng);
+    const long double h = trial % 5 == 0 ? std::ldexp(pos(rng), -8000) : pos(rng) / 3;
+    const CoilComponents f = engine::CoilField3(CoilConstantsOf<long double>(t, 1), x, y, h);
+    const long double literal[3] = {literal::CoilBx<long double>(t, 1, x, y, h),
+                                    literal::CoilBy<long double>(t, 1, x, y, h),
+                                    literal::CoilBz<long double>(t, 1, x, y, h)};
+    // Faulting points give NaN or infinity in plain arithmetic: the same ones.
+    ASSERT_TRUE(SameBits(f.Bx, literal[0]) || (std::isnan(f.Bx) && std::isnan(literal[0]))) << trial;
+    ASSERT_TRUE(SameBits(f.By, literal[1]) || (std::isnan(f.By) && std::isnan(literal[1]))) << trial;
+    ASSERT_TRUE(SameBits(f.Bz, literal[2]) || (std::isnan(f.Bz) && std::isnan(literal[2]))) << trial;
+  }
+}
 
 struct Scenario {
   CoilTable coils;
