@@ -35,7 +35,10 @@ struct RunControl {
 // CalculateField: the field-map run over ws.calcRange with ws.coils, writing
 // result rows into ws.sgOutput, Bc into ws.eBav, the power into ws.P and
 // ws.eP. On an error (FloatingPointError, RunCancelled) everything written
-// before the point where the literal evaluation stops stays written.
+// before the point where the literal evaluation stops stays written. A grid
+// that 32-bit level counts and row numbers cannot hold is refused with
+// InputError (the status text of kCheckGridTooLarge) before anything is
+// written.
 void CalculateField(Workspace& ws, const RunControl& control = {});
 
 // bCalcClick: read, clear, check, run.
