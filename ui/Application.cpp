@@ -1,7 +1,7 @@
 #include "ui/Application.h"
 
 #include "ui/ErrorBox.h"
-#include "ui/WindowFont.h"
+#include "ui/Look.h"
 
 namespace zelmar::ui {
 

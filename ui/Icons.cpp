@@ -33,7 +33,7 @@ void DrawCoils(QPainter& p) {
   p.drawLine(QPointF(16, 1), QPointF(16, 31));  // the common axis
   const QColor copper(184, 98, 36);
   for (int k = 0; k < 3; ++k) {
-    const double y = 6 + 9.5 * k;
+    const double y = 4 + 9.0 * k;
     const QPolygonF coil({QPointF(8, y), QPointF(29, y), QPointF(24, y + 7), QPointF(3, y + 7)});
     p.setPen(QPen(copper.darker(160), 1.2));
     p.setBrush(Qt::NoBrush);

@@ -6,7 +6,7 @@
 
 #include "ui/Icons.h"
 #include "ui/SystemPicture.h"
-#include "ui/WindowFont.h"
+#include "ui/Look.h"
 
 namespace zelmar::ui {
 
@@ -23,19 +23,14 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption, QRe
   auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
   group->setObjectName(QLatin1String(name));
   group->setGeometry(geometry);
-  if (purpleCaption) {
-    QPalette palette = group->palette();
-    palette.setColor(QPalette::WindowText, QColor(128, 0, 128));
-    group->setPalette(palette);
-  }
-  QPalette black = parent->palette();
-  black.setColor(QPalette::WindowText, Qt::black);
+  group->setStyleSheet(GroupBoxStyleSheet() +
+                       (purpleCaption ? QStringLiteral("QGroupBox::title { color: #800080; }")
+                                      : QString()));
   for (const Line& line : lines) {
     auto* label = new QLabel(QString::fromUtf8(line.text), group);
     label->setObjectName(QLatin1String(line.name));
-    label->setPalette(black);
-    label->adjustSize();
     label->move(8, line.top);
+    FitToWidth(label, geometry.width() - 8 - 3);
   }
   return group;
 }
@@ -51,7 +46,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
 }  // namespace
 
 TfInformation::TfInformation(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fInformation"));
   setWindowTitle(QStringLiteral("Справочная информация"));
@@ -151,13 +146,23 @@ TfInformation::TfInformation(QWidget* parent)
                        });
   // The magnetic constant, mu0 = 4 pi * 10^-7 H/m, set from pieces so that
   // the subscript and the exponent sit lower and higher.
-  MakeLabel(gbInform, "lMu", QStringLiteral("μ"), 8, 24);
-  MakeLabel(gbInform, "lMu_01", QStringLiteral("0"), 16, 32);
-  MakeLabel(gbInform, "lMu_02", QStringLiteral("= 4"), 24, 24);
-  MakeLabel(gbInform, "lMu_03", QStringLiteral("π"), 40, 24);
-  MakeLabel(gbInform, "lMu_04", QStringLiteral("* 10"), 48, 24);
-  MakeLabel(gbInform, "lMu_05", QStringLiteral("-7"), 72, 16);
-  MakeLabel(gbInform, "lMu_06", QStringLiteral("Гн/м (магнитная постоянная)"), 88, 24);
+  struct Piece {
+    const char* name;
+    QString text;
+    int left, top, room;
+  };
+  const Piece pieces[] = {
+      {"lMu", QStringLiteral("μ"), 8, 24, 8},
+      {"lMu_01", QStringLiteral("0"), 16, 32, 8},
+      {"lMu_02", QStringLiteral("= 4"), 24, 24, 16},
+      {"lMu_03", QStringLiteral("π"), 40, 24, 8},
+      {"lMu_04", QStringLiteral("* 10"), 48, 24, 24},
+      {"lMu_05", QStringLiteral("-7"), 72, 16, 16},
+      {"lMu_06", QStringLiteral("Гн/м (магнитная постоянная)"), 88, 24, 313 - 88 - 3},
+  };
+  for (const Piece& piece : pieces) {
+    FitToWidth(MakeLabel(gbInform, piece.name, piece.text, piece.left, piece.top), piece.room);
+  }
 
   iSystem_01 = new QLabel(this);
   iSystem_01->setObjectName(QStringLiteral("iSystem_01"));

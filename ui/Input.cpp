@@ -9,13 +9,13 @@
 
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
-#include "ui/WindowFont.h"
+#include "ui/Look.h"
 #include "ui/Zelmar_V10.h"
 
 namespace zelmar::ui {
 
 TfInput::TfInput(TfZelmar_V10& mainWindow, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       main_(mainWindow) {
   setObjectName(QStringLiteral("fInput"));

@@ -1,7 +1,8 @@
 # The plots of a run: the map picture (Qt Gui and Svg, used by the desktop
 # program and by the batch tool, which draws offscreen) and the plots window
 # (Qt Widgets and Charts). Included by ui/CMakeLists.txt and by
-# cli/PlotCommands.cmake; each target is defined once, by whichever comes first.
+# cli/PlotCommands.cmake (which sets ZELMAR_PLOTS_RENDER_ONLY: the batch tool
+# needs no widgets); each target is defined once, by whichever comes first.
 
 if(NOT TARGET zelmar_plot_render)
   find_package(Qt6 6.2 QUIET COMPONENTS Gui Svg GLOBAL)
@@ -13,7 +14,7 @@ if(NOT TARGET zelmar_plot_render)
   endif()
 endif()
 
-if(NOT TARGET zelmar_plots_ui AND TARGET zelmar_plot_render)
+if(NOT ZELMAR_PLOTS_RENDER_ONLY AND NOT TARGET zelmar_plots_ui AND TARGET zelmar_plot_render)
   find_package(Qt6 6.2 QUIET COMPONENTS Widgets Charts GLOBAL)
   if(TARGET Qt6::Widgets AND TARGET Qt6::Charts)
     add_library(zelmar_plots_ui STATIC

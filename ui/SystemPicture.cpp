@@ -47,17 +47,17 @@ void Coil(QPainter& p, double z, double ha, double hb, const QString& index) {
   p.setBrush(Qt::NoBrush);
   p.drawPolygon(QPolygonF({backLeft, backRight, frontRight, frontLeft}));
 
-  // Current arrow on the front side (along Y), its label below.
+  // Current arrow on the right half of the front side (the X axis crosses
+  // its middle), its label below.
   p.setPen(QPen(Qt::black, 1.2));
-  const QPointF mid = (frontLeft + frontRight) / 2;
-  Arrow(p, mid - QPointF(14, 0), mid + QPointF(14, 0));
-  Text(p, mid + QPointF(-24, 16), QStringLiteral("N(%1)I(%1)").arg(index));
-  // Side a along X on the right-hand side, side b along Y at the back.
-  const QPointF right = (backRight + frontRight) / 2;
-  Text(p, right + QPointF(6, 6), QStringLiteral("a(%1)").arg(index));
-  const QPointF back = (backLeft + backRight) / 2;
-  Text(p, back + QPointF(-4, -5), QStringLiteral("b(%1)").arg(index));
-  Text(p, frontRight + QPointF(-6, 30), QStringLiteral("INDEX = %1").arg(index));
+  const QPointF current = At(ha, 0.5 * hb, z);
+  Arrow(p, current - QPointF(12, 0), current + QPointF(12, 0));
+  Text(p, current + QPointF(-24, 14), QStringLiteral("N(%1)I(%1)").arg(index));
+  // Side a along X on the right, side b along Y at the back.
+  Text(p, At(0.5 * ha, hb, z) + QPointF(8, 8), QStringLiteral("a(%1)").arg(index));
+  Text(p, At(-ha, 0, z) + QPointF(-4, -5), QStringLiteral("b(%1)").arg(index));
+  // The coil's number inside it, above the Y axis.
+  Text(p, At(0, 0, z) + QPointF(8, -5), QStringLiteral("INDEX = %1").arg(index));
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ QPixmap CoilSystemPicture() {
   Arrow(p, At(0, -1.7, 0), At(0, 1.95, 0));
   Text(p, At(0, 1.95, 0) + QPointF(-6, 14), QStringLiteral("Y"));
   Arrow(p, At(-0.9, 0, 0), At(1.85, 0, 0));
-  Text(p, At(1.85, 0, 0) + QPointF(8, 2), QStringLiteral("X"));
+  Text(p, At(1.85, 0, 0) + QPointF(-14, -2), QStringLiteral("X"));
   Text(p, kOrigin + QPointF(5, 13), QStringLiteral("(0,0,0)"));
 
   Coil(p, 0, ha, hb, QStringLiteral("1"));
@@ -97,8 +97,7 @@ QPixmap CoilSystemPicture() {
   p.setPen(QPen(Qt::black, 1));
   Arrow(p, (dimTop + dimBottom) / 2, dimTop, 6);
   Arrow(p, (dimTop + dimBottom) / 2, dimBottom, 6);
-  Text(p, At(0, 0, dz) + QPointF(6, -4), QStringLiteral("dz(i)"));
-  Text(p, (dimTop + dimBottom) / 2 + QPointF(4, 4), QStringLiteral("dz(i)"));
+  Text(p, At(0, 0, dz) + QPointF(-34, -4), QStringLiteral("dz(i)"));
 
   // The field vector B at (x, y, z) and its angle with the Z direction.
   const QPointF start(42, 62);

@@ -22,7 +22,7 @@
 #include "ui/Input.h"
 #include "ui/TextGrid.h"
 #include "ui/TextTableModel.h"
-#include "ui/WindowFont.h"
+#include "ui/Look.h"
 
 namespace zelmar::ui {
 
@@ -89,7 +89,7 @@ QToolButton* MakeToolButton(QToolBar* bar, const char* name, const QString& capt
 }  // namespace
 
 TfZelmar_V10::TfZelmar_V10(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fZelmar_V10"));
   setWindowTitle(QStringLiteral("Zelmar V1.0"));
@@ -141,6 +141,7 @@ void TfZelmar_V10::CreateControls() {
   // Input panel.
   gbInput = Named(new QGroupBox(QStringLiteral("Входные данные:"), this), "gbInput");
   gbInput->setGeometry(8, 32, 441, 609);
+  gbInput->setStyleSheet(GroupBoxStyleSheet());
   sgInput = Named(new TextGrid(kInputFixedColor, gbInput), "sgInput");
   sgInput->setGeometry(16, 24, 410, 481);
   inputModel_ = new TextTableModel(ws_.sgInput, true, this);
@@ -178,6 +179,7 @@ void TfZelmar_V10::CreateControls() {
   // Results panel.
   gbOutput = Named(new QGroupBox(QStringLiteral("Расчетные значения:"), this), "gbOutput");
   gbOutput->setGeometry(456, 32, 705, 561);
+  gbOutput->setStyleSheet(GroupBoxStyleSheet());
   sgOutput = Named(new TextGrid(kOutputFixedColor, gbOutput), "sgOutput");
   sgOutput->setGeometry(16, 24, 673, 481);
   sgOutput->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,6 +1,9 @@
 // Starts the desktop program's windows in a given state, for the screenshots
 // in docs/: main (two coils calculated), dialog (the identical-coils dialog
-// over the main window), info (the information window).
+// over the main window), info (the information window), progress (a run over
+// 1.6 * 10^7 points with its progress dialog; prints the run's duration).
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 
 #include <QLineEdit>
@@ -55,5 +58,17 @@ int main(int argc, char** argv) {
     fZelmar_V10.tbNewInputFile->click();
   }
   if (std::strcmp(mode, "info") == 0) fZelmar_V10.tbInformation->click();
+  if (std::strcmp(mode, "progress") == 0) {
+    TypeTwoCoils(fZelmar_V10);
+    const char* range[] = {"-0.1", "0.1", "0.00005", "-0.1", "0.1", "0.00005", "0.1", "0.1", "0.1"};
+    for (int f = 0; f < zelmar::kRangeFieldCount; ++f) fZelmar_V10.RangeEdit(f)->setText(range[f]);
+    QTimer::singleShot(500, &fZelmar_V10, [&] {
+      const auto start = std::chrono::steady_clock::now();
+      fZelmar_V10.bCalc->click();
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      std::fprintf(stderr, "run: %.2f s, status: %s\n", took.count(),
+                   fZelmar_V10.eReady->text().toUtf8().constData());
+    });
+  }
   return application.exec();
 }
