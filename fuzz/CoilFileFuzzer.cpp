@@ -1,0 +1,108 @@
+// The coil data file reader, through the Open command: arbitrary bytes as the
+// chosen file, no range file beside it.
+//
+// Input: byte 0 chooses the decimal separator, the rest is the file.
+// Asserts that Open raises nothing and leaves exactly the texts a plain
+// restatement of the format gives: with a wrong header nothing changes and
+// the status says so; otherwise the tables are cleared, line k of the file
+// fills row k (its number, then the line converted to the separator and split
+// at ";", ten items at most; rows up to 100), and the range texts are the
+// start texts. Reading the rows into coils afterwards may only fail with a
+// floating-point fault, or with a conversion error for a start text of the
+// range ("0.1") that the separator "," does not read.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "calc/Workspace.h"
+#include "files/Commands.h"
+#include "fuzz/FuzzFiles.h"
+
+using namespace zelmar;
+using namespace zelmar::fuzz;
+
+namespace {
+
+const std::string kSentinel = "sentinel";
+
+// Row k's cells after a successful Open, by the format's rules.
+std::vector<std::string> ExpectedRow(const std::vector<std::string>& lines, int k,
+                                     std::string_view sep) {
+  std::vector<std::string> row(kTableColumns);
+  row[0] = std::to_string(k);
+  if (static_cast<std::size_t>(k) < lines.size()) {
+    const std::vector<std::string> items = SplitAtSemicolons(
+        std::to_string(k) + ";" + Converted(FromWindows1251(lines[static_cast<std::size_t>(k)]), sep));
+    for (std::size_t i = 0; i < items.size() && i < row.size(); ++i) row[i] = items[i];
+  }
+  return row;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const std::string_view sep = kSeparatorChoices[data[0] % 3];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  ScratchFolder();
+  WriteScratchFile("c.csv", bytes);
+
+  // Set up once: emptying the result table on every run would cost more
+  // than the run itself.
+  static Workspace& ws = *[] {
+    auto* w = new Workspace;
+    InitialiseWorkspace(*w);
+    return w;
+  }();
+  ClearInputData(ws);
+  ws.decimalSeparator = std::string(sep);
+  // Texts that only a successful Open replaces.
+  ws.sgInput.SetCell(1, 1, kSentinel);
+  ws.sgInput.SetCell(9, 100, kSentinel);
+  ws.sgOutput.SetCell(1, 1, kSentinel);
+  ws.range[kXmin] = kSentinel;
+
+  RunAllowing(kNoError, "OpenCommand", [&] { OpenCommand(ws, InScratch("c.csv")); });
+  Require(ws.DataFileName == InScratch("c.csv"), "DataFileName not set to the chosen file");
+
+  const std::vector<std::string> lines = Lines(bytes);
+  const bool headerMatches = !lines.empty() && lines[0] == CoilHeaderBytes();
+  if (!headerMatches) {
+    Require(ws.eReady == kStatusBadFormat, "wrong header not reported: status " + ws.eReady);
+    Require(ws.sgInput.Cell(1, 1) == kSentinel && ws.sgInput.Cell(9, 100) == kSentinel &&
+                ws.sgOutput.Cell(1, 1) == kSentinel && ws.range[kXmin] == kSentinel,
+            "a file with a wrong header changed the window");
+    return 0;
+  }
+  Require(ws.eReady == kStatusReady, "status after Open is " + ws.eReady);
+  Require(ws.sgOutput.Cell(1, 1).empty(), "results not cleared by Open");
+  Require(ws.range == StartRangeTexts(), "range texts are not the start texts without a range file");
+  for (int k = 1; k <= kInputRows; ++k) {
+    const std::vector<std::string> row = ExpectedRow(lines, k, sep);
+    for (int c = 0; c < kTableColumns; ++c) {
+      if (ws.sgInput.Cell(c, k) != row[static_cast<std::size_t>(c)]) {
+        Fail("cell (" + std::to_string(c) + ", " + std::to_string(k) + ") is '" +
+             Escaped(ws.sgInput.Cell(c, k)) + "', expected '" + Escaped(row[static_cast<std::size_t>(c)]) + "'");
+      }
+    }
+  }
+
+  // The loaded rows as the next Calculate or Save reads them.
+  const Outcome read = RunAllowing(kFloatingPoint | kConversion, "ReadInputData", [&] {
+    ReadInputData(ws);
+    ShowCoilTable(ws);
+  });
+  if (read.kind == kConversion) {
+    const std::string quoted = ConversionSubject(read.message, "floating point");
+    bool isRangeText = false;
+    for (const std::string& text : ws.range) isRangeText = isRangeText || text == quoted;
+    Require(isRangeText, "conversion error for a cell of a complete row: " + Escaped(read.message));
+  }
+  if (read.kind == kNoError) {
+    Require(ws.coils.n >= 0 && ws.coils.n <= kInputRows, "coil count out of range");
+    Require(ws.coils.n == kInputRows || ws.sgInput.Cell(0, ws.coils.n + 1) == std::to_string(ws.coils.n + 1),
+            "row numbers lost");
+  }
+  return 0;
+}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the whole test suite with AddressSanitizer and
+# UndefinedBehaviorSanitizer (GCC, -DZELMAR_SANITIZE=ON) in a build folder of
+# its own and runs every test, the GUI tests on the offscreen platform.
+# Any sanitizer report fails the test that made it.
+#
+#   SANITIZE_BUILD_DIR  build folder (default: build-sanitize/ beside tools/)
+#   CTEST_ARGS          more arguments for ctest (for example -R Files)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${SANITIZE_BUILD_DIR:-$root/build-sanitize}
+
+packages=(
+  cmake g++ ninja-build pkg-config
+  libgtest-dev libgmock-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libgl-dev
+  fonts-dejavu-core
+)
+
+install_missing() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# The fault-injection tests mount small file systems below zelmar-fault-*
+# folders; they unmount them themselves, and this catches what a crashed
+# test left behind.
+unmount_leftovers() {
+  local m
+  for m in $(awk '$2 ~ /\/zelmar-fault-/ {print $2}' /proc/mounts 2>/dev/null | sort -r); do
+    umount -l "$m" 2>/dev/null || true
+  done
+}
+trap unmount_leftovers EXIT
+
+install_missing
+# -O1 keeps the sanitized tests quick without hiding reports; line tables are
+# enough for the stack traces.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DZELMAR_SANITIZE=ON -DZELMAR_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+[ -f "$root/tools/lsan.supp" ] && export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp}
+export QT_QPA_PLATFORM=offscreen
+
+cd "$build"
+# Sanitized tests run several times slower: a generous per-test limit.
+ctest --output-on-failure -j2 --timeout 900 ${CTEST_ARGS:-}
