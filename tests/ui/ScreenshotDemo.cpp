@@ -57,7 +57,10 @@ int main(int argc, char** argv) {
     fInput.edz->setText("0.05");
     fZelmar_V10.tbNewInputFile->click();
   }
-  if (std::strcmp(mode, "info") == 0) fZelmar_V10.tbInformation->click();
+  if (std::strcmp(mode, "info") == 0) {
+    fZelmar_V10.tbInformation->click();
+    fZelmar_V10.hide();  // the window alone in the picture
+  }
   if (std::strcmp(mode, "progress") == 0) {
     TypeTwoCoils(fZelmar_V10);
     const char* range[] = {"-0.1", "0.1", "0.00005", "-0.1", "0.1", "0.00005", "0.1", "0.1", "0.1"};
