@@ -2,7 +2,9 @@
 // and 100 coils: the literal run on one thread against the engine on one
 // thread and on every core. coil_points_per_s counts grid points times coils
 // per second of the whole run (writing the cells included), so the three
-// are comparable; peak_rss_MB is the process's peak so far (getrusage).
+// are comparable; all_threads_cpu_s is the CPU time of every thread of the
+// run, and peak_rss_MB the process's peak so far (getrusage): run one case
+// alone (--benchmark_filter) to read the peak of that case.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -42,6 +44,14 @@ Workspace BenchWorkspace(int coils, int side) {
   return ws;
 }
 
+// CPU seconds of every thread of the process so far.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double PeakMegabytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -55,10 +65,12 @@ void BM_FieldMap(benchmark::State& state) {
   const int side = static_cast<int>(std::lround(std::cbrt(points)));
   const Workspace start = BenchWorkspace(coils, side);
   const double gridPoints = static_cast<double>(side) * side * side;
+  double cpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Workspace ws = start;
     state.ResumeTiming();
+    const double cpuStart = ProcessCpuSeconds();
     try {
       if (mode == kLiteral) {
         reference::LiteralCalculateField(ws);
@@ -71,12 +83,14 @@ void BM_FieldMap(benchmark::State& state) {
       state.SkipWithError(e.what());
       return;
     }
+    cpuSeconds += ProcessCpuSeconds() - cpuStart;
     benchmark::DoNotOptimize(ws.eBav);
   }
   state.counters["points"] = gridPoints;
   state.counters["coil_points_per_s"] =
       benchmark::Counter(gridPoints * coils * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["peak_rss_MB"] = PeakMegabytes();
+  state.counters["all_threads_cpu_s"] = cpuSeconds / static_cast<double>(state.iterations());
   static const char* const kNames[] = {"literal", "engine_1_thread", "engine_all_cores"};
   state.SetLabel(kNames[mode]);
 }
