@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <string>
 #include <cfloat>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,8 +25,8 @@ using Kind = FloatingPointError::Kind;
 // values can ever be observed.
 constexpr std::int64_t kHeadPoints = std::int64_t{kOutputRows} + 1;
 
-// Column of the result table where a pass-2 fault happens (4..9), or 0 for a
-// fault of the first pass.
+// Where the run meets a fault: the point in grid order and, in the second
+// pass, the column being computed (4..9); column 0 is the first pass.
 struct Fault {
   std::int64_t point = -1;
   int column = 0;

@@ -261,6 +261,24 @@ TEST(CalculateField, RowsPastTheTableAreNotShownButRow10001IsRemembered) {
   EXPECT_TRUE(full.sgOutput.IsEmpty(1, kHeadRow));
 }
 
+TEST(CalculateField, FaultPastTheShownRowsStillEndsTheRun) {
+  // The side x = +a/2 lies on x level 101, in the grid plane z = 0.25: the
+  // first pass faults at point 10001 (kx 101, ky 1) and writes nothing.
+  const long double halfA = LevelAt(101, -0.5L, 0.01L);
+  const CoilTable coils = Coils({{0.25L, 2 * halfA, 0.3L, 10, 1}});
+  for (unsigned threads : {1u, 2u}) {
+    Workspace literal = MakeWorkspace(coils, Grid(-0.5L, 0.01L, 101, 0, 0.01L, 100, 0.25L, 0.1L, 1));
+    Workspace ws = literal;
+    const std::string expected = OutcomeOf([&] { reference::LiteralCalculateField(literal); });
+    EXPECT_NE(expected.find("Invalid floating point operation"), std::string::npos);
+    RunControl control;
+    control.threads = threads;
+    EXPECT_EQ(OutcomeOf([&] { CalculateField(ws, control); }), expected);
+    ExpectSameResults(literal, ws);
+    EXPECT_TRUE(ws.eBav.empty());
+  }
+}
+
 TEST(CalculateField, GridWithoutPointsWritesMeanAndPowerOnly) {
   CalcRange range = Grid(0, 0.1L, 3, 0, 0.1L, 3, 0, 0.1L, 3);
   range.StepY = -0.1L;
