@@ -1,0 +1,330 @@
+// Faults injected around Open and Save beyond the plain failures: a file that
+// vanishes or turns into a folder while Open looks at it, companions the
+// user may not write or that lead to a full device, a disk that fills up at
+// each of the three files in turn, a file size limit and no free file
+// descriptor. Each must end with its message,
+// never hang, and leave every file that existed byte for byte as it was.
+//
+// Commands that change the process (user, limits) or may hang run in a child
+// process with an alarm, so that a hang fails the test instead of stalling
+// the suite.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "calc/Errors.h"
+#include "calc/Workspace.h"
+#include "files/Commands.h"
+#include "files/FileTestSupport.h"
+
+namespace zelmar {
+namespace {
+
+const char* const kCoilRow[7] = {"-0.05", "0.1", "0.1", "100", "1", "0.5", "1.7E-8"};
+
+void FillWorkspace(Workspace& ws, int resultRows, const std::string& xmax = "0.1") {
+  InitialiseWorkspace(ws);
+  for (int c = 1; c <= 7; ++c) ws.sgInput.SetCell(c, 1, kCoilRow[c - 1]);
+  ws.range[kXmax] = xmax;
+  for (int r = 1; r <= resultRows; ++r) {
+    for (int c = 1; c <= 9; ++c) ws.sgOutput.SetCell(c, r, "1.234E-0005");
+  }
+}
+
+// The message of the error a command ends with, or "" when it succeeds.
+template <class Command>
+std::string MessageOf(Command command) {
+  try {
+    command();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+struct ChildOptions {
+  bool ordinaryUser = false;         // run as nobody when the tests run as root
+  std::function<void()> prepare;     // runs in the child before the body
+};
+
+// Runs `body` in a child process and returns what it returned; "<hung>" when
+// it did not end within 10 s, "<signal N>" when a signal ended it.
+std::string InChild(const std::function<std::string()>& body, const ChildOptions& options = {}) {
+  int fds[2];
+  if (::pipe(fds) != 0) return "<pipe failed>";
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(fds[0]);
+    if (options.ordinaryUser && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(test::kNobody) != 0 || ::setuid(test::kNobody) != 0) {
+        ::_exit(3);
+      }
+    }
+    if (options.prepare) options.prepare();
+    ::alarm(10);
+    std::string result;
+    try {
+      result = body();
+    } catch (...) {
+      result = "<unexpected exception>";
+    }
+    [[maybe_unused]] const ssize_t written = ::write(fds[1], result.data(), result.size());
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string result;
+  char buffer[256];
+  ssize_t got;
+  while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<std::size_t>(got));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (WIFSIGNALED(status)) {
+    return WTERMSIG(status) == SIGALRM ? "<hung>" : "<signal " + std::to_string(WTERMSIG(status)) + ">";
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return "<cannot become an ordinary user>";
+  return result;
+}
+
+// Saves a first version of coils.csv and its companions into `folder`.
+void SaveFirstVersion(const std::string& folder) {
+  Workspace ws;
+  FillWorkspace(ws, 3);
+  SaveCommand(ws, folder + "/coils.csv", SaveFormat::Point);
+}
+
+// A second Save of different texts into the same folder; the message it ends with.
+std::string SaveSecondVersion(const std::string& folder, int resultRows = 3) {
+  Workspace ws;
+  FillWorkspace(ws, resultRows, "0.5");
+  ws.sgInput.SetCell(1, 1, "0.07");
+  return MessageOf([&] { SaveCommand(ws, folder + "/coils.csv", SaveFormat::Point); });
+}
+
+// --- Open --------------------------------------------------------------------
+
+// The data file is removed, put back and turned into a folder while Open
+// runs again and again. Every Open either loads the whole file, or finds no
+// regular file and loads nothing, or ends with "File not found" (gone between
+// the test and the opening) or "File access denied" (a folder opened in its
+// place); it never loads part of the file, and it writes nothing.
+TEST(OpenFaults, FileVanishingDuringOpenLoadsAllOrNothing) {
+  test::TempFolder folder;
+  const std::string name = folder / "coils.csv";
+  const std::string header = "dz, \xEC;a, \xEC;b, \xEC;N;I, \xC0;D, \xEC\xEC;Roe, \xCE\xEC*\xEC;R, \xCE\xEC;U, \xC2";
+  const std::string coils = header + "\r\n-0.05;0.1;0.1;100;1;0.5;1.7E-8;1;1\r\n0.05;0.1;0.1;100;1;0.5;1.7E-8;1;1";
+  test::WriteBytes(folder / "ready.tmp", coils);
+
+  std::atomic<bool> stop{false};
+  std::thread churn([&] {
+    const std::string ready = folder / "ready.tmp";
+    // Each state lasts a moment, so that Open meets every one of them and
+    // every change between its test and its opening.
+    const auto moment = std::chrono::microseconds(50);
+    while (!stop) {
+      test::WriteBytes(ready, coils);
+      ::rename(ready.c_str(), name.c_str());  // appears whole
+      std::this_thread::sleep_for(moment);
+      ::unlink(name.c_str());
+      ::mkdir(name.c_str(), 0755);
+      std::this_thread::sleep_for(moment);
+      ::rmdir(name.c_str());
+    }
+  });
+
+  int loaded = 0, skipped = 0, failed = 0;
+  for (int i = 0; i < 400; ++i) {
+    Workspace ws;
+    ws.sgInput.SetCell(1, 1, "stale");
+    ws.sgInput.SetCell(1, 3, "stale");
+    const std::string message = MessageOf([&] { OpenCommand(ws, name); });
+    if (message.empty() && ws.DataFileName == name) {
+      ++loaded;
+      EXPECT_EQ(ws.sgInput.Cell(1, 1), "-0.05");
+      EXPECT_EQ(ws.sgInput.Cell(1, 2), "0.05");
+      EXPECT_EQ(ws.sgInput.Cell(9, 2), "1");
+      EXPECT_EQ(ws.sgInput.Cell(1, 3), "");
+    } else if (message.empty()) {
+      ++skipped;
+      EXPECT_EQ(ws.sgInput.Cell(1, 1), "stale");
+    } else {
+      ++failed;
+      EXPECT_TRUE(message == "File not found" || message == "File access denied") << message;
+      EXPECT_EQ(ws.DataFileName, name);  // set before the opening
+      EXPECT_EQ(ws.sgInput.Cell(1, 1), "stale");
+      EXPECT_EQ(ws.sgInput.Cell(1, 3), "stale");
+    }
+  }
+  stop = true;
+  churn.join();
+  std::printf("loaded %d, no regular file %d, failed while opening %d\n", loaded, skipped, failed);
+  for (const auto& [entry, bytes] : test::Snapshot(folder.path())) {
+    EXPECT_TRUE(entry == "coils.csv" || entry == "ready.tmp") << entry;
+  }
+}
+
+// The coil data file is readable, its range companion is not: the coils are
+// loaded, then Open ends with the error and the range texts are the start
+// texts ClearInputData gave them.
+TEST(OpenFaults, UnreadableRangeCompanionEndsOpenAfterTheCoils) {
+  test::TempFolder folder;
+  SaveFirstVersion(folder.path());
+  ASSERT_EQ(::chmod((folder / "coils.csv").c_str(), 0644), 0);
+  ASSERT_EQ(::chmod((folder / "coils_Range.csv").c_str(), 0), 0);
+  const auto before = test::Snapshot(folder.path());
+  const std::string outcome = InChild(
+      [&] {
+        Workspace ws;
+        InitialiseWorkspace(ws);
+        const std::string message = MessageOf([&] { OpenCommand(ws, folder / "coils.csv"); });
+        return message + "|" + ws.sgInput.Cell(1, 1) + "|" + ws.range[kXmax] + "|" + ws.eReady;
+      },
+      {.ordinaryUser = true, .prepare = {}});
+  EXPECT_EQ(outcome, std::string("File access denied|-0.05|0|") + kStatusReady);
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+}
+
+TEST(OpenFaults, ReadOnlyDiskOpensAndNothingIsWritten) {
+  test::SmallDisk disk(64);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+  SaveFirstVersion(disk.path());
+  if (!disk.MakeReadOnly()) GTEST_SKIP() << "cannot remount the tmpfs read-only";
+  const auto before = test::Snapshot(disk.path());
+  Workspace ws;
+  InitialiseWorkspace(ws);
+  EXPECT_EQ(MessageOf([&] { OpenCommand(ws, disk / "coils.csv"); }), "");
+  EXPECT_EQ(ws.sgInput.Cell(1, 1), "-0.05");
+  EXPECT_EQ(ws.range[kXmax], "0.1");
+  EXPECT_EQ(test::Snapshot(disk.path()), before);
+}
+
+// --- Save --------------------------------------------------------------------
+
+// A companion Save may not replace: the command ends with the message before
+// any file is replaced, and no temporary file stays behind.
+struct CompanionCase {
+  const char* companion;
+  bool fullDevice;  // a link to /dev/full; otherwise a read-only file for an ordinary user
+  const char* message;
+};
+
+class CompanionFault : public ::testing::TestWithParam<CompanionCase> {};
+
+TEST_P(CompanionFault, SaveEndsWithItsMessageAndReplacesNothing) {
+  const CompanionCase& c = GetParam();
+  test::TempFolder folder;
+  SaveFirstVersion(folder.path());
+  const std::string companion = folder / c.companion;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  for (const char* name : {"coils.csv", "coils_Range.csv", "coils_Results.csv"}) {
+    ASSERT_EQ(::chmod((folder / name).c_str(), 0666), 0);
+  }
+  if (c.fullDevice) {
+    ASSERT_EQ(::unlink(companion.c_str()), 0);
+    ASSERT_EQ(::symlink("/dev/full", companion.c_str()), 0);
+  } else {
+    ASSERT_EQ(::chmod(companion.c_str(), 0444), 0);
+  }
+  const auto before = test::Snapshot(folder.path());
+  const std::string message =
+      InChild([&] { return SaveSecondVersion(folder.path()); }, {.ordinaryUser = !c.fullDevice, .prepare = {}});
+  EXPECT_EQ(message, c.message);
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompanionFault,
+    ::testing::Values(CompanionCase{"coils_Range.csv", false, "File access denied"},
+                      CompanionCase{"coils_Results.csv", false, "File access denied"},
+                      CompanionCase{"coils_Range.csv", true, "Disk full"},
+                      CompanionCase{"coils_Results.csv", true, "Disk full"}),
+    [](const auto& info) {
+      return std::string(info.param.fullDevice ? "FullDevice" : "ReadOnly") +
+             (info.param.companion == std::string("coils_Range.csv") ? "Range" : "Results");
+    });
+
+// A disk with 0, 1 or 2 free pages: the new coil data file, the range file or
+// the (large) results file is the one that finds no space.
+class FullDiskAt : public ::testing::TestWithParam<int> {};
+
+TEST_P(FullDiskAt, EachFileLeavesTheEarlierSaveIntact) {
+  const int freePages = GetParam();
+  test::SmallDisk disk(256);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+  SaveFirstVersion(disk.path());
+  disk.Fill();
+  struct statvfs fs;
+  ASSERT_EQ(::statvfs(disk.path().c_str(), &fs), 0);
+  struct stat filler;
+  ASSERT_EQ(::stat((disk / "filler").c_str(), &filler), 0);
+  const off_t page = static_cast<off_t>(fs.f_bsize);
+  ASSERT_EQ(::truncate((disk / "filler").c_str(), (filler.st_size + page - 1) / page * page - freePages * page), 0);
+  ASSERT_EQ(::statvfs(disk.path().c_str(), &fs), 0);
+  if (fs.f_bavail != static_cast<fsblkcnt_t>(freePages)) {
+    GTEST_SKIP() << "the tmpfs has " << fs.f_bavail << " free pages, not " << freePages;
+  }
+  const auto before = test::Snapshot(disk.path());
+  EXPECT_EQ(SaveSecondVersion(disk.path(), 2000), "Disk full");
+  EXPECT_EQ(test::Snapshot(disk.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FullDiskAt, ::testing::Values(0, 1, 2));
+
+// A file size limit (RLIMIT_FSIZE) is a full disk for the file that passes it.
+TEST(SaveFaults, FileSizeLimitIsDiskFull) {
+  test::TempFolder folder;
+  SaveFirstVersion(folder.path());
+  const auto before = test::Snapshot(folder.path());
+  const std::string message = InChild([&] { return SaveSecondVersion(folder.path(), 2000); },
+                                      {.prepare = [] {
+                                         ::signal(SIGXFSZ, SIG_IGN);
+                                         const rlimit limit{4096, 4096};
+                                         ::setrlimit(RLIMIT_FSIZE, &limit);
+                                       }});
+  EXPECT_EQ(message, "Disk full");
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+// No file descriptor left: both commands end with "Too many open files" and
+// change nothing.
+TEST(SaveFaults, NoFreeFileDescriptorIsTooManyOpenFiles) {
+  test::TempFolder folder;
+  SaveFirstVersion(folder.path());
+  const auto before = test::Snapshot(folder.path());
+  const std::string outcome = InChild(
+      [&] {
+        Workspace ws;
+        FillWorkspace(ws, 0);
+        ws.sgInput.SetCell(1, 1, "kept");
+        const std::string open = MessageOf([&] { OpenCommand(ws, folder / "coils.csv"); });
+        const std::string kept = ws.sgInput.Cell(1, 1);
+        return open + "|" + kept + "|" + SaveSecondVersion(folder.path());
+      },
+      {.prepare = [] {
+         const int lowestFree = ::open("/dev/null", O_RDONLY);
+         ::close(lowestFree);
+         const rlimit limit{static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+         ::setrlimit(RLIMIT_NOFILE, &limit);
+       }});
+  EXPECT_EQ(outcome, "Too many open files|kept|Too many open files");
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+}
+
+}  // namespace
+}  // namespace zelmar
