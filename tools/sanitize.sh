@@ -31,12 +31,12 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# The fault-injection tests mount small file systems below zelmar-fault-*
+# The fault-injection tests mount small file systems on zelmar-files-*
 # folders; they unmount them themselves, and this catches what a crashed
 # test left behind.
 unmount_leftovers() {
   local m
-  for m in $(awk '$2 ~ /\/zelmar-fault-/ {print $2}' /proc/mounts 2>/dev/null | sort -r); do
+  for m in $(awk '$2 ~ /\/zelmar-files-/ {print $2}' /proc/mounts 2>/dev/null | sort -r); do
     umount -l "$m" 2>/dev/null || true
   done
 }
