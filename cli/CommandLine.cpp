@@ -16,11 +16,14 @@ calc    Loads DATA.csv and its range file DATA_Range.csv from the same folder,
         0 to 0 by 0.1 along each axis), calculates as the Calculate button
         does, and writes the results file as the Save command would:
         DATA_Results.csv beside DATA.csv, or PATH. An existing results file is
-        replaced only when the new one is complete.
+        replaced only when the new one is complete. As in the program, the
+        file holds at most the first 10000 points of the grid.
 
 point   Loads DATA.csv like calc and prints Bx, By, Bz, B and Fi at the point
         (X, Y, Z), in metres, in the 15-digit general form, one per line:
-        "Bx, Гс = <value>" and so on. The range file is read but not used.
+        "Bx, Гс = <value>" and so on. The coil values are checked as by
+        Calculate, and the point must not lie on a side of a coil. The range
+        file is read, and its fields must be numbers, but its grid is unused.
 
 Options:
   --unit gauss|tesla        unit of the field values (default gauss)
