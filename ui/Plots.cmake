@@ -21,5 +21,7 @@ if(NOT ZELMAR_PLOTS_RENDER_ONLY AND NOT TARGET zelmar_plots_ui AND TARGET zelmar
       ${CMAKE_CURRENT_LIST_DIR}/PlotsWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/PlotsWindow.h)
     set_target_properties(zelmar_plots_ui PROPERTIES AUTOMOC ON)
     target_link_libraries(zelmar_plots_ui PUBLIC zelmar_plot_render Qt6::Widgets Qt6::Charts)
+    # Seen by everything that links the window (the main window, its tests).
+    target_compile_definitions(zelmar_plots_ui PUBLIC ZELMAR_WITH_PLOTS_WINDOW)
   endif()
 endif()

@@ -1,0 +1,279 @@
+// The plots window and the map picture. They run once the window is linked
+// into the desktop program (ui/Plots.cmake defines ZELMAR_WITH_PLOTS_WINDOW);
+// until then the suite only reports itself skipped.
+#include <QtTest>
+
+#include "tests/ui/UiFixture.h"
+
+#ifdef ZELMAR_WITH_PLOTS_WINDOW
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "calc/FieldMap.h"
+#include "calc/Workspace.h"
+#include "ui/PlotRender.h"
+#include "ui/PlotsWindow.h"
+#endif
+
+namespace zelmar::ui::test {
+
+#ifdef ZELMAR_WITH_PLOTS_WINDOW
+namespace {
+
+// Two 0.2 m square coils of 100 turns at z = -0.06 and 0.06, computed by the
+// field-map run over a 9 x 7 x 11 grid that misses their sides.
+FieldPlotSource TwoCoilRun(bool tesla) {
+  Workspace ws;
+  InitialiseWorkspace(ws);
+  ws.tesla = tesla;
+  CoilTable& t = ws.coils;
+  t.n = 2;
+  for (int i = 1; i <= 2; ++i) t.a[i] = t.b[i] = 0.2L, t.N[i] = 100, t.I[i] = 1;
+  t.dz[1] = -0.06L, t.dz[2] = 0.06L;
+  CalcRange& r = ws.calcRange;
+  r.Xmin = -0.08L, r.Xmax = 0.08L, r.StepX = 0.02L;
+  r.Ymin = -0.06L, r.Ymax = 0.06L, r.StepY = 0.02L;
+  r.Zmin = -0.1L, r.Zmax = 0.1L, r.StepZ = 0.02L;
+  auto samples = std::make_shared<std::vector<FieldSample>>();
+  RunControl control;
+  control.samples = samples.get();
+  CalculateField(ws, control);
+  return {ws.coils, ws.calcRange, ws.tesla, samples};
+}
+
+// A 5 x 1 x 4 grid whose samples are (kx, 0, kz): the XZ maps of Bx and Bz
+// rise to the right and upward.
+FieldPlotData Ramp() {
+  CalcRange r;
+  r.Xmin = 0, r.Xmax = 4, r.StepX = 1;
+  r.Ymin = 0, r.Ymax = 0, r.StepY = 1;
+  r.Zmin = 0, r.Zmax = 3, r.StepZ = 1;
+  auto samples = std::make_shared<std::vector<FieldSample>>();
+  for (int kx = 1; kx <= 5; ++kx)
+    for (int kz = 1; kz <= 4; ++kz) samples->push_back({float(kx), 0, float(kz)});
+  return FieldPlotData({CoilTable{}, r, true, samples});
+}
+
+QColor Viridis(double t) {
+  const Rgb8 c = ViridisColour(t);
+  return QColor(c.r, c.g, c.b);
+}
+
+// Within a few steps of the scale's 256.
+bool Near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 &&
+         std::abs(a.blue() - b.blue()) <= 6;
+}
+
+}  // namespace
+#endif
+
+class PlotsWindowTest : public QObject {
+  Q_OBJECT
+
+#ifndef ZELMAR_WITH_PLOTS_WINDOW
+ private slots:
+  void notLinkedYet() { QSKIP("the plots window is not linked into the desktop program"); }
+#else
+ private:
+  std::unique_ptr<PlotsWindow> window_;
+
+ private slots:
+  void init() {
+    window_ = std::make_unique<PlotsWindow>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+  void cleanup() {
+    window_.reset();
+    const auto errors = TakeErrors();
+    QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+  }
+
+  void withoutARunShowsNothingAndSavesNothing() {
+    PlotsWindow& w = *window_;
+    QVERIFY(!w.isModal());
+    QVERIFY(w.isWindow());
+    QCOMPARE(w.windowTitle(), QString("Графики поля"));
+    QVERIFY(!w.HasRun());
+    QVERIFY(!w.bSave->isEnabled());
+    QCOMPARE(w.lUniformity->text(), QString("Нет результатов расчета"));
+    QVERIFY(w.mapView->Picture().map.values.empty());
+  }
+
+  void aRunOpensAtTheMiddleLevelsAndFollowsTheControls() {
+    PlotsWindow& w = *window_;
+    w.ShowRun(TwoCoilRun(false), ",");
+    QVERIFY(w.HasRun());
+    QVERIFY(w.bSave->isEnabled());
+    // XY at the middle z level (6 of 11, z = 0).
+    QCOMPARE(w.seLevel->maximum(), 11);
+    QCOMPARE(w.seLevel->value(), 6);
+    QCOMPARE(w.slLevel->value(), 6);
+    const PlaneMap& xy = w.mapView->Picture().map;
+    QCOMPARE(xy.Width(), 9);
+    QCOMPARE(xy.Height(), 7);
+    QCOMPARE(w.lLevelValue->text(), QString("z = 0 м"));
+
+    w.cbPlane->setCurrentIndex(1);  // XZ at the middle y level
+    QCOMPARE(w.mapView->Picture().map.plane, PlotPlane::XZ);
+    QCOMPARE(w.seLevel->maximum(), 7);
+    QCOMPARE(w.seLevel->value(), 4);
+    QCOMPARE(w.mapView->Picture().outlines.size(), 4u);  // four wires cross y = 0
+
+    w.slLevel->setValue(2);
+    QCOMPARE(w.seLevel->value(), 2);
+    QCOMPARE(w.mapView->Picture().map.level, 2);
+    QCOMPARE(w.lLevelValue->text(), QString("y = -0,04 м"));
+
+    w.cbQuantity->setCurrentIndex(4);
+    QCOMPARE(w.mapView->Picture().map.quantity, PlotQuantity::Deviation);
+    QVERIFY(!w.mapView->Picture().contours.empty());
+    w.cbQuantity->setCurrentIndex(3);
+    QVERIFY(w.mapView->Picture().contours.empty());  // only B and the deviation have them
+  }
+
+  void uniformityFiguresFollowTheRunAndItsUnit() {
+    PlotsWindow& w = *window_;
+    for (bool tesla : {false, true}) {
+      const FieldPlotSource run = TwoCoilRun(tesla);
+      w.ShowRun(run, ".");
+      QStringList expected;
+      for (const std::string& line :
+           UniformityLines(ComputeUniformity(FieldPlotData(run)), tesla, ".")) {
+        expected << QString::fromStdString(line);
+      }
+      QCOMPARE(w.lUniformity->text(), expected.join('\n'));
+      QVERIFY(w.lUniformity->text().contains(tesla ? "Bc, Тл" : "Bc, Гс"));
+    }
+    w.ShowNoRun();
+    QCOMPARE(w.lUniformity->text(), QString("Нет результатов расчета"));
+  }
+
+  void aClickOnTheMapShowsTheProfileThroughThatPoint() {
+    PlotsWindow& w = *window_;
+    w.ShowRun(TwoCoilRun(false), ".");
+    w.tcPages->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    // The grid point x = 0.04 (level 7), y = -0.02 (level 3) of the XY map.
+    const MapLayout layout = LayoutMap(w.mapView->Picture(), QSizeF(w.mapView->size()));
+    const QPoint at = layout.ToPicture(0.04, -0.02).toPoint();
+    QTest::mouseClick(w.mapView, Qt::LeftButton, {}, at);
+    QCOMPARE(w.tcPages->currentIndex(), 1);
+    QCOMPARE(w.cbProfileAxis->currentIndex(), 2);  // along z
+    QCOMPARE(w.seFirst->value(), 7);
+    QCOMPARE(w.seSecond->value(), 3);
+    QCOMPARE(w.lLine->text(), QString("Линия: x = 0.04 м, y = -0.02 м"));
+    const auto series = w.chartView->chart()->series();
+    QCOMPARE(series.size(), 4);
+    for (QAbstractSeries* s : series) QCOMPARE(static_cast<QLineSeries*>(s)->count(), 11);
+  }
+
+  void picturesAreSavedAsPngAndSvg() {
+    PlotsWindow& w = *window_;
+    w.ShowRun(TwoCoilRun(false), ".");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int page : {0, 1}) {
+      w.tcPages->setCurrentIndex(page);
+      const QString png = dir.filePath(QString("page%1.png").arg(page));
+      const QString svg = dir.filePath(QString("page%1.svg").arg(page));
+      QString error;
+      QVERIFY2(w.SaveCurrentPicture(png, &error), qPrintable(error));
+      QVERIFY2(w.SaveCurrentPicture(svg, &error), qPrintable(error));
+      QImage image(png);
+      QVERIFY(!image.isNull());
+      QVERIFY(image.width() >= 800);
+      QFile file(svg);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      const QByteArray text = file.readAll();
+      QVERIFY(text.contains("<svg"));
+      if (page == 0) QVERIFY(text.contains(MapTitle(w.mapView->Picture()).toUtf8()));
+    }
+    // The button asks for a name; no name, no file.
+    const QString chosen = dir.filePath("chosen.png");
+    w.SetSaveChooser([] { return std::optional<QString>(); });
+    w.bSave->click();
+    QVERIFY(!QFile::exists(chosen));
+    w.SetSaveChooser([chosen] { return std::optional<QString>(chosen); });
+    w.bSave->click();
+    QVERIFY(QFile::exists(chosen));
+    QString error;
+    QVERIFY(!w.SaveCurrentPicture(dir.filePath("no/such/folder/x.png"), &error));
+    QVERIFY(error.startsWith("Не удалось записать файл"));
+  }
+
+  // The picture's orientation: larger x to the right, larger z upward, the
+  // largest value in the top colour of the scale.
+  void mapRisesToTheRightAndUpward() {
+    const FieldPlotData data = Ramp();
+    const QSize size(800, 600);
+    struct Case {
+      PlotQuantity quantity;
+      double lowH, lowV, highH, highV;  // plane points of the lowest and highest value
+    };
+    const Case cases[] = {{PlotQuantity::Bx, 0, 1.5, 4, 1.5}, {PlotQuantity::Bz, 2, 0, 2, 3}};
+    for (const Case& c : cases) {
+      const MapPicture picture = MakeMapPicture(data, PlotPlane::XZ, 1, c.quantity, ".");
+      const QImage image = RenderMapImage(picture, size);
+      const MapLayout layout = LayoutMap(picture, QSizeF(size));
+      const QPoint low = layout.ToPicture(c.lowH, c.lowV).toPoint();
+      const QPoint high = layout.ToPicture(c.highH, c.highV).toPoint();
+      QVERIFY2(Near(image.pixelColor(low), Viridis(0)), qPrintable(image.pixelColor(low).name()));
+      QVERIFY2(Near(image.pixelColor(high), Viridis(1)), qPrintable(image.pixelColor(high).name()));
+      // The colour bar: top in the top colour, bottom in the bottom one.
+      const QRectF bar = layout.colourBar;
+      QVERIFY(Near(image.pixelColor(QPointF(bar.center().x(), bar.top() + 3).toPoint()), Viridis(1)));
+      QVERIFY(Near(image.pixelColor(QPointF(bar.center().x(), bar.bottom() - 3).toPoint()), Viridis(0)));
+    }
+  }
+
+  void fixedScaleClampsToTheEndColours() {
+    const FieldPlotData data = Ramp();
+    MapPicture picture = MakeMapPicture(data, PlotPlane::XZ, 1, PlotQuantity::Bx, ".");
+    picture.fixedScale = true;
+    picture.scaleLow = 2;
+    picture.scaleHigh = 4;
+    const QImage image = RenderMapImage(picture, QSize(800, 600));
+    const MapLayout layout = LayoutMap(picture, QSizeF(800, 600));
+    // Bx is 1, 3 and 5 at x = 0, 2 and 4.
+    QVERIFY(Near(image.pixelColor(layout.ToPicture(0, 1).toPoint()), Viridis(0)));
+    QVERIFY(Near(image.pixelColor(layout.ToPicture(2, 1).toPoint()), Viridis(0.5)));
+    QVERIFY(Near(image.pixelColor(layout.ToPicture(4, 1).toPoint()), Viridis(1)));
+  }
+
+  void tickTextsUseTheStepAndTheSeparator() {
+    struct Case {
+      double value, step;
+      const char* separator;
+      const char* text;
+    };
+    const Case cases[] = {{0.05, 0.05, ",", "0,05"},     {-0.1, 0.05, ".", "-0.10"},
+                          {1e-17, 0.05, ".", "0.00"},    {12.34565, 1e-5, ",", "12,34565"},
+                          {20, 5, ".", "20"},            {2.5e-7, 5e-8, ".", "2.5e-07"}};
+    for (const Case& c : cases) {
+      QCOMPARE(TickText(c.value, c.step, c.separator), QString(c.text));
+    }
+    double step = 0;
+    const std::vector<double> ticks = NiceTicks(-0.155, 0.155, 7, &step);
+    QCOMPARE(step, 0.05);
+    QCOMPARE(ticks.size(), 7u);
+    QCOMPARE(ticks.front(), -0.15);
+  }
+#endif
+};
+
+ZELMAR_UI_TEST(PlotsWindowTest);
+
+}  // namespace zelmar::ui::test
+
+#include "PlotsWindowTest.moc"
