@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calc/Errors.h"
+#include "calc/FieldMap.h"
 #include "calc/Workspace.h"
 #include "files/CoilDataFile.h"
 #include "files/Commands.h"
@@ -327,6 +328,42 @@ TEST_F(SaveCommandTest, FieldThatIsNoNumberLeavesEveryFileAsItWas) {
     EXPECT_STREQ(e.what(), "'abc' is not a valid floating point value");
   }
   EXPECT_EQ(test::Snapshot(folder_.path()), before);
+}
+
+TEST_F(SaveCommandTest, RowAfterTheTableDecidesTheFinalLineBreakOfTheResults) {
+  const auto SaveAndCountBreaks = [&](std::string& results) {
+    ASSERT_EQ(ws_.eReady, kStatusReady);
+    SaveCommand(ws_, folder_ / "big.csv", SaveFormat::Point);
+    results = test::ReadBytes(folder_ / "big_Results.csv");
+  };
+  const auto Breaks = [](const std::string& text) {
+    std::size_t count = 0;
+    for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++count;
+    return count;
+  };
+  std::string results;
+
+  // 100 x 100 points fill the table exactly: no line break at the end.
+  ws_.range = {"0", "99", "1", "0", "99", "1", "0.5", "0.5", "0.1"};
+  CalculateCommand(ws_);
+  SaveAndCountBreaks(results);
+  EXPECT_EQ(Breaks(results), 10000u);
+  EXPECT_NE(results.substr(results.size() - 2), "\r\n");
+
+  // 101 x 101 points: the rows after the table are kept, and a line break
+  // follows row 10000.
+  ws_.range = {"0", "100", "1", "0", "100", "1", "0.5", "0.5", "0.1"};
+  CalculateCommand(ws_);
+  SaveAndCountBreaks(results);
+  EXPECT_EQ(Breaks(results), 10001u);
+  EXPECT_EQ(results.substr(results.size() - 2), "\r\n");
+
+  // Nothing empties those rows, so the final line break stays after a
+  // later run that fills the table exactly.
+  ws_.range = {"0", "99", "1", "0", "99", "1", "0.5", "0.5", "0.1"};
+  CalculateCommand(ws_);
+  SaveAndCountBreaks(results);
+  EXPECT_EQ(Breaks(results), 10001u);
 }
 
 TEST_F(SaveCommandTest, CompanionsFollowTheFirstOccurrenceOfTheExtension) {
