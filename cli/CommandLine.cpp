@@ -43,8 +43,9 @@ Exit status:
      "Нет входных данных для расчета" or "Неправильный формат файла" for a
      data or range file whose header is wrong) is printed on standard error
   4  an error: its message (for example "Invalid floating point operation",
-     "'abc' is not a valid floating point value", "File not found") is
-     printed on standard error
+     "'abc' is not a valid floating point value", "File not found", or
+     "Расчет прерван" when Ctrl+C stopped the calculation) is printed on
+     standard error
 
 On status 3 or 4 no results file is written and an existing one is left as it
 was. Standard error shows a progress bar during a long calculation when it is

@@ -2,8 +2,10 @@
 // or the field at one point.
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -52,6 +54,23 @@ std::string LocaleDecimalSeparator() {
   return separator;
 }
 
+// Ctrl+C or a termination request stops a calculation between points; the
+// results file is then left alone. A second signal ends the process at once.
+std::atomic<bool> stopRequested{false};
+
+extern "C" void RequestStop(int signalNumber) {
+  stopRequested.store(true);
+  ::signal(signalNumber, SIG_DFL);
+}
+
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
 // The coil data file must exist: Open of a missing name would quietly load
 // nothing, which a batch run must not take for success.
 void RequireDataFile(const std::string& path) {
@@ -84,15 +103,18 @@ int Calc(const Options& options) {
     std::cerr << ws.eReady << '\n';
     return kExitRefused;
   }
+  StopOnSignals();
   ProgressBar bar;
   RunControl control;
   control.progress = [&bar](double fraction) { bar.Update(fraction); };
+  control.cancel = &stopRequested;
   CalculateCommand(ws, control);
   bar.Clear();
   if (ws.eReady != kStatusReady) {
     std::cerr << ws.eReady << '\n';
     return kExitRefused;
   }
+  if (stopRequested.load()) throw RunCancelled();
   WriteResultsFile(ws, results, options.comma ? SaveFormat::Comma : SaveFormat::Point);
   return kExitSuccess;
 }
