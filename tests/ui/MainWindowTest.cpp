@@ -327,6 +327,27 @@ class MainWindowTest : public QObject {
     Main().eZmax->setFocus();
     QTest::keyClick(Main().eZmax, Qt::Key_Return);
     QCOMPARE(program_->Out(1, 1), QString("-0.1"));
+
+    // Typed into a cell, Enter ends the editing only.
+    Main().bbClear->click();
+    TextGrid* grid = Main().sgInput;
+    Main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    grid->setFocus();
+    grid->setCurrentIndex(Main().InputModel()->index(3, 4));
+    QTest::keyClick(grid, Qt::Key_2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    QTest::keyClick(editor, Qt::Key_5);
+    QCOMPARE(editor->text(), QString("25"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(program_->In(4, 3), QString("25"));  // the editor commits from the event loop
+    QVERIFY(program_->Out(1, 1).isEmpty());
+
+    // With no cell being edited, Enter in the table calculates.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(program_->Out(1, 1), QString("-0.1"));
   }
 
   void unitSwitchWithoutResultsRelabelsOnly() {
