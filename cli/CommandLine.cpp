@@ -24,7 +24,9 @@ point   Loads DATA.csv like calc and prints Bx, By, Bz, B and Fi at the point
         "Bx, Гс = <value>" and so on. The coil values are checked as by
         Calculate, and the point must not lie on a side of a coil. The range
         file is read, and its fields must be numbers, but its grid is unused.
+)";
 
+const char* const kHelpOptionsText = R"(
 Options:
   --unit gauss|tesla        unit of the field values (default gauss)
   --comma                   write the results file with "," in place of "."

@@ -29,6 +29,8 @@ struct Options {
 // Throws UsageError.
 Options ParseCommandLine(const std::vector<std::string>& args);
 
+// The help: the commands, then the options and exit statuses.
 extern const char* const kHelpText;
+extern const char* const kHelpOptionsText;
 
 }  // namespace zelmar::cli
