@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -83,9 +84,9 @@ class TempFolder {
     ::chmod(path_.c_str(), 0755);
   }
   ~TempFolder() {
-    [[maybe_unused]] int ignored = ::chdir(savedCwd_.c_str());
-    const std::string command = "rm -rf '" + path_ + "'";
-    ignored = std::system(command.c_str());
+    [[maybe_unused]] const int ignored = ::chdir(savedCwd_.c_str());
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
   }
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
