@@ -183,14 +183,37 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   uniformityNote->setStyleSheet("color: #555555");
   auto* uniformityLayout = new QVBoxLayout(gbUniformity);
   uniformityLayout->addWidget(lUniformity);
-  uniformityLayout->addStretch(1);
   uniformityLayout->addWidget(uniformityNote);
-  gbUniformity->setMinimumWidth(300);
-  gbUniformity->setMaximumWidth(360);
+
+  auto* gbLegend = new QGroupBox(Utf8("Обозначения"), this);
+  auto* legend = new QLabel(
+      Utf8("Карта: значения в узлах сетки, между узлами — линейная интерполяция; "
+           "серым — вне сетки.\n\n"
+           "Контуры катушек: в плоскости XY — катушки, лежащие в ней (с точностью до "
+           "половины шага по z); в плоскостях XZ и YZ — провода, пересекающие "
+           "плоскость: ⊙ — ток к наблюдателю, ⊗ — от наблюдателя.\n\n"
+           "Линии (для B и (B-Bc)/Bc): |(B-Bc)/Bc| = 0,1 % (сплошная), 1 % (штрихи), "
+           "5 % (точки).\n\n"
+           "Щелчок по карте показывает профиль через выбранную точку."),
+      gbLegend);
+  legend->setWordWrap(true);
+  legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  auto* legendLayout = new QVBoxLayout(gbLegend);
+  legendLayout->addWidget(legend);
+  legendLayout->addStretch(1);
+
+  auto* side = new QVBoxLayout;
+  side->addWidget(gbUniformity);
+  side->addWidget(gbLegend, 1);
+  auto* sideWidget = new QWidget(this);
+  sideWidget->setLayout(side);
+  side->setContentsMargins(0, 0, 0, 0);
+  sideWidget->setMinimumWidth(300);
+  sideWidget->setMaximumWidth(360);
 
   auto* middle = new QHBoxLayout;
   middle->addWidget(tcPages, 1);
-  middle->addWidget(gbUniformity);
+  middle->addWidget(sideWidget);
 
   bSave = new QPushButton(Utf8("Сохранить рисунок..."), this);
   bSave->setObjectName("bSave");
