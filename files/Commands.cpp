@@ -11,8 +11,11 @@ namespace zelmar {
 
 namespace {
 
-bool IsHeader(const std::string& line, const char* header) {
-  return line == ToWindows1251(header);
+// Reads the first line and compares it byte for byte with the header. A
+// line longer than the header cannot match, so no more of it is read.
+bool ReadHeader(LineReader& in, const char* header) {
+  const std::string expected = ToWindows1251(header);
+  return in.ReadLine(expected.size() + 1) == expected;
 }
 
 }  // namespace
@@ -28,7 +31,7 @@ void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
     if (RegularFileExists(name)) {
       ws.DataFileName = name;
       LineReader in(name);
-      if (!IsHeader(in.ReadLine(), kCoilDataHeader)) {
+      if (!ReadHeader(in, kCoilDataHeader)) {
         ws.eReady = kStatusBadFormat;
         in.Close();
         return;
@@ -45,7 +48,7 @@ void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
   ws.RangeFileName = CompanionName(ws.DataFileName, "_Range");
   if (!RegularFileExists(ws.RangeFileName)) return;
   LineReader in(ws.RangeFileName);
-  if (!IsHeader(in.ReadLine(), kRangeHeader)) {
+  if (!ReadHeader(in, kRangeHeader)) {
     ws.eReady = kStatusBadFormat;
     in.Close();
     return;

@@ -178,7 +178,7 @@ bool LineReader::Fill() {
 
 bool LineReader::AtEnd() { return !Fill(); }
 
-std::string LineReader::ReadLine() {
+std::string LineReader::ReadLine(std::size_t limit) {
   std::string line;
   while (Fill()) {
     const char* start = buffer_.data() + begin_;
@@ -187,6 +187,11 @@ std::string LineReader::ReadLine() {
     while (i < available && start[i] != '\n') ++i;
     for (std::size_t j = 0; j < i; ++j) {
       if (start[j] != '\r') line.push_back(start[j]);
+      if (line.size() >= limit && limit != std::string::npos) {
+        // Only the header test reads with a limit; what follows is not read.
+        begin_ += j + 1;
+        return line;
+      }
     }
     if (i < available) {
       begin_ += i + 1;

@@ -53,8 +53,10 @@ class LineReader {
 
   // True when no byte is left to read.
   bool AtEnd();
-  // The next line without its line break; the empty text at the end.
-  std::string ReadLine();
+  // The next line without its line break; the empty text at the end. With
+  // a limit, reading stops after that many bytes of the line (for a header
+  // test, where a longer line cannot match and the file is closed next).
+  std::string ReadLine(std::size_t limit = std::string::npos);
   void Close();
 
  private:

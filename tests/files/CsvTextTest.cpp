@@ -142,6 +142,16 @@ TEST_F(LineReaderTest, ReadsLinesLongerThanItsBuffer) {
   EXPECT_EQ(ReadAll(longLine + "\r\n" + longLine), (Items{longLine, longLine}));
 }
 
+TEST_F(LineReaderTest, LimitStopsInsideALongLineAndNotInsideAShortOne) {
+  test::WriteBytes(folder_ / "f.csv", "ab\r\nabcdef\nxyz");
+  LineReader in(folder_ / "f.csv");
+  EXPECT_EQ(in.ReadLine(3), "ab");
+  EXPECT_EQ(in.ReadLine(3), "abc");
+  EXPECT_EQ(in.ReadLine(), "def");
+  EXPECT_EQ(in.ReadLine(3), "xyz");
+  EXPECT_TRUE(in.AtEnd());
+}
+
 TEST_F(LineReaderTest, MissingFileIsFileNotFound) {
   try {
     LineReader in(folder_ / "none.csv");
