@@ -60,6 +60,7 @@ class UsageError : public std::runtime_error {
 };
 
 struct PlotOptions {
+  bool help = false;
   std::string dataFile;
   bool tesla = false;
   std::optional<std::string> decimalSeparator;
@@ -98,6 +99,10 @@ PlotOptions Parse(const std::vector<std::string>& args, bool map) {
     if (!IsOption(token)) {
       positional.push_back(token);
       continue;
+    }
+    if (token == "-h" || token == "--help") {
+      o.help = true;
+      return o;
     }
     std::optional<std::string> inlineValue;
     if (const auto eq = token.find('='); token.rfind("--", 0) == 0 && eq != std::string::npos) {
@@ -222,6 +227,10 @@ int Guarded(const std::vector<std::string>& args, bool map, Body body) {
   } catch (const UsageError& e) {
     std::cerr << "zelmar-cli: " << e.what() << "\nTry 'zelmar-cli --help'.\n";
     return kExitUsage;
+  }
+  if (options.help) {
+    std::cout << "Usage:" << kPlotHelpText;
+    return kExitSuccess;
   }
   try {
     return body(options);

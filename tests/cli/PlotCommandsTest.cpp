@@ -1,0 +1,142 @@
+// zelmar-cli map and stats run as a program. Skipped while the batch tool
+// does not have the two commands.
+#include <gtest/gtest.h>
+
+#ifdef ZELMAR_CLI_PATH
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "files/FileTestSupport.h"
+
+namespace zelmar {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+Outcome RunIn(const std::string& folder, const std::vector<std::string>& args) {
+  test::TempFolder capture;
+  const std::string outPath = capture / "out", errPath = capture / "err";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    if (::chdir(folder.c_str()) != 0) ::_exit(120);
+    std::string program = ZELMAR_CLI_PATH;
+    std::vector<std::string> copies = args;
+    std::vector<char*> argv{program.data()};
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(122);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadBytes(outPath),
+          test::ReadBytes(errPath)};
+}
+
+// The example pair with a 9 x 5 x 9 grid inside the coils (the example's
+// own grid has 15 points).
+class PlotCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string examples = ZELMAR_SOURCE_DIR "/examples";
+    test::WriteBytes(folder_ / "pair.csv", test::ReadBytes(examples + "/helmholtz_square.csv"));
+    const std::string range = test::ReadBytes(examples + "/helmholtz_square_Range.csv");
+    test::WriteBytes(folder_ / "pair_Range.csv",
+                     range.substr(0, range.find("\r\n") + 2) +
+                         "-0.2;0.2;0.05;-0.1;0.1;0.05;-0.2;0.2;0.05");
+    const Outcome probe = Run({"map", "missing.csv", "-o", "x.png"});
+    if (probe.status == 2 && probe.err.find("unknown command") != std::string::npos) {
+      GTEST_SKIP() << "zelmar-cli has no map command yet";
+    }
+  }
+  Outcome Run(const std::vector<std::string>& args) { return RunIn(folder_.path(), args); }
+
+  test::TempFolder folder_;
+};
+
+TEST_F(PlotCommands, StatsPrintsTheFiguresOfEveryPoint) {
+  const Outcome r = Run({"stats", "pair.csv", "--decimal-separator", ","});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out.rfind("Число точек: 405\n", 0), 0u) << r.out;
+  for (const char* caption : {"Средняя индукция Bc, Гс: ", "Минимальная индукция B, Гс: ",
+                              "Максимальная индукция B, Гс: ",
+                              "Доля точек с |(B-Bc)/Bc| не более 0,1 %: ",
+                              "Доля точек с |(B-Bc)/Bc| не более 5 %: "}) {
+    EXPECT_NE(r.out.find(caption), std::string::npos) << caption;
+  }
+  const Outcome tesla = Run({"stats", "pair.csv", "--unit", "tesla"});
+  ASSERT_EQ(tesla.status, 0) << tesla.err;
+  EXPECT_NE(tesla.out.find("Средняя индукция Bc, Тл: 0.000"), std::string::npos) << tesla.out;
+}
+
+TEST_F(PlotCommands, MapWritesPngAndSvgBesideTheCallerNotTheDataFile) {
+  ASSERT_EQ(::mkdir((folder_ / "out").c_str(), 0755), 0);
+  const Outcome png = Run({"map", "pair.csv", "--plane", "xz", "-o", "out/map.png"});
+  ASSERT_EQ(png.status, 0) << png.err;
+  EXPECT_EQ(png.err, "");
+  EXPECT_EQ(test::ReadBytes(folder_ / "out/map.png").substr(0, 4), "\x89PNG");
+
+  const Outcome svg = Run({"map", "pair.csv", "--plane", "yz", "--level", "1", "--quantity",
+                           "dev", "--scale", "-5:5", "-o", "out/map.svg"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  const std::string text = test::ReadBytes(folder_ / "out/map.svg");
+  EXPECT_NE(text.find("<svg"), std::string::npos);
+  EXPECT_NE(text.find("(B-Bc)/Bc, % — плоскость YZ, x = -0.2 м"), std::string::npos);
+}
+
+TEST_F(PlotCommands, MapRefusesWhatItCannotDraw) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"map", "pair.csv", "--plane", "xz", "--level", "6", "-o", "m.png"},
+       2,
+       "the y levels of the grid are 1 to 5"},
+      {{"map", "pair.csv", "--quantity", "H", "-o", "m.png"}, 2, "--quantity"},
+      {{"map", "pair.csv", "--plane", "xx", "-o", "m.png"}, 2, "--plane"},
+      {{"map", "pair.csv"}, 2, "-o"},
+      {{"map", "absent.csv", "-o", "m.png"}, 4, "File not found"},
+      {{"map", "pair.csv", "-o", "no/such/folder/m.png"}, 4, "Не удалось записать файл"},
+      {{"stats", "pair.csv", "extra.csv"}, 2, "one coil data file"},
+  };
+  for (const Case& c : cases) {
+    const Outcome r = Run(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << " " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_FALSE(test::Exists(folder_ / "m.png"));
+}
+
+TEST_F(PlotCommands, ARefusedCalculationIsReportedLikeCalc) {
+  std::string coils = test::ReadBytes(folder_ / "pair.csv");
+  coils.replace(0, 2, "xx");  // a wrong header
+  test::WriteBytes(folder_ / "pair.csv", coils);
+  const Outcome map = Run({"map", "pair.csv", "-o", "m.png"});
+  EXPECT_EQ(map.status, 3);
+  EXPECT_EQ(map.err, "Неправильный формат файла\n");
+  EXPECT_FALSE(test::Exists(folder_ / "m.png"));
+  const Outcome stats = Run({"stats", "pair.csv"});
+  EXPECT_EQ(stats.status, 3);
+  EXPECT_EQ(stats.err, "Неправильный формат файла\n");
+  EXPECT_EQ(stats.out, "");
+}
+
+}  // namespace
+}  // namespace zelmar
+
+#endif  // ZELMAR_CLI_PATH
