@@ -67,7 +67,8 @@ void ProgressDialog::reject() {
 
 LongRun::LongRun(QWidget* window) : QObject(window), window_(window) {}
 
-std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command) {
+std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
+                                 std::vector<zelmar::FieldSample>* samples) {
   struct State {
     std::mutex mutex;
     std::condition_variable ended;
@@ -83,6 +84,7 @@ std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command) {
     state.fraction.store(fraction, std::memory_order_relaxed);
   };
   control.cancel = &state.cancel;
+  control.samples = samples;
 
   std::thread worker([&] {
     zelmar::ResetFloatingPointControl();

@@ -55,9 +55,11 @@ class LongRun : public QObject {
   explicit LongRun(QWidget* window);
 
   // Runs `command` over a copy of `ws` and moves the copy back into `ws` when
-  // the run has ended, whichever way. Returns the error that ended the run,
-  // or nullptr.
-  std::exception_ptr Run(zelmar::Workspace& ws, const Command& command);
+  // the run has ended, whichever way. When `samples` is given, the run puts
+  // the field at every grid point there. Returns the error that ended the
+  // run, or nullptr.
+  std::exception_ptr Run(zelmar::Workspace& ws, const Command& command,
+                         std::vector<zelmar::FieldSample>* samples = nullptr);
 
   // How long a run may take before the progress dialog appears.
   void SetDelay(std::chrono::milliseconds delay) { delay_ = delay; }

@@ -22,6 +22,9 @@
 #include "ui/Input.h"
 #include "ui/TextGrid.h"
 #include "ui/TextTableModel.h"
+#ifdef ZELMAR_WITH_PLOTS_WINDOW
+#include "ui/PlotsWindow.h"
+#endif
 #include "ui/Look.h"
 
 namespace zelmar::ui {
@@ -137,6 +140,11 @@ void TfZelmar_V10::CreateControls() {
                                    QStringLiteral("Сохранить файл"));
   tbInformation = MakeToolButton(ToolBar1, "tbInformation", QStringLiteral("Информация"),
                                  QStringLiteral("Информация"));
+#ifdef ZELMAR_WITH_PLOTS_WINDOW
+  tbPlots = MakeToolButton(ToolBar1, "tbPlots", QStringLiteral("Графики"),
+                           QStringLiteral("Графики поля"));
+  tbPlots->setEnabled(false);
+#endif
 
   // Input panel.
   gbInput = Named(new QGroupBox(QStringLiteral("Входные данные:"), this), "gbInput");
@@ -221,6 +229,9 @@ void TfZelmar_V10::ConnectHandlers() {
   connect(tbSaveInputFile, &QToolButton::clicked, this,
           handler(&TfZelmar_V10::tbSaveInputFileClick));
   connect(tbInformation, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbInformationClick));
+  if (tbPlots != nullptr) {
+    connect(tbPlots, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbPlotsClick));
+  }
   connect(bCalc, &QPushButton::clicked, this, handler(&TfZelmar_V10::bCalcClick));
   connect(bbClear, &QPushButton::clicked, this, handler(&TfZelmar_V10::bbClearClick));
   connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
@@ -260,6 +271,24 @@ void TfZelmar_V10::ShowWorkspace() {
   lBav->adjustSize();
   inputModel_->Refresh();
   outputModel_->Refresh();
+  ShowLastRun();
+}
+
+void TfZelmar_V10::ShowLastRun() {
+  // Clear, a refused Calculate or a fill empties the table: no run to show.
+  if (ws_.sgOutput.Cell(1, 1).empty()) lastRun_.samples.reset();
+  const bool hasRun = lastRun_.samples != nullptr && !lastRun_.samples->empty();
+  if (tbPlots != nullptr) tbPlots->setEnabled(hasRun);
+#ifdef ZELMAR_WITH_PLOTS_WINDOW
+  auto* plots = static_cast<PlotsWindow*>(plots_.get());
+  if (plots == nullptr || plotsShowing_ == lastRun_.samples.get()) return;
+  plotsShowing_ = lastRun_.samples.get();
+  if (hasRun) {
+    plots->ShowRun(lastRun_, Text(ws_.decimalSeparator));
+  } else {
+    plots->ShowNoRun();
+  }
+#endif
 }
 
 void TfZelmar_V10::Perform(const std::function<void()>& operation) {
@@ -275,7 +304,14 @@ void TfZelmar_V10::Perform(const std::function<void()>& operation) {
 
 void TfZelmar_V10::PerformRun(const LongRun::Command& command) {
   StoreTexts();
-  std::exception_ptr error = runner_->Run(ws_, command);
+  auto samples = std::make_shared<std::vector<zelmar::FieldSample>>();
+  std::exception_ptr error = runner_->Run(ws_, command, tbPlots != nullptr ? samples.get() : nullptr);
+  // Only a run that went to its end has a sample for every point.
+  if (!error && !samples->empty()) {
+    lastRun_ = zelmar::FieldPlotSource{ws_.coils, ws_.calcRange, ws_.tesla, std::move(samples)};
+  } else if (error || !ws_.sgOutput.Cell(1, 1).empty()) {
+    lastRun_.samples.reset();
+  }
   if (error) {
     try {
       std::rethrow_exception(error);
@@ -358,6 +394,17 @@ void TfZelmar_V10::rbGaussClick() {
   });
 }
 
+void TfZelmar_V10::tbPlotsClick() {
+#ifdef ZELMAR_WITH_PLOTS_WINDOW
+  if (plots_ == nullptr) {
+    plots_ = std::make_unique<PlotsWindow>();
+    plotsShowing_ = nullptr;
+    ShowLastRun();
+  }
+  ShowInFront(plots_.get());
+#endif
+}
+
 // --- Events --------------------------------------------------------------------
 
 void TfZelmar_V10::keyPressEvent(QKeyEvent* event) {
@@ -380,6 +427,7 @@ void TfZelmar_V10::closeEvent(QCloseEvent* event) {
   // Closing the main window ends the program, the other two windows with it.
   if (information_ != nullptr) information_->hide();
   if (input_ != nullptr) input_->hide();
+  if (plots_ != nullptr) plots_->hide();
   event->accept();
 }
 

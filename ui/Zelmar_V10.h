@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "calc/FieldMap.h"
+#include "calc/FieldPlots.h"
 #include "calc/Workspace.h"
 #include "ui/FileChooser.h"
 #include "ui/LongRun.h"
@@ -64,6 +65,9 @@ class TfZelmar_V10 : public QWidget {
   QToolButton* tbOpenInputFile = nullptr;
   QToolButton* tbSaveInputFile = nullptr;
   QToolButton* tbInformation = nullptr;
+  // "Графики": the plots window of the last run (when the program is built
+  // with it); enabled while the result table holds the results of a run.
+  QToolButton* tbPlots = nullptr;
   QGroupBox* gbInput = nullptr;
   TextGrid* sgInput = nullptr;
   QLabel* Label2 = nullptr;
@@ -87,6 +91,12 @@ class TfZelmar_V10 : public QWidget {
   QLineEdit* eReady = nullptr;
   QPushButton* bbExit = nullptr;
 
+  // The last run that ended normally: its coils, range, unit and the field
+  // at every grid point; no samples when the result table holds no run.
+  const zelmar::FieldPlotSource& LastRun() const { return lastRun_; }
+  // The plots window once it was opened.
+  QWidget* Plots() const { return plots_.get(); }
+
   // The range fields in the order of zelmar::RangeField.
   QLineEdit* RangeEdit(int field) const { return rangeEdits_[field]; }
 
@@ -96,6 +106,7 @@ class TfZelmar_V10 : public QWidget {
   void tbOpenInputFileClick();
   void tbSaveInputFileClick();
   void tbInformationClick();
+  void tbPlotsClick();
   void bCalcClick();
   void bbClearClick();
   void rbTeslaClick();
@@ -120,6 +131,8 @@ class TfZelmar_V10 : public QWidget {
   // Runs a calculation command through the long-run machinery.
   void PerformRun(const LongRun::Command& command);
   void TakeDecimalSeparator();
+  // Keeps the plots window and its button in step with the result table.
+  void ShowLastRun();
 
   zelmar::Workspace ws_;
   TextTableModel* inputModel_ = nullptr;
@@ -128,6 +141,9 @@ class TfZelmar_V10 : public QWidget {
   std::unique_ptr<FileChooser> chooser_;
   TfInformation* information_ = nullptr;
   TfInput* input_ = nullptr;
+  zelmar::FieldPlotSource lastRun_;
+  std::unique_ptr<QWidget> plots_;
+  const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
   bool showing_ = false;  // ShowWorkspace is setting the radio buttons
 };

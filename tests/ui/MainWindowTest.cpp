@@ -17,6 +17,9 @@
 #include "tests/ui/UiFixture.h"
 #include "ui/ErrorBox.h"
 #include "ui/TextGrid.h"
+#ifdef ZELMAR_WITH_PLOTS_WINDOW
+#include "ui/PlotsWindow.h"
+#endif
 
 namespace zelmar::ui::test {
 
@@ -456,6 +459,43 @@ class MainWindowTest : public QObject {
     QLocale::setDefault(QLocale::c());
     QApplication::sendEvent(&Main(), &change);
     QCOMPARE(Main().workspace().decimalSeparator, std::string("."));
+  }
+
+  void plotsFollowTheResultTable() {
+#ifndef ZELMAR_WITH_PLOTS_WINDOW
+    QSKIP("built without the plots window");
+#else
+    QVERIFY(!Main().tbPlots->isEnabled());
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    QVERIFY(Main().tbPlots->isEnabled());
+    QCOMPARE(Main().LastRun().samples->size(), std::size_t{66});
+    QVERIFY(!Main().LastRun().tesla);
+    Main().tbPlots->click();
+    auto* plots = qobject_cast<PlotsWindow*>(Main().Plots());
+    QVERIFY(plots != nullptr);
+    QVERIFY(plots->isVisible());
+    QVERIFY(plots->HasRun());
+
+    Main().rbTesla->click();
+    QVERIFY(Main().LastRun().tesla);
+    QVERIFY(plots->HasRun());
+
+    // A failed run leaves no run to plot.
+    program_->Type(5, 1, "0");
+    program_->Type(5, 2, "0");
+    Main().bCalc->click();
+    QCOMPARE(TakeErrors().size(), std::size_t{1});
+    QVERIFY(!Main().tbPlots->isEnabled());
+    QVERIFY(!plots->HasRun());
+
+    program_->Type(5, 1, "2");
+    Main().bCalc->click();
+    QVERIFY(plots->HasRun());
+    Main().bbClear->click();
+    QVERIFY(!Main().tbPlots->isEnabled());
+    QVERIFY(!plots->HasRun());
+#endif
   }
 
   void exitClosesTheWindows() {
