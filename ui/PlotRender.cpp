@@ -50,8 +50,12 @@ void WidenForOutlines(const std::vector<OutlineSegment>& outlines, Extent& h, Ex
   const double vPad = (std::max(vHi, v.hi) - std::min(vLo, v.lo)) * 0.05;
   const Extent hView{std::min(h.lo, hLo - hPad), std::max(h.hi, hHi + hPad)};
   const Extent vView{std::min(v.lo, vLo - vPad), std::max(v.hi, vHi + vPad)};
-  if (hView.hi - hView.lo <= 3 * (h.hi - h.lo)) h = hView;
-  if (vView.hi - vView.lo <= 3 * (v.hi - v.lo)) v = vView;
+  // Both axes or neither: widening one alone could show empty bands with
+  // the outlines themselves still outside.
+  if (hView.hi - hView.lo <= 3 * (h.hi - h.lo) && vView.hi - vView.lo <= 3 * (v.hi - v.lo)) {
+    h = hView;
+    v = vView;
+  }
 }
 
 // The value at a plane point by bilinear interpolation between the four
@@ -401,8 +405,7 @@ MapLayout LayoutMap(const MapPicture& picture, const QSizeF& size) {
   barBottom = std::min(barBottom, size.height() - legendHeight - 28);
   if (barBottom - barTop < 60) barBottom = barTop + 60;
   layout.colourBar = QRectF(layout.plot.right() + 28, barTop, 22, barBottom - barTop);
-  layout.legend = QPointF(layout.colourBar.left() - 6,
-                          std::max(barBottom + 24, size.height() - legendHeight));
+  layout.legend = QPointF(layout.colourBar.left() - 6, barBottom + 24);
   return layout;
 }
 

@@ -47,13 +47,16 @@ MapView::MapView(QWidget* parent) : QWidget(parent) {
 
 void MapView::SetPicture(MapPicture picture) {
   picture_ = std::move(picture);
+  drawn_ = QImage();
   update();
 }
 
 void MapView::paintEvent(QPaintEvent*) {
+  // Drawn once per picture and size: a large plane takes a moment, and
+  // repaints (another window passing over, a tool tip) come often.
+  if (drawn_.size() != size()) drawn_ = RenderMapImage(picture_, size());
   QPainter painter(this);
-  painter.setRenderHint(QPainter::TextAntialiasing, true);
-  DrawMapPicture(painter, picture_, QSizeF(size()));
+  painter.drawImage(0, 0, drawn_);
 }
 
 void MapView::mousePressEvent(QMouseEvent* event) {

@@ -48,6 +48,7 @@ class MapView : public QWidget {
 
  private:
   MapPicture picture_;
+  QImage drawn_;
 };
 
 class PlotsWindow : public QWidget {
