@@ -28,7 +28,13 @@ FieldPlotData::FieldPlotData(FieldPlotSource source) : source_(std::move(source)
     counts_ = {0, 0, 0};
   }
   if (counts_[0] < 1 || counts_[1] < 1 || counts_[2] < 1 || !source_.samples) return;
-  if (static_cast<std::uint64_t>(PointCount()) != source_.samples->size()) return;
+  // One sample per point, the product formed only where it cannot overflow.
+  const std::uint64_t size = source_.samples->size();
+  const std::uint64_t xy = static_cast<std::uint64_t>(counts_[0]) * static_cast<std::uint64_t>(counts_[1]);
+  if (xy > size || static_cast<std::uint64_t>(counts_[2]) > size / xy || xy * counts_[2] != size) {
+    counts_ = {0, 0, 0};
+    return;
+  }
   valid_ = true;
 
   long double sum = 0;

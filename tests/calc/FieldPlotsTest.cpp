@@ -139,6 +139,11 @@ TEST(FieldPlots, SamplesThatDoNotFitTheGridShowNothing) {
   EXPECT_EQ(ComputeUniformity(data).points, 0);
   EXPECT_FALSE(FieldPlotData({CoilTable{}, Range(0, 1, 0, 0, 1, 1, 0, 1, 1), false, samples})
                    .Valid());  // a zero step faults in the level count
+  // 2^31 - 1 levels on each axis: a point count no product of 64 bits holds.
+  const long double most = 2147483646;
+  EXPECT_FALSE(FieldPlotData({CoilTable{}, Range(0, most, 1, 0, most, 1, 0, most, 1), false,
+                              samples})
+                   .Valid());
 }
 
 TEST(FieldPlots, QuantitiesFollowTheUnit) {
