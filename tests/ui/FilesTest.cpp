@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -134,6 +135,33 @@ class FilesTest : public QObject {
     QCOMPARE(chooser.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(chooser.SaveDialog1->defaultSuffix(), QString("csv"));
     QVERIFY(!chooser.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+  }
+
+  void theSaveDialogRemembersItsFileAndFilter() {
+    DialogFileChooser chooser(nullptr);
+    QFileDialog* dialog = chooser.SaveDialog1;
+    dialog->setProperty("expectedByTest", true);
+    const QString plain = folder_->filePath("plain");
+    QTimer::singleShot(0, dialog, [&] {
+      dialog->selectNameFilter(SaveFilterComma());
+      dialog->selectFile(plain);
+      static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+    });
+    const std::optional<SaveChoice> first = chooser.ChooseSaveFile();
+    QVERIFY(first.has_value());
+    QCOMPARE(QString::fromStdString(first->file), plain + ".csv");  // the default extension
+    QVERIFY(first->format == zelmar::SaveFormat::Comma);
+    QCOMPARE(QDir::current().canonicalPath(), QDir(folder_->path()).canonicalPath());
+
+    QString filterShown, fileShown;
+    QTimer::singleShot(0, dialog, [&] {
+      filterShown = dialog->selectedNameFilter();
+      fileShown = dialog->selectedFiles().value(0);
+      dialog->reject();
+    });
+    QVERIFY(!chooser.ChooseSaveFile().has_value());
+    QCOMPARE(filterShown, SaveFilterComma());
+    QCOMPARE(fileShown, plain + ".csv");
   }
 };
 
