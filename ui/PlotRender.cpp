@@ -309,7 +309,7 @@ void ScaleRange(const MapPicture& picture, double& low, double& high) {
 QString QuantityCaption(PlotQuantity quantity, bool tesla) {
   const QString unit = QString::fromUtf8(QuantityUnit(quantity, tesla));
   switch (quantity) {
-    case PlotQuantity::Deviation: return "(B-Bc)/Bc, %";
+    case PlotQuantity::Deviation: return "(B-Bc)/Bc,%";  // the result table's header
     case PlotQuantity::Fi: return "Fi, " + unit;
     default: return QString::fromUtf8(QuantityName(quantity)) + "(x,y,z), " + unit;
   }

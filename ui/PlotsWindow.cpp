@@ -20,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSvgGenerator>
@@ -267,6 +268,8 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(mapView, &MapView::PointPicked, this, &PlotsWindow::PickPoint);
   connect(bSave, &QPushButton::clicked, this, &PlotsWindow::bSaveClick);
   connect(bClose, &QPushButton::clicked, this, &QWidget::close);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, &QWidget::close);
 
   ShowNoRun();
 }

@@ -94,7 +94,7 @@ TEST_F(PlotCommands, MapWritesPngAndSvgBesideTheCallerNotTheDataFile) {
   ASSERT_EQ(svg.status, 0) << svg.err;
   const std::string text = test::ReadBytes(folder_ / "out/map.svg");
   EXPECT_NE(text.find("<svg"), std::string::npos);
-  EXPECT_NE(text.find("(B-Bc)/Bc, % — плоскость YZ, x = -0.2 м"), std::string::npos);
+  EXPECT_NE(text.find("(B-Bc)/Bc,% — плоскость YZ, x = -0.2 м"), std::string::npos);
 }
 
 TEST_F(PlotCommands, MapRefusesWhatItCannotDraw) {
