@@ -59,8 +59,8 @@ std::optional<SaveChoice> DialogFileChooser::ChooseSaveFile() {
   if (!chosen) return std::nullopt;
   SaveChoice choice;
   choice.file = QFile::encodeName(*chosen).toStdString();
-  choice.format = lastSaveFilter_ == SaveFilterComma() ? zelmar::SaveFormat::Comma
-                                                       : zelmar::SaveFormat::Point;
+  choice.format =
+      lastSaveFilter_ == SaveFilterComma() ? zelmar::SaveFormat::Comma : zelmar::SaveFormat::Point;
   return choice;
 }
 

@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "ui/Icons.h"
-#include "ui/SystemPicture.h"
 #include "ui/Look.h"
+#include "ui/SystemPicture.h"
 
 namespace zelmar::ui {
 
@@ -23,9 +23,9 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption, QRe
   auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
   group->setObjectName(QLatin1String(name));
   group->setGeometry(geometry);
-  group->setStyleSheet(GroupBoxStyleSheet() +
-                       (purpleCaption ? QStringLiteral("QGroupBox::title { color: #800080; }")
-                                      : QString()));
+  group->setStyleSheet(
+      GroupBoxStyleSheet() +
+      (purpleCaption ? QStringLiteral("QGroupBox::title { color: #800080; }") : QString()));
   for (const Line& line : lines) {
     auto* label = new QLabel(QString::fromUtf8(line.text), group);
     label->setObjectName(QLatin1String(line.name));
@@ -46,8 +46,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int le
 }  // namespace
 
 TfInformation::TfInformation(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fInformation"));
   setWindowTitle(QStringLiteral("Справочная информация"));
   setWindowIcon(InformationIcon());
@@ -122,24 +122,24 @@ TfInformation::TfInformation(QWidget* parent)
           {"Label2", 304, "x; y; z; Bx(x,y,z); By(x,y,z); Bz(x,y,z); Отклонение; B(x,y,z); Fi"},
           {"Label3", 320, "количество строк равно количеству расчетных точек"},
       });
-  gbOutput = MakeGroup(
-      this, "gbOutput", "Расчетные значения:", QRect(8, 496, 313, 249),
-      {
-          {"lCalc1", 16, "Абсцисса точки расчета магнитной индукции x, м"},
-          {"lCalc2", 32, "Ордината точки расчета магнитной индукции y, м"},
-          {"lCalc3", 48, "Апликата точки расчета магнитной индукции z, м"},
-          {"lCalc4", 64, "x-компонента магнитной индукции Bx(x,y,z), Гс (Тл)"},
-          {"lCalc5", 80, "y-компонента магнитной индукции By(x,y,z), Гс (Тл)"},
-          {"lCalc6", 96, "z-компонента магнитной индукции Bz(x,y,z), Гс (Тл)"},
-          {"lCalc7", 112, "Отклонение модуля магнитной индукции в точке (x,y,z)"},
-          {"lCalc8", 128, "от его среднего значения в области расчета, %"},
-          {"lCalc9", 144, "Модуль магнитной индукции в точке (x,y,z) B(x,y,z), Гс (Тл)"},
-          {"lCalc10", 160, "Угол между вектором магнитной индукции в точке (x,y,z)"},
-          {"lCalc11", 176, "и осью Z Fi, градусов"},
-          {"lCalc12", 192, "Среднее значение модуля магнитной индукции"},
-          {"lCalc13", 208, "в зоне расчета Bcp, Гс (Тл)"},
-          {"lCalc14", 224, "Потребляемая системой мощность P, Вт"},
-      });
+  gbOutput =
+      MakeGroup(this, "gbOutput", "Расчетные значения:", QRect(8, 496, 313, 249),
+                {
+                    {"lCalc1", 16, "Абсцисса точки расчета магнитной индукции x, м"},
+                    {"lCalc2", 32, "Ордината точки расчета магнитной индукции y, м"},
+                    {"lCalc3", 48, "Апликата точки расчета магнитной индукции z, м"},
+                    {"lCalc4", 64, "x-компонента магнитной индукции Bx(x,y,z), Гс (Тл)"},
+                    {"lCalc5", 80, "y-компонента магнитной индукции By(x,y,z), Гс (Тл)"},
+                    {"lCalc6", 96, "z-компонента магнитной индукции Bz(x,y,z), Гс (Тл)"},
+                    {"lCalc7", 112, "Отклонение модуля магнитной индукции в точке (x,y,z)"},
+                    {"lCalc8", 128, "от его среднего значения в области расчета, %"},
+                    {"lCalc9", 144, "Модуль магнитной индукции в точке (x,y,z) B(x,y,z), Гс (Тл)"},
+                    {"lCalc10", 160, "Угол между вектором магнитной индукции в точке (x,y,z)"},
+                    {"lCalc11", 176, "и осью Z Fi, градусов"},
+                    {"lCalc12", 192, "Среднее значение модуля магнитной индукции"},
+                    {"lCalc13", 208, "в зоне расчета Bcp, Гс (Тл)"},
+                    {"lCalc14", 224, "Потребляемая системой мощность P, Вт"},
+                });
   gbInform = MakeGroup(this, "gbInform", "Справочные данные:", QRect(328, 496, 313, 249),
                        {
                            {"lTl_Gs", 48, "1 Тл = 10000 Гс (магнитная индукция в СИ и СГС)"},

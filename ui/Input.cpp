@@ -15,8 +15,9 @@
 namespace zelmar::ui {
 
 TfInput::TfInput(TfZelmar_V10& mainWindow, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       main_(mainWindow) {
   setObjectName(QStringLiteral("fInput"));
   setWindowTitle(QStringLiteral("Ввод входных данных для n одинаковых катушек"));
@@ -25,8 +26,8 @@ TfInput::TfInput(TfZelmar_V10& mainWindow, QWidget* parent)
   setModal(false);
   setFixedSize(392, 243);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen->availableGeometry()));
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
   }
 
   const zelmar::IdenticalCoilsTexts start;

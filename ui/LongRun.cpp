@@ -68,7 +68,7 @@ void ProgressDialog::reject() {
 LongRun::LongRun(QWidget* window) : QObject(window), window_(window) {}
 
 std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
-                                 std::vector<zelmar::FieldSample>* samples) {
+                                std::vector<zelmar::FieldSample>* samples) {
   struct State {
     std::mutex mutex;
     std::condition_variable ended;

@@ -35,11 +35,10 @@ TextGrid::TextGrid(const QColor& fixedColor, QWidget* parent) : QTableView(paren
   verticalHeader()->setFixedWidth(kColumnWidth);
 
   const QString fixed = fixedColor.name();
-  setStyleSheet(QStringLiteral(
-                    "QHeaderView::section, QTableCornerButton::section {"
-                    " background-color: %1; color: black; padding-left: 2px;"
-                    " border: none; border-right: 1px solid #808080;"
-                    " border-bottom: 1px solid #808080; }")
+  setStyleSheet(QStringLiteral("QHeaderView::section, QTableCornerButton::section {"
+                               " background-color: %1; color: black; padding-left: 2px;"
+                               " border: none; border-right: 1px solid #808080;"
+                               " border-bottom: 1px solid #808080; }")
                     .arg(fixed));
 
   // The corner shows the text of cell (0, 0), which a table view has no

@@ -33,8 +33,8 @@ namespace {
 
 constexpr int kClientWidth = 1172;
 constexpr int kClientHeight = 653;
-const QColor kInputFixedColor(255, 255, 0);   // yellow
-const QColor kOutputFixedColor(0, 255, 0);    // lime green
+const QColor kInputFixedColor(255, 255, 0);  // yellow
+const QColor kOutputFixedColor(0, 255, 0);   // lime green
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -69,8 +69,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int 
   return edit;
 }
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left,
-                        int top) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top) {
   auto* button = Named(new QPushButton(text, parent), name);
   button->setGeometry(left, top, 75, 25);
   button->setAutoDefault(true);  // Enter presses the button that has the focus
@@ -92,16 +91,17 @@ QToolButton* MakeToolButton(QToolBar* bar, const char* name, const QString& capt
 }  // namespace
 
 TfZelmar_V10::TfZelmar_V10(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fZelmar_V10"));
   setWindowTitle(QStringLiteral("Zelmar V1.0"));
   setWindowIcon(MainIcon());
   setFont(WindowFont());
   setFixedSize(kClientWidth, kClientHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                    screen->availableGeometry()));
+    setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
   }
 
   chooser_ = std::make_unique<DialogFileChooser>(this);
@@ -135,8 +135,7 @@ void TfZelmar_V10::CreateControls() {
                                   QStringLiteral("Новый расчет"));
   tbOpenInputFile = MakeToolButton(ToolBar1, "tbOpenInputFile", QStringLiteral("Открыть файл"),
                                    QStringLiteral("Открыть файл"));
-  tbSaveInputFile = MakeToolButton(ToolBar1, "tbSaveInputFile",
-                                   QStringLiteral(" Сохранить файл "),
+  tbSaveInputFile = MakeToolButton(ToolBar1, "tbSaveInputFile", QStringLiteral(" Сохранить файл "),
                                    QStringLiteral("Сохранить файл"));
   tbInformation = MakeToolButton(ToolBar1, "tbInformation", QStringLiteral("Информация"),
                                  QStringLiteral("Информация"));
@@ -178,8 +177,7 @@ void TfZelmar_V10::CreateControls() {
       {"lStepZ", "eStepZ", "StepZ", 264, 584, 296, 576, &lStepZ, &eStepZ, kStepZ},
   };
   for (const RangeControl& c : controls) {
-    *c.labelMember = MakeLabel(gbInput, c.label, QLatin1String(c.caption), c.labelLeft,
-                               c.labelTop);
+    *c.labelMember = MakeLabel(gbInput, c.label, QLatin1String(c.caption), c.labelLeft, c.labelTop);
     *c.editMember = MakeEdit(gbInput, c.edit, Text(ws_.range[c.field]), c.editLeft, c.editTop, 65);
     rangeEdits_[c.field] = *c.editMember;
   }
@@ -212,10 +210,11 @@ void TfZelmar_V10::CreateControls() {
 }
 
 void TfZelmar_V10::SetTabOrder() {
-  QWidget* order[] = {bCalc,  bbExit, tbNewInputFile, tbOpenInputFile, tbSaveInputFile,
-                      tbInformation, sgInput, eXmin,  eXmax,  eStepX, eYmin,  eYmax,
-                      eStepY, eZmin,  eZmax,  eStepZ, sgOutput, rbTesla, rbGauss, bbClear,
-                      eBav,   eP,     eReady};
+  QWidget* order[] = {bCalc,         bbExit,   tbNewInputFile, tbOpenInputFile, tbSaveInputFile,
+                      tbInformation, sgInput,  eXmin,          eXmax,           eStepX,
+                      eYmin,         eYmax,    eStepY,         eZmin,           eZmax,
+                      eStepZ,        sgOutput, rbTesla,        rbGauss,         bbClear,
+                      eBav,          eP,       eReady};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -305,11 +304,12 @@ void TfZelmar_V10::Perform(const std::function<void()>& operation) {
 void TfZelmar_V10::PerformRun(const LongRun::Command& command) {
   StoreTexts();
   auto samples = std::make_shared<std::vector<zelmar::FieldSample>>();
-  std::exception_ptr error = runner_->Run(ws_, command, tbPlots != nullptr ? samples.get() : nullptr);
+  std::exception_ptr error =
+      runner_->Run(ws_, command, tbPlots != nullptr ? samples.get() : nullptr);
   // Only a run that went to its end has a sample for every point.
   if (!error && !samples->empty()) {
     lastRun_ = zelmar::FieldPlotSource{ws_.coils, ws_.calcRange, ws_.tesla, std::move(samples)};
-  } else if (error || !ws_.sgOutput.Cell(1, 1).empty()) {
+  } else {
     lastRun_.samples.reset();
   }
   if (error) {
@@ -333,12 +333,24 @@ void TfZelmar_V10::TakeDecimalSeparator() {
 
 // --- Operations --------------------------------------------------------------
 
-void TfZelmar_V10::SetInputHeaders() { Perform([this] { zelmar::SetInputHeaders(ws_); }); }
-void TfZelmar_V10::SetOutputHeaders() { Perform([this] { zelmar::SetOutputHeaders(ws_); }); }
-void TfZelmar_V10::ClearInputData() { Perform([this] { zelmar::ClearInputData(ws_); }); }
-void TfZelmar_V10::ClearOutputData() { Perform([this] { zelmar::ClearOutputData(ws_); }); }
-void TfZelmar_V10::ReadInputData() { Perform([this] { zelmar::ReadInputData(ws_); }); }
-void TfZelmar_V10::ShowCoilTable() { Perform([this] { zelmar::ShowCoilTable(ws_); }); }
+void TfZelmar_V10::SetInputHeaders() {
+  Perform([this] { zelmar::SetInputHeaders(ws_); });
+}
+void TfZelmar_V10::SetOutputHeaders() {
+  Perform([this] { zelmar::SetOutputHeaders(ws_); });
+}
+void TfZelmar_V10::ClearInputData() {
+  Perform([this] { zelmar::ClearInputData(ws_); });
+}
+void TfZelmar_V10::ClearOutputData() {
+  Perform([this] { zelmar::ClearOutputData(ws_); });
+}
+void TfZelmar_V10::ReadInputData() {
+  Perform([this] { zelmar::ReadInputData(ws_); });
+}
+void TfZelmar_V10::ShowCoilTable() {
+  Perform([this] { zelmar::ShowCoilTable(ws_); });
+}
 
 void TfZelmar_V10::FillIdenticalCoils(const zelmar::IdenticalCoilsTexts& fields) {
   Perform([&] { zelmar::FillIdenticalCoils(ws_, fields); });

@@ -30,15 +30,24 @@ class ErrorBoxTest : public QObject {
   void fullStopAfterALastCharacterAboveThePoint_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "File not found" << "File not found.";
-    QTest::newRow("quote") << "value 'x'" << "value 'x'";
-    QTest::newRow("digit") << "I/O error 32" << "I/O error 32.";
-    QTest::newRow("already a point") << "Done." << "Done.";
-    QTest::newRow("closing parenthesis") << "List index out of bounds (3)" << "List index out of bounds (3)";
-    QTest::newRow("minus") << "a -" << "a -";
-    QTest::newRow("slash") << "a/" << "a/.";
-    QTest::newRow("Cyrillic") << "Ошибка" << "Ошибка.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "File not found"
+                            << "File not found.";
+    QTest::newRow("quote") << "value 'x'"
+                           << "value 'x'";
+    QTest::newRow("digit") << "I/O error 32"
+                           << "I/O error 32.";
+    QTest::newRow("already a point") << "Done."
+                                     << "Done.";
+    QTest::newRow("closing parenthesis") << "List index out of bounds (3)"
+                                         << "List index out of bounds (3)";
+    QTest::newRow("minus") << "a -"
+                           << "a -";
+    QTest::newRow("slash") << "a/"
+                           << "a/.";
+    QTest::newRow("Cyrillic") << "Ошибка"
+                              << "Ошибка.";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void fullStopAfterALastCharacterAboveThePoint() {
     QFETCH(QString, message);

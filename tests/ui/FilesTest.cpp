@@ -131,7 +131,8 @@ class FilesTest : public QObject {
     QCOMPARE(chooser.OpenDialog1->nameFilters(), QStringList{"Текстовые файлы csv (*.csv)"});
     QCOMPARE(chooser.OpenDialog1->acceptMode(), QFileDialog::AcceptOpen);
     QCOMPARE(chooser.SaveDialog1->nameFilters(),
-             (QStringList{"Текстовые файлы csv с точкой (*.csv)", "Текстовые файлы csv с запятой (*.csv)"}));
+             (QStringList{"Текстовые файлы csv с точкой (*.csv)",
+                          "Текстовые файлы csv с запятой (*.csv)"}));
     QCOMPARE(chooser.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(chooser.SaveDialog1->defaultSuffix(), QString("csv"));
     QVERIFY(!chooser.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));

@@ -22,7 +22,8 @@ class LongRunTest : public QObject {
   // One coil and a grid of about 4 * 10^6 points: seconds of work.
   void TypeLargeGrid() {
     program_->TypeCoil(1, {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
-    program_->TypeRange({"-0.0999", "0.0999", "0.0001", "-0.0999", "0.0999", "0.0001", "0.01", "0.01", "0.1"});
+    program_->TypeRange(
+        {"-0.0999", "0.0999", "0.0001", "-0.0999", "0.0999", "0.0001", "0.01", "0.01", "0.1"});
   }
 
  private slots:

@@ -74,13 +74,23 @@ class MainWindowTest : public QObject {
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
 
     QCOMPARE(program_->In(0, 0), QString("INDEX"));
-    const char* inputHeaders[] = {"INDEX", "dz, м", "a, м", "b, м", "N", "I, А",
-                                  "D, мм", "Roe, Ом*м", "R, Ом", "U, В"};
+    const char* inputHeaders[] = {"INDEX", "dz, м", "a, м",      "b, м",  "N",
+                                  "I, А",  "D, мм", "Roe, Ом*м", "R, Ом", "U, В"};
     for (int c = 0; c < 10; ++c) QCOMPARE(program_->In(c, 0), QString(inputHeaders[c]));
-    QCOMPARE(w.InputModel()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), QString("b, м"));
-    QCOMPARE(w.InputModel()->headerData(100, Qt::Vertical, Qt::DisplayRole).toString(), QString("100"));
-    const char* outputHeaders[] = {"", "x, м", "y, м", "z, м", "Bx(x,y,z), Гс", "By(x,y,z), Гс",
-                                   "Bz(x,y,z), Гс", "(B-Bc)/Bc,%", "B(x,y,z), Гс", "Fi, градусов"};
+    QCOMPARE(w.InputModel()->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QString("b, м"));
+    QCOMPARE(w.InputModel()->headerData(100, Qt::Vertical, Qt::DisplayRole).toString(),
+             QString("100"));
+    const char* outputHeaders[] = {"",
+                                   "x, м",
+                                   "y, м",
+                                   "z, м",
+                                   "Bx(x,y,z), Гс",
+                                   "By(x,y,z), Гс",
+                                   "Bz(x,y,z), Гс",
+                                   "(B-Bc)/Bc,%",
+                                   "B(x,y,z), Гс",
+                                   "Fi, градусов"};
     for (int c = 0; c < 10; ++c) QCOMPARE(program_->Out(c, 0), QString(outputHeaders[c]));
     QCOMPARE(program_->Out(0, 10000), QString("10000"));
     QCOMPARE(w.OutputModel()->rowCount(), 10001);
@@ -156,7 +166,8 @@ class MainWindowTest : public QObject {
   }
 
   void toolBarButtonsShowTheirHints() {
-    const QStringList names = {"tbNewInputFile", "tbOpenInputFile", "tbSaveInputFile", "tbInformation"};
+    const QStringList names = {"tbNewInputFile", "tbOpenInputFile", "tbSaveInputFile",
+                               "tbInformation"};
     const QStringList captions = {"Новый расчет", "Открыть файл", " Сохранить файл ", "Информация"};
     const QStringList hints = {"Новый расчет", "Открыть файл", "Сохранить файл", "Информация"};
     int left = -1;
@@ -173,16 +184,18 @@ class MainWindowTest : public QObject {
 
   void tabOrderFollowsTheLayout() {
     TfZelmar_V10& w = Main();
-    QWidget* expected[] = {w.bCalc,  w.bbExit, w.sgInput, w.eXmin,   w.eXmax,  w.eStepX,
-                           w.eYmin,  w.eYmax,  w.eStepY,  w.eZmin,   w.eZmax,  w.eStepZ,
-                           w.sgOutput, w.rbTesla, w.rbGauss, w.bbClear, w.eBav, w.eP, w.eReady};
+    QWidget* expected[] = {w.bCalc,   w.bbExit, w.sgInput,  w.eXmin,   w.eXmax,
+                           w.eStepX,  w.eYmin,  w.eYmax,    w.eStepY,  w.eZmin,
+                           w.eZmax,   w.eStepZ, w.sgOutput, w.rbTesla, w.rbGauss,
+                           w.bbClear, w.eBav,   w.eP,       w.eReady};
     // Walk the focus chain; widgets inside the controls (viewports, headers)
     // are passed over.
     const QSet<QWidget*> listed(std::begin(expected), std::end(expected));
     QWidget* current = w.bCalc;
     for (std::size_t i = 1; i < std::size(expected); ++i) {
       QWidget* next = current->nextInFocusChain();
-      for (int guard = 0; !listed.contains(next) && guard < 1000; ++guard) next = next->nextInFocusChain();
+      for (int guard = 0; !listed.contains(next) && guard < 1000; ++guard)
+        next = next->nextInFocusChain();
       QCOMPARE(next->objectName(), expected[i]->objectName());
       current = next;
     }
@@ -243,7 +256,8 @@ class MainWindowTest : public QObject {
     expected.range = Main().workspace().range;
     zelmar::CalculateCommand(expected);
     for (int r = 1; r <= 66; ++r) {
-      for (int c = 1; c <= 9; ++c) QCOMPARE(program_->Out(c, r), QString::fromStdString(expected.sgOutput.Cell(c, r)));
+      for (int c = 1; c <= 9; ++c)
+        QCOMPARE(program_->Out(c, r), QString::fromStdString(expected.sgOutput.Cell(c, r)));
     }
     QCOMPARE(Main().eBav->text(), QString::fromStdString(expected.eBav));
   }
@@ -257,22 +271,23 @@ class MainWindowTest : public QObject {
     const QStringList coil = {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"};
     const QStringList range = {"-0.1", "0.1", "0.1", "0", "0", "0.1", "0", "0", "0.1"};
     QTest::newRow("no complete row; a bad range field is not read")
-        << QStringList{"0", "0.4"} << QStringList{"abc"} << "Нет входных данных для расчета" << ""
-        << false;
+        << QStringList{"0", "0.4"} << QStringList{"abc"} << "Нет входных данных для расчета"
+        << "" << false;
     QTest::newRow("a check refuses")
         << QStringList{"0", "0.4", "0.3", "100", "2", "0", "1.67E-8"} << range << "Введите D > 0"
         << "" << false;
     QTest::newRow("a step of zero")
-        << coil << QStringList{"-0.1", "0.1", "0"} << "Введите StepX <> 0" << "" << false;
+        << coil << QStringList{"-0.1", "0.1", "0"} << "Введите StepX <> 0"
+        << "" << false;
     QTest::newRow("the grid on a side of the coil")
-        << coil << QStringList{"-0.2", "0.2", "0.1"} << "Расчетная сетка совпадает с рамкой по абсциссе x"
+        << coil << QStringList{"-0.2", "0.2", "0.1"}
+        << "Расчетная сетка совпадает с рамкой по абсциссе x"
         << "" << false;
     QTest::newRow("a range field that is not a number")
         << coil << QStringList{"-0.1", "abc"} << "Готов ... "
         << "'abc' is not a valid floating point value." << true;
-    QTest::newRow("an empty range field")
-        << coil << QStringList{"-0.1", ""} << "Готов ... "
-        << "'' is not a valid floating point value." << true;
+    QTest::newRow("an empty range field") << coil << QStringList{"-0.1", ""} << "Готов ... "
+                                          << "'' is not a valid floating point value." << true;
     QTest::newRow("no current: the deviation is 0/0")
         << QStringList{"0", "0.4", "0.3", "100", "0", "1", "1.67E-8"} << range << "Готов ..."
         << "Invalid floating point operation." << false;
@@ -437,12 +452,14 @@ class MainWindowTest : public QObject {
     program_->TypeTwoCoilsAndRange();
     Main().bCalc->click();
     TextGrid* grid = Main().sgOutput;
-    const QItemSelection range(Main().OutputModel()->index(1, 1), Main().OutputModel()->index(2, 3));
+    const QItemSelection range(Main().OutputModel()->index(1, 1),
+                               Main().OutputModel()->index(2, 3));
     grid->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
-    const QString expected = QStringList({program_->Out(1, 1), program_->Out(2, 1), program_->Out(3, 1)}).join('\t') +
-                             "\n" +
-                             QStringList({program_->Out(1, 2), program_->Out(2, 2), program_->Out(3, 2)}).join('\t') +
-                             "\n";
+    const QString expected =
+        QStringList({program_->Out(1, 1), program_->Out(2, 1), program_->Out(3, 1)}).join('\t') +
+        "\n" +
+        QStringList({program_->Out(1, 2), program_->Out(2, 2), program_->Out(3, 2)}).join('\t') +
+        "\n";
     QCOMPARE(grid->SelectedText(), expected);
     QApplication::clipboard()->clear();
     grid->setFocus();

@@ -28,7 +28,8 @@ void TypeTwoCoils(TfZelmar_V10& window) {
   const char* rows[2][7] = {{"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"},
                             {"0.25", "0.4", "0.3", "100", "2", "1", "1.67E-8"}};
   for (int r = 0; r < 2; ++r) {
-    for (int c = 0; c < 7; ++c) model->setData(model->index(r + 1, c + 1), QString(rows[r][c]), Qt::EditRole);
+    for (int c = 0; c < 7; ++c)
+      model->setData(model->index(r + 1, c + 1), QString(rows[r][c]), Qt::EditRole);
   }
   const char* range[] = {"-0.1", "0.1", "0.05", "0", "0.1", "0.05", "0", "0.25", "0.05"};
   for (int f = 0; f < zelmar::kRangeFieldCount; ++f) window.RangeEdit(f)->setText(range[f]);

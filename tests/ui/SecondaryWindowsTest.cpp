@@ -78,11 +78,17 @@ class InputDialogTest : public QObject {
     QTest::addColumn<QString>("count");
     QTest::addColumn<QString>("spacing");
     QTest::addColumn<QStringList>("dz");
-    QTest::newRow("three at 0.5") << "3" << "0.5" << QStringList{"0", "0.5", "1"};
-    QTest::newRow("downward") << "2" << "-0.25" << QStringList{"0", "-0.25"};
-    QTest::newRow("all at zero") << "3" << "0" << QStringList{"0", "0", "0"};
-    QTest::newRow("ten") << "10" << "0.05" << QStringList{"0", "0.05", "0.1", "0.15", "0.2", "0.25", "0.3", "0.35", "0.4", "0.45"};
-    QTest::newRow("none") << "0" << "1" << QStringList{};
+    QTest::newRow("three at 0.5") << "3"
+                                  << "0.5" << QStringList{"0", "0.5", "1"};
+    QTest::newRow("downward") << "2"
+                              << "-0.25" << QStringList{"0", "-0.25"};
+    QTest::newRow("all at zero") << "3"
+                                 << "0" << QStringList{"0", "0", "0"};
+    QTest::newRow("ten") << "10"
+                         << "0.05" << QStringList{"0",    "0.05", "0.1",  "0.15", "0.2",
+                                                  "0.25", "0.3",  "0.35", "0.4",  "0.45"};
+    QTest::newRow("none") << "0"
+                          << "1" << QStringList{};
   }
   void coilsAreStackedAtTheSpacing() {
     QFETCH(QString, count);
@@ -115,9 +121,15 @@ class InputDialogTest : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("count") << "enn" << "2.5" << "'2.5' is not a valid integer value.";
-    QTest::newRow("spacing") << "edz" << "x" << "'x' is not a valid floating point value.";
-    QTest::newRow("side b") << "eb" << "" << "'' is not a valid floating point value.";
+    QTest::newRow("count") << "enn"
+                           << "2.5"
+                           << "'2.5' is not a valid integer value.";
+    QTest::newRow("spacing") << "edz"
+                             << "x"
+                             << "'x' is not a valid floating point value.";
+    QTest::newRow("side b") << "eb"
+                            << ""
+                            << "'' is not a valid floating point value.";
   }
   void aFailingFieldLeavesTheDialogOpen() {
     QFETCH(QString, field);
@@ -163,7 +175,8 @@ class InformationTest : public QObject {
     QVERIFY(Window().isVisible());
     QVERIFY(!Window().isModal());
     int count = 0;
-    for (QWidget* w : QApplication::topLevelWidgets()) count += qobject_cast<TfInformation*>(w) != nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      count += qobject_cast<TfInformation*>(w) != nullptr;
     QCOMPARE(count, 1);
     // The main window still calculates while it is shown.
     program_->TypeTwoCoilsAndRange();

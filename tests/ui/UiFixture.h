@@ -23,8 +23,8 @@ namespace zelmar::ui::test {
 
 std::vector<std::function<QObject*()>>& TestRegistry();
 
-#define ZELMAR_UI_TEST(Class)                                                   \
-  [[maybe_unused]] static const bool registered_##Class =                       \
+#define ZELMAR_UI_TEST(Class)                             \
+  [[maybe_unused]] static const bool registered_##Class = \
       (::zelmar::ui::test::TestRegistry().push_back([] { return new Class; }), true)
 
 // Every error box shown since the last Take().

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
   QObject::connect(&watchdog, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal->property("expectedByTest").toBool()) return;
-    if (qobject_cast<QMessageBox*>(modal) != nullptr || qobject_cast<QFileDialog*>(modal) != nullptr) {
+    if (qobject_cast<QMessageBox*>(modal) != nullptr ||
+        qobject_cast<QFileDialog*>(modal) != nullptr) {
       qWarning("Unexpected modal dialog: %s", qPrintable(modal->windowTitle()));
       unexpectedModal = true;
       modal->close();
