@@ -446,11 +446,6 @@ void PlotsWindow::UpdateProfile() {
   auto* yAxis = new QValueAxis;
   yAxis->setTitleText(Utf8("Индукция, ") + Utf8(QuantityUnit(PlotQuantity::B, data_.Tesla())));
   yAxis->setLabelFormat("%.6g");
-  // Axis numbers with the user's decimal separator.
-  QLocale locale = separator_ == "," ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  chart_->setLocale(locale);
-  chart_->setLocalizeNumbers(true);
   chart_->addAxis(xAxis, Qt::AlignBottom);
   chart_->addAxis(yAxis, Qt::AlignLeft);
   for (const Curve& c : curves) {
@@ -472,6 +467,14 @@ void PlotsWindow::UpdateProfile() {
   yAxis->setRange(low, high);
   xAxis->applyNiceNumbers();
   yAxis->applyNiceNumbers();
+
+  // Axis numbers with the user's decimal separator. New axes label in the
+  // locale the chart had before, so the locale is changed once they exist.
+  QLocale locale = separator_ == "," ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  chart_->setLocalizeNumbers(true);
+  chart_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+  chart_->setLocale(locale);
 }
 
 void PlotsWindow::UpdateUniformity() {
@@ -513,7 +516,8 @@ bool PlotsWindow::SaveCurrentPicture(const QString& fileName, QString* error) {
   if (tcPages->currentIndex() == 0) {
     return SaveMapPicture(mapView->Picture(), fileName, kExportSize, error);
   }
-  const QSize size = chartView->size().expandedTo(QSize(800, 560));
+  // The chart as it is shown, at the size it is shown.
+  const QSize size = chartView->size();
   const bool svg = QFileInfo(fileName).suffix().compare("svg", Qt::CaseInsensitive) == 0;
   if (svg) {
     QSvgGenerator generator;
@@ -523,7 +527,7 @@ bool PlotsWindow::SaveCurrentPicture(const QString& fileName, QString* error) {
     generator.setTitle(chart_->title());
     QPainter painter;
     if (painter.begin(&generator)) {
-      chartView->render(&painter, QRectF(QPoint(0, 0), size));
+      chartView->render(&painter);
       painter.end();
       return true;
     }
@@ -532,7 +536,7 @@ bool PlotsWindow::SaveCurrentPicture(const QString& fileName, QString* error) {
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    chartView->render(&painter, QRectF(QPoint(0, 0), size));
+    chartView->render(&painter);
     painter.end();
     if (image.save(fileName, "PNG")) return true;
   }

@@ -192,7 +192,7 @@ class PlotsWindowTest : public QObject {
       QVERIFY2(w.SaveCurrentPicture(svg, &error), qPrintable(error));
       QImage image(png);
       QVERIFY(!image.isNull());
-      QVERIFY(image.width() >= 800);
+      QCOMPARE(image.size(), page == 0 ? QSize(1000, 760) : w.chartView->size());
       QFile file(svg);
       QVERIFY(file.open(QIODevice::ReadOnly));
       const QByteArray text = file.readAll();
