@@ -30,7 +30,8 @@ FieldPlotData::FieldPlotData(FieldPlotSource source) : source_(std::move(source)
   if (counts_[0] < 1 || counts_[1] < 1 || counts_[2] < 1 || !source_.samples) return;
   // One sample per point, the product formed only where it cannot overflow.
   const std::uint64_t size = source_.samples->size();
-  const std::uint64_t xy = static_cast<std::uint64_t>(counts_[0]) * static_cast<std::uint64_t>(counts_[1]);
+  const std::uint64_t xy =
+      static_cast<std::uint64_t>(counts_[0]) * static_cast<std::uint64_t>(counts_[1]);
   if (xy > size || static_cast<std::uint64_t>(counts_[2]) > size / xy || xy * counts_[2] != size) {
     counts_ = {0, 0, 0};
     return;
@@ -67,9 +68,8 @@ std::int64_t FieldPlotData::PointCount() const {
 }
 
 const FieldSample& FieldPlotData::At(std::int32_t kx, std::int32_t ky, std::int32_t kz) const {
-  const std::int64_t index = (static_cast<std::int64_t>(kx - 1) * counts_[1] + (ky - 1)) *
-                                 counts_[2] +
-                             (kz - 1);
+  const std::int64_t index =
+      (static_cast<std::int64_t>(kx - 1) * counts_[1] + (ky - 1)) * counts_[2] + (kz - 1);
   return (*source_.samples)[static_cast<std::size_t>(index)];
 }
 
@@ -86,8 +86,7 @@ long double FieldPlotData::Value(PlotQuantity quantity, const FieldSample& s) co
     case PlotQuantity::Deviation:
       if (mean_ == 0) return 0;
       return (ModulusOf(s) - mean_) * 100 / mean_;
-    case PlotQuantity::Fi:
-      return literal::AngleOf<long double>(s.Bx, s.By, s.Bz);
+    case PlotQuantity::Fi: return literal::AngleOf<long double>(s.Bx, s.By, s.Bz);
   }
   return 0;
 }
@@ -111,7 +110,9 @@ PlotAxis NormalAxis(PlotPlane plane) {
 
 namespace {
 
-std::int32_t Clamp(std::int32_t k, std::int32_t count) { return std::clamp(k, 1, std::max(count, 1)); }
+std::int32_t Clamp(std::int32_t k, std::int32_t count) {
+  return std::clamp(k, 1, std::max(count, 1));
+}
 
 std::vector<double> LevelsOf(const FieldPlotData& data, PlotAxis axis) {
   std::vector<double> levels(static_cast<std::size_t>(data.Count(axis)));
@@ -333,6 +334,7 @@ std::vector<OutlineSegment> CoilOutlines(const FieldPlotData& data, PlotPlane pl
 const std::array<std::array<float, 3>, 256>& ViridisTable() {
   // The published viridis definition (van der Walt, Smith, Nunez; CC0),
   // 256 entries from dark blue-violet to yellow.
+  // clang-format off
   static const std::array<std::array<float, 3>, 256> table = {{
     {0.267004f, 0.004874f, 0.329415f},
     {0.268510f, 0.009605f, 0.335427f},
@@ -591,6 +593,7 @@ const std::array<std::array<float, 3>, 256>& ViridisTable() {
     {0.983868f, 0.904867f, 0.136897f},
     {0.993248f, 0.906157f, 0.143936f},
   }};
+  // clang-format on
   return table;
 }
 

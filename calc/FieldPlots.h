@@ -91,11 +91,11 @@ PlotAxis NormalAxis(PlotPlane plane);
 struct PlaneMap {
   PlotPlane plane = PlotPlane::XY;
   PlotQuantity quantity = PlotQuantity::B;
-  std::int32_t level = 1;       // level of the normal axis, 1-based
-  long double levelValue = 0;   // its coordinate, m
-  long double normalStep = 0;   // the grid step across the plane, m
-  std::vector<double> h, v;     // coordinates of the columns and rows, m
-  std::vector<double> values;   // values[j * h.size() + i] at (h[i], v[j])
+  std::int32_t level = 1;      // level of the normal axis, 1-based
+  long double levelValue = 0;  // its coordinate, m
+  long double normalStep = 0;  // the grid step across the plane, m
+  std::vector<double> h, v;    // coordinates of the columns and rows, m
+  std::vector<double> values;  // values[j * h.size() + i] at (h[i], v[j])
   double minimum = 0, maximum = 0;
 
   int Width() const { return static_cast<int>(h.size()); }
@@ -146,8 +146,7 @@ struct ContourLevel {
   double value = 0;
   int limit = 0;
 };
-std::vector<ContourLevel> UniformityContourLevels(const FieldPlotData& data,
-                                                  PlotQuantity quantity);
+std::vector<ContourLevel> UniformityContourLevels(const FieldPlotData& data, PlotQuantity quantity);
 
 // A piece of a coil in a plane, in the plane's (horizontal, vertical)
 // coordinates, m. A side lying in the plane is a segment; a side crossing the

@@ -4,15 +4,14 @@
 #include <locale.h>
 #include <sys/stat.h>
 
+#include <QGuiApplication>
+#include <QString>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
-
-#include <QGuiApplication>
-#include <QString>
 
 #include "calc/Errors.h"
 #include "calc/FieldMap.h"
@@ -87,7 +86,8 @@ double ParseNumber(const std::string& text, const std::string& what) {
   }
   char* end = nullptr;
   const double value = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size()) throw UsageError(what + ": '" + text + "' is not a number");
+  if (s.empty() || end != s.c_str() + s.size())
+    throw UsageError(what + ": '" + text + "' is not a number");
   return value;
 }
 
@@ -116,17 +116,20 @@ PlotOptions Parse(const std::vector<std::string>& args, bool map) {
     };
     if (token == "--unit") {
       const std::string unit = value();
-      if (unit != "gauss" && unit != "tesla") throw UsageError("--unit takes gauss or tesla, not '" + unit + "'");
+      if (unit != "gauss" && unit != "tesla")
+        throw UsageError("--unit takes gauss or tesla, not '" + unit + "'");
       o.tesla = unit == "tesla";
     } else if (token == "--decimal-separator") {
       const std::string separator = value();
       std::size_t characters = 0;
       for (unsigned char c : separator) characters += (c & 0xC0) != 0x80;
-      if (characters != 1) throw UsageError("--decimal-separator takes one character, not '" + separator + "'");
+      if (characters != 1)
+        throw UsageError("--decimal-separator takes one character, not '" + separator + "'");
       o.decimalSeparator = separator;
     } else if (map && token == "--plane") {
       const std::string plane = value();
-      if (!ParsePlane(plane, o.plane)) throw UsageError("--plane takes xy, xz or yz, not '" + plane + "'");
+      if (!ParsePlane(plane, o.plane))
+        throw UsageError("--plane takes xy, xz or yz, not '" + plane + "'");
     } else if (map && token == "--quantity") {
       const std::string quantity = value();
       if (!ParseQuantity(quantity, o.quantity)) {
@@ -155,7 +158,8 @@ PlotOptions Parse(const std::vector<std::string>& args, bool map) {
     } else if (map && token == "--scale") {
       const std::string scale = value();
       const auto colon = scale.find(':');
-      if (colon == std::string::npos) throw UsageError("--scale takes LOW:HIGH, not '" + scale + "'");
+      if (colon == std::string::npos)
+        throw UsageError("--scale takes LOW:HIGH, not '" + scale + "'");
       o.scaleLow = ParseNumber(scale.substr(0, colon), "--scale");
       o.scaleHigh = ParseNumber(scale.substr(colon + 1), "--scale");
       if (!(o.scaleHigh > o.scaleLow)) throw UsageError("--scale: HIGH must be above LOW");
@@ -250,7 +254,8 @@ int RunStatsCommand(const std::vector<std::string>& args) {
     std::string separator;
     const std::optional<FieldPlotData> data = LoadAndCalculate(o, separator);
     if (!data) return kExitRefused;
-    for (const std::string& line : UniformityLines(ComputeUniformity(*data), data->Tesla(), separator)) {
+    for (const std::string& line :
+         UniformityLines(ComputeUniformity(*data), data->Tesla(), separator)) {
       std::cout << line << '\n';
     }
     return kExitSuccess;
@@ -269,8 +274,8 @@ int RunMapCommand(const std::vector<std::string>& args) {
     const std::int32_t count = data->Count(normal);
     const std::int32_t level = o.level.value_or((count + 1) / 2);
     if (level > count) {
-      throw UsageError(std::string("--level: the ") + AxisName(normal) + " levels of the grid are 1 to " +
-                       std::to_string(count));
+      throw UsageError(std::string("--level: the ") + AxisName(normal) +
+                       " levels of the grid are 1 to " + std::to_string(count));
     }
 
     // Drawing text needs a Gui application; without a display it draws

@@ -1,8 +1,5 @@
 #include "ui/PlotRender.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -10,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
+#include <algorithm>
+#include <cmath>
 
 namespace zelmar::ui {
 
@@ -191,7 +190,8 @@ void DrawContours(QPainter& p, const MapPicture& picture, const MapLayout& layou
     p.setPen(ContourPen(static_cast<int>(i), Qt::black, 1.4));
     p.drawLine(QPointF(x, y - fm.height() / 3), QPointF(x + 26, y - fm.height() / 3));
     p.setPen(Qt::black);
-    QString limit = QString::number(kUniformityLimits[i], 'g', 3).replace('.', picture.decimalSeparator);
+    QString limit =
+        QString::number(kUniformityLimits[i], 'g', 3).replace('.', picture.decimalSeparator);
     p.drawText(QPointF(x + 32, y), limit + " %");
   }
   p.restore();
@@ -211,9 +211,11 @@ void DrawAxes(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
     const double x = layout.ToPicture(t, layout.vMin).x();
     p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tick));
     const QString text = TickText(t, step, picture.decimalSeparator);
-    p.drawText(QRectF(x - 60, plot.bottom() + tick + 2, 120, fm.height()), Qt::AlignHCenter | Qt::AlignTop, text);
+    p.drawText(QRectF(x - 60, plot.bottom() + tick + 2, 120, fm.height()),
+               Qt::AlignHCenter | Qt::AlignTop, text);
   }
-  for (double t : NiceTicks(layout.vMin, layout.vMax, std::max(2, int(plot.height() / 70)), &step)) {
+  for (double t :
+       NiceTicks(layout.vMin, layout.vMax, std::max(2, int(plot.height() / 70)), &step)) {
     const double y = layout.ToPicture(layout.hMin, t).y();
     p.drawLine(QPointF(plot.left() - tick, y), QPointF(plot.left(), y));
     const QString text = TickText(t, step, picture.decimalSeparator);
@@ -260,12 +262,13 @@ void DrawColourBar(QPainter& p, const MapPicture& picture, const MapLayout& layo
   const double tip = bar.width() * 0.8;
   if (picture.map.maximum > high) {
     p.setBrush(ColourAt(1));
-    p.drawPolygon(QPolygonF({bar.topLeft(), bar.topRight(), QPointF(bar.center().x(), bar.top() - tip)}));
+    p.drawPolygon(
+        QPolygonF({bar.topLeft(), bar.topRight(), QPointF(bar.center().x(), bar.top() - tip)}));
   }
   if (picture.map.minimum < low) {
     p.setBrush(ColourAt(0));
-    p.drawPolygon(QPolygonF({bar.bottomLeft(), bar.bottomRight(),
-                             QPointF(bar.center().x(), bar.bottom() + tip)}));
+    p.drawPolygon(QPolygonF(
+        {bar.bottomLeft(), bar.bottomRight(), QPointF(bar.center().x(), bar.bottom() + tip)}));
   }
   p.setBrush(Qt::NoBrush);
   p.setRenderHint(QPainter::Antialiasing, false);
@@ -337,9 +340,10 @@ QString TickText(double value, double step, const QString& decimalSeparator) {
     const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 12);
     text = QString::number(value, 'f', decimals);
   } else {
-    const int digits = magnitude > 0 && step > 0
-                           ? std::clamp(static_cast<int>(std::ceil(std::log10(magnitude / step))) + 1, 1, 15)
-                           : 3;
+    const int digits =
+        magnitude > 0 && step > 0
+            ? std::clamp(static_cast<int>(std::ceil(std::log10(magnitude / step))) + 1, 1, 15)
+            : 3;
     text = QString::number(value, 'g', digits);
   }
   return text.replace('.', decimalSeparator);
@@ -458,7 +462,8 @@ bool SaveMapPicture(const MapPicture& picture, const QString& fileName, const QS
     svg.setTitle(MapTitle(picture));
     svg.setDescription(QString::fromUtf8("Zelmar: карта поля"));
     QPainter painter;
-    if (!painter.begin(&svg)) return fail(QString::fromUtf8("Не удалось записать файл ") + fileName);
+    if (!painter.begin(&svg))
+      return fail(QString::fromUtf8("Не удалось записать файл ") + fileName);
     DrawMapPicture(painter, picture, QSizeF(size));
     painter.end();
     if (!QFileInfo(fileName).isFile() && !QFile::exists(fileName)) {

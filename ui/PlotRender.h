@@ -4,13 +4,12 @@
 // and an SVG file; needs Qt Gui only (the batch tool draws it offscreen).
 #pragma once
 
-#include <vector>
-
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <vector>
 
 #include "calc/FieldPlots.h"
 
@@ -55,11 +54,11 @@ std::vector<double> NiceTicks(double low, double high, int wanted, double* step 
 
 // Where the parts of a picture of a given size lie.
 struct MapLayout {
-  QRectF plot;                    // the map area
-  double hMin = 0, hMax = 1;      // metres at its left and right edges
-  double vMin = 0, vMax = 1;      // metres at its bottom and top edges
+  QRectF plot;                // the map area
+  double hMin = 0, hMax = 1;  // metres at its left and right edges
+  double vMin = 0, vMax = 1;  // metres at its bottom and top edges
   QRectF colourBar;
-  QPointF legend;                 // top left of the contour legend
+  QPointF legend;  // top left of the contour legend
 
   QPointF ToPicture(double h, double v) const;
   // The plane coordinates of a picture point; false outside the map area.

@@ -1,8 +1,5 @@
 #include "ui/PlotsWindow.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -25,8 +22,10 @@
 #include <QSpinBox>
 #include <QSvgGenerator>
 #include <QTabWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
 
 namespace zelmar::ui {
 
@@ -190,16 +189,16 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   uniformityLayout->addWidget(uniformityNote);
 
   auto* gbLegend = new QGroupBox(Utf8("Обозначения"), this);
-  auto* legend = new QLabel(
-      Utf8("Карта: значения в узлах сетки, между узлами — линейная интерполяция; "
-           "серым — вне сетки.\n\n"
-           "Контуры катушек: в плоскости XY — катушки, лежащие в ней (с точностью до "
-           "половины шага по z); в плоскостях XZ и YZ — провода, пересекающие "
-           "плоскость: ⊙ — ток к наблюдателю, ⊗ — от наблюдателя.\n\n"
-           "Линии (для B и (B-Bc)/Bc): |(B-Bc)/Bc| = 0,1 % (сплошная), 1 % (штрихи), "
-           "5 % (точки).\n\n"
-           "Щелчок по карте показывает профиль через выбранную точку."),
-      gbLegend);
+  auto* legend =
+      new QLabel(Utf8("Карта: значения в узлах сетки, между узлами — линейная интерполяция; "
+                      "серым — вне сетки.\n\n"
+                      "Контуры катушек: в плоскости XY — катушки, лежащие в ней (с точностью до "
+                      "половины шага по z); в плоскостях XZ и YZ — провода, пересекающие "
+                      "плоскость: ⊙ — ток к наблюдателю, ⊗ — от наблюдателя.\n\n"
+                      "Линии (для B и (B-Bc)/Bc): |(B-Bc)/Bc| = 0,1 % (сплошная), 1 % (штрихи), "
+                      "5 % (точки).\n\n"
+                      "Щелчок по карте показывает профиль через выбранную точку."),
+                 gbLegend);
   legend->setWordWrap(true);
   legend->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* legendLayout = new QVBoxLayout(gbLegend);
@@ -408,7 +407,8 @@ void PlotsWindow::UpdateProfile() {
   for (PlotAxis axis : {PlotAxis::X, PlotAxis::Y, PlotAxis::Z}) {
     if (axis != along) fixed[static_cast<std::size_t>(f++)] = axis;
   }
-  const QString line = LevelText(fixed[0], profile.first) + ", " + LevelText(fixed[1], profile.second);
+  const QString line =
+      LevelText(fixed[0], profile.first) + ", " + LevelText(fixed[1], profile.second);
   lLine->setText(Utf8("Линия: ") + line);
   chart_->setTitle(Utf8("Индукция вдоль оси ") + Utf8(AxisName(along)) + Utf8(" при ") + line);
 
@@ -550,9 +550,9 @@ void PlotsWindow::bSaveClick() {
     chosen = saveChooser_();
   } else {
     QString filter;
-    const QString name = QFileDialog::getSaveFileName(
-        this, Utf8("Сохранить рисунок"), QString(),
-        Utf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"), &filter);
+    const QString name =
+        QFileDialog::getSaveFileName(this, Utf8("Сохранить рисунок"), QString(),
+                                     Utf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"), &filter);
     if (!name.isEmpty()) {
       chosen = name;
       if (QFileInfo(name).suffix().isEmpty()) *chosen += filter.contains("svg") ? ".svg" : ".png";

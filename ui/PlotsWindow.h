@@ -5,11 +5,10 @@
 // touches the main window's texts.
 #pragma once
 
-#include <functional>
-#include <optional>
-
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "calc/FieldPlots.h"
 #include "ui/PlotRender.h"

@@ -61,8 +61,7 @@ FieldPlotData Indexed() {
   auto samples = std::make_shared<std::vector<FieldSample>>();
   for (int kx = 1; kx <= 3; ++kx)
     for (int ky = 1; ky <= 4; ++ky)
-      for (int kz = 1; kz <= 5; ++kz)
-        samples->push_back({float(kx), float(ky), float(kz)});
+      for (int kz = 1; kz <= 5; ++kz) samples->push_back({float(kx), float(ky), float(kz)});
   return FieldPlotData({CoilTable{}, range, true, samples});
 }
 
@@ -141,9 +140,9 @@ TEST(FieldPlots, SamplesThatDoNotFitTheGridShowNothing) {
                    .Valid());  // a zero step faults in the level count
   // 2^31 - 1 levels on each axis: a point count no product of 64 bits holds.
   const long double most = 2147483646;
-  EXPECT_FALSE(FieldPlotData({CoilTable{}, Range(0, most, 1, 0, most, 1, 0, most, 1), false,
-                              samples})
-                   .Valid());
+  EXPECT_FALSE(
+      FieldPlotData({CoilTable{}, Range(0, most, 1, 0, most, 1, 0, most, 1), false, samples})
+          .Valid());
 }
 
 TEST(FieldPlots, QuantitiesFollowTheUnit) {
@@ -173,8 +172,8 @@ CoilTable TwoSquareCoils(long double d) {
 
 TEST(FieldPlots, MapOfBThroughTheCentreIsSymmetricInXAndY) {
   const FieldPlotData data =
-      Computed(TwoSquareCoils(0.12L), Range(-0.08L, 0.08L, 0.02L, -0.08L, 0.08L, 0.02L,
-                                            -0.05L, 0.05L, 0.025L));
+      Computed(TwoSquareCoils(0.12L),
+               Range(-0.08L, 0.08L, 0.02L, -0.08L, 0.08L, 0.02L, -0.05L, 0.05L, 0.025L));
   ASSERT_TRUE(data.Valid());
   const PlaneMap map = ExtractPlane(data, PlotPlane::XY, 3, PlotQuantity::B);
   ASSERT_NEAR(double(map.levelValue), 0, 1e-15);
@@ -212,8 +211,8 @@ class ProfileAlongZ : public ::testing::TestWithParam<SpacingCase> {};
 
 TEST_P(ProfileAlongZ, CentreShapeFollowsTheSpacing) {
   const SpacingCase c = GetParam();
-  const FieldPlotData data = Computed(TwoSquareCoils(0.2L * c.spacing),
-                                      Range(0, 0, 1, 0, 0, 1, -0.02L, 0.02L, 0.005L));
+  const FieldPlotData data =
+      Computed(TwoSquareCoils(0.2L * c.spacing), Range(0, 0, 1, 0, 0, 1, -0.02L, 0.02L, 0.005L));
   const FieldProfile p = ExtractProfile(data, PlotAxis::Z, 1, 1);
   ASSERT_EQ(p.B.size(), 9u);
   const double centre = p.B[4];
@@ -343,7 +342,8 @@ TEST(FieldPlots, UniformityContoursOfBAndOfTheDeviationCoincide) {
   std::size_t drawn = 0;
   for (std::size_t i = 0; i < bLevels.size(); ++i) {
     EXPECT_EQ(bLevels[i].limit, dLevels[i].limit);
-    EXPECT_NEAR(std::fabs(dLevels[i].value), kUniformityLimits[std::size_t(dLevels[i].limit)], 1e-12);
+    EXPECT_NEAR(std::fabs(dLevels[i].value), kUniformityLimits[std::size_t(dLevels[i].limit)],
+                1e-12);
     const auto fromB = ContourOf(b, bLevels[i].value);
     const auto fromD = ContourOf(d, dLevels[i].value);
     ASSERT_EQ(fromB.size(), fromD.size()) << i;
@@ -367,9 +367,8 @@ TEST(FieldPlots, CoilOutlinesWherePlanesCutTheCoils) {
   AddCoil(coils, 0.1L, 0.1L, 10, -1, -0.05L);
   auto samples = std::make_shared<std::vector<FieldSample>>(5 * 5 * 5, FieldSample{0, 0, 1});
   // Levels -0.1, -0.05, 0, 0.05, 0.1 on each axis.
-  const FieldPlotData data({coils, Range(-0.1L, 0.1L, 0.05L, -0.1L, 0.1L, 0.05L, -0.1L, 0.1L,
-                                         0.05L),
-                            false, samples});
+  const FieldPlotData data(
+      {coils, Range(-0.1L, 0.1L, 0.05L, -0.1L, 0.1L, 0.05L, -0.1L, 0.1L, 0.05L), false, samples});
   ASSERT_TRUE(data.Valid());
 
   // XY at z = 0.05: the rectangle of coil 1 only; at z = 0 neither.
@@ -390,8 +389,8 @@ TEST(FieldPlots, CoilOutlinesWherePlanesCutTheCoils) {
     double h, v;
     int sense;
   };
-  const Crossing expected[] = {{1, 0.1, 0.05, -1}, {1, -0.1, 0.05, +1},
-                               {2, 0.05, -0.05, +1}, {2, -0.05, -0.05, -1}};
+  const Crossing expected[] = {
+      {1, 0.1, 0.05, -1}, {1, -0.1, 0.05, +1}, {2, 0.05, -0.05, +1}, {2, -0.05, -0.05, -1}};
   for (PlotPlane plane : {PlotPlane::XZ, PlotPlane::YZ}) {
     const auto cut = CoilOutlines(data, plane, 3);
     ASSERT_EQ(cut.size(), 4u) << PlaneName(plane);
@@ -421,7 +420,9 @@ TEST(FieldPlots, CoilOutlinesWherePlanesCutTheCoils) {
 
 // CIE L* of an sRGB colour given in [0, 1].
 double Lightness(const std::array<float, 3>& c) {
-  auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  auto linear = [](double v) {
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+  };
   const double y = 0.2126 * linear(c[0]) + 0.7152 * linear(c[1]) + 0.0722 * linear(c[2]);
   const double f = y > 216.0 / 24389 ? std::cbrt(y) : (24389.0 / 27 * y + 16) / 116;
   return 116 * f - 16;
@@ -470,15 +471,14 @@ TEST(FieldPlots, UniformityLinesInTheUnitAndSeparatorOfTheUser) {
   u.Bmax = 1.3e-3L;
   u.share = {0.125, 0.5, 1};
   const std::vector<std::string> gauss = UniformityLines(u, false, ",");
-  const std::vector<std::string> expected = {
-      "Число точек: 8",
-      "Средняя индукция Bc, Гс: 12,5",
-      "Минимальная индукция B, Гс: 12",
-      "Максимальная индукция B, Гс: 13",
-      "Размах (Bmax-Bmin)/Bc, %: 8",
-      "Доля точек с |(B-Bc)/Bc| не более 0,1 %: 12,5 %",
-      "Доля точек с |(B-Bc)/Bc| не более 1 %: 50,0 %",
-      "Доля точек с |(B-Bc)/Bc| не более 5 %: 100,0 %"};
+  const std::vector<std::string> expected = {"Число точек: 8",
+                                             "Средняя индукция Bc, Гс: 12,5",
+                                             "Минимальная индукция B, Гс: 12",
+                                             "Максимальная индукция B, Гс: 13",
+                                             "Размах (Bmax-Bmin)/Bc, %: 8",
+                                             "Доля точек с |(B-Bc)/Bc| не более 0,1 %: 12,5 %",
+                                             "Доля точек с |(B-Bc)/Bc| не более 1 %: 50,0 %",
+                                             "Доля точек с |(B-Bc)/Bc| не более 5 %: 100,0 %"};
   EXPECT_EQ(gauss, expected);
   EXPECT_EQ(UniformityLines(u, true, ".")[1], "Средняя индукция Bc, Тл: 0.00125");
 }

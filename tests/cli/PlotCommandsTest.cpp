@@ -53,9 +53,8 @@ class PlotCommands : public ::testing::Test {
     const std::string examples = ZELMAR_SOURCE_DIR "/examples";
     test::WriteBytes(folder_ / "pair.csv", test::ReadBytes(examples + "/helmholtz_square.csv"));
     const std::string range = test::ReadBytes(examples + "/helmholtz_square_Range.csv");
-    test::WriteBytes(folder_ / "pair_Range.csv",
-                     range.substr(0, range.find("\r\n") + 2) +
-                         "-0.2;0.2;0.05;-0.1;0.1;0.05;-0.2;0.2;0.05");
+    test::WriteBytes(folder_ / "pair_Range.csv", range.substr(0, range.find("\r\n") + 2) +
+                                                     "-0.2;0.2;0.05;-0.1;0.1;0.05;-0.2;0.2;0.05");
     const Outcome probe = Run({"map", "missing.csv", "-o", "x.png"});
     if (probe.status == 2 && probe.err.find("unknown command") != std::string::npos) {
       GTEST_SKIP() << "zelmar-cli has no map command yet";
@@ -71,10 +70,10 @@ TEST_F(PlotCommands, StatsPrintsTheFiguresOfEveryPoint) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out.rfind("Число точек: 405\n", 0), 0u) << r.out;
-  for (const char* caption : {"Средняя индукция Bc, Гс: ", "Минимальная индукция B, Гс: ",
-                              "Максимальная индукция B, Гс: ",
-                              "Доля точек с |(B-Bc)/Bc| не более 0,1 %: ",
-                              "Доля точек с |(B-Bc)/Bc| не более 5 %: "}) {
+  for (const char* caption :
+       {"Средняя индукция Bc, Гс: ", "Минимальная индукция B, Гс: ",
+        "Максимальная индукция B, Гс: ", "Доля точек с |(B-Bc)/Bc| не более 0,1 %: ",
+        "Доля точек с |(B-Bc)/Bc| не более 5 %: "}) {
     EXPECT_NE(r.out.find(caption), std::string::npos) << caption;
   }
   const Outcome tesla = Run({"stats", "pair.csv", "--unit", "tesla"});
@@ -89,8 +88,8 @@ TEST_F(PlotCommands, MapWritesPngAndSvgBesideTheCallerNotTheDataFile) {
   EXPECT_EQ(png.err, "");
   EXPECT_EQ(test::ReadBytes(folder_ / "out/map.png").substr(0, 4), "\x89PNG");
 
-  const Outcome svg = Run({"map", "pair.csv", "--plane", "yz", "--level", "1", "--quantity",
-                           "dev", "--scale", "-5:5", "-o", "out/map.svg"});
+  const Outcome svg = Run({"map", "pair.csv", "--plane", "yz", "--level", "1", "--quantity", "dev",
+                           "--scale", "-5:5", "-o", "out/map.svg"});
   ASSERT_EQ(svg.status, 0) << svg.err;
   const std::string text = test::ReadBytes(folder_ / "out/map.svg");
   EXPECT_NE(text.find("<svg"), std::string::npos);

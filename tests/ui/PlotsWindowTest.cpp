@@ -232,8 +232,10 @@ class PlotsWindowTest : public QObject {
       QVERIFY2(Near(image.pixelColor(high), Viridis(1)), qPrintable(image.pixelColor(high).name()));
       // The colour bar: top in the top colour, bottom in the bottom one.
       const QRectF bar = layout.colourBar;
-      QVERIFY(Near(image.pixelColor(QPointF(bar.center().x(), bar.top() + 3).toPoint()), Viridis(1)));
-      QVERIFY(Near(image.pixelColor(QPointF(bar.center().x(), bar.bottom() - 3).toPoint()), Viridis(0)));
+      QVERIFY(
+          Near(image.pixelColor(QPointF(bar.center().x(), bar.top() + 3).toPoint()), Viridis(1)));
+      QVERIFY(Near(image.pixelColor(QPointF(bar.center().x(), bar.bottom() - 3).toPoint()),
+                   Viridis(0)));
     }
   }
 
@@ -257,9 +259,9 @@ class PlotsWindowTest : public QObject {
       const char* separator;
       const char* text;
     };
-    const Case cases[] = {{0.05, 0.05, ",", "0,05"},     {-0.1, 0.05, ".", "-0.10"},
-                          {1e-17, 0.05, ".", "0.00"},    {12.34565, 1e-5, ",", "12,34565"},
-                          {20, 5, ".", "20"},            {2.5e-7, 5e-8, ".", "2.5e-07"}};
+    const Case cases[] = {{0.05, 0.05, ",", "0,05"},  {-0.1, 0.05, ".", "-0.10"},
+                          {1e-17, 0.05, ".", "0.00"}, {12.34565, 1e-5, ",", "12,34565"},
+                          {20, 5, ".", "20"},         {2.5e-7, 5e-8, ".", "2.5e-07"}};
     for (const Case& c : cases) {
       QCOMPARE(TickText(c.value, c.step, c.separator), QString(c.text));
     }
