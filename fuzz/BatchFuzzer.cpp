@@ -135,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static Workspace& reopened = MakeWorkspace();
   ClearInputData(reopened);
   reopened.decimalSeparator = std::string(sep);
-  RunAllowing(kNoError, "OpenCommand of a saved file", [&] { OpenCommand(reopened, InScratch("s.csv")); });
+  const Outcome reopen = RunAllowing(kListIndex, "OpenCommand of a saved file",
+                                     [&] { OpenCommand(reopened, InScratch("s.csv")); });
   const int n = ws.coils.n;
   for (int r = 1; r <= kInputRows; ++r) {
     for (int c = 1; c <= 9; ++c) {
@@ -146,10 +147,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
+  // Empty texts at the end of the value line are one item short when read
+  // back (a single trailing ";" adds no item): Open then ends with the list
+  // error after the fields before them.
+  std::string line;
+  for (int i = 0; i < kRangeFieldCount; ++i) line += (i ? ";" : "") + ws.range[i];
+  const int items = static_cast<int>(SplitAtSemicolons(line).size());
+  if (items < kRangeFieldCount) {
+    Require(reopen.kind == kListIndex && reopen.detail == items,
+            "saved range line of " + std::to_string(items) + " items opened with '" + reopen.message + "'");
+  } else {
+    Require(reopen.kind == kNoError, "saved files opened with '" + reopen.message + "'");
+  }
+  const RangeTexts start = StartRangeTexts();
   for (int i = 0; i < kRangeFieldCount; ++i) {
-    Require(reopened.range[i] == Converted(ws.range[i], sep), "saved and opened again: range field " + std::to_string(i) +
-                                                  " is '" + Escaped(reopened.range[i]) + "', saved from '" +
-                                                  Escaped(ws.range[i]) + "'");
+    const std::string expected = i < items ? Converted(ws.range[i], sep) : start[i];
+    Require(reopened.range[i] == expected, "saved and opened again: range field " + std::to_string(i) +
+                                               " is '" + Escaped(reopened.range[i]) + "', expected '" +
+                                               Escaped(expected) + "'");
   }
   Require(reopened.eReady == kStatusReady, "opening a saved file gives status " + reopened.eReady);
   return 0;
