@@ -208,6 +208,50 @@ void LocateFaults(const Setup& s, Chunk& c) {
   }
 }
 
+// Texts of the observable points of a fault-free chunk, made after its flag
+// test (formatting is no part of the arithmetic whose faults are looked
+// for). A coordinate repeats over many rows: each level is written once.
+void FormatHead(const Setup& s, const Chunk& c) {
+  const Grid& g = s.grid;
+  const std::string& sep = *s.decimalSeparator;
+  const std::int64_t end = std::min(c.first + c.count, s.headCount);
+  Cursor at = CursorOf(g, c.first);
+  std::int64_t lastIx = -1, lastIy = -1;
+  std::string xText, yText;
+  std::vector<std::string> zTexts(static_cast<std::size_t>(std::min<std::int64_t>(g.nz, end - c.first)));
+  for (std::int64_t p = c.first; p < end; ++p) {
+    HeadPoint& h = s.head[p];
+    const bool newX = at.ix != lastIx;
+    if (newX) {
+      xText = WriteGeneral4(h.x, sep);
+      lastIx = at.ix;
+    }
+    if (newX || at.iy != lastIy) {
+      yText = WriteGeneral4(h.y, sep);
+      lastIy = at.iy;
+    }
+    h.texts[0] = xText;
+    h.texts[1] = yText;
+    if (at.iz < static_cast<std::int64_t>(zTexts.size())) {
+      std::string& z = zTexts[static_cast<std::size_t>(at.iz)];
+      if (z.empty()) z = WriteGeneral4(h.z, sep);
+      h.texts[2] = z;
+    } else {
+      h.texts[2] = WriteGeneral4(h.z, sep);
+    }
+    const std::array<long double, 8> values = TextValuesOf(h);
+    for (std::size_t i = 3; i < values.size(); ++i) h.texts[i] = WriteGeneral4(values[i], sep);
+    h.formatted = true;
+    if (++at.iz == g.nz) {
+      at.iz = 0;
+      if (++at.iy == g.ny) {
+        at.iy = 0;
+        ++at.ix;
+      }
+    }
+  }
+}
+
 void EvaluateChunk(const Setup& s, Chunk& c) {
   ResetFloatingPointControl();
   c.B.resize(c.count);
@@ -261,14 +305,7 @@ void EvaluateChunk(const Setup& s, Chunk& c) {
     LocateFaults(s, c);
     return;
   }
-  // Formatting runs after the flag test: it is no part of the arithmetic
-  // whose faults are being looked for.
-  for (std::int64_t p = c.first; p < std::min(c.first + c.count, s.headCount); ++p) {
-    HeadPoint& h = s.head[p];
-    const std::array<long double, 8> values = TextValuesOf(h);
-    for (std::size_t i = 0; i < values.size(); ++i) h.texts[i] = WriteGeneral4(values[i], *s.decimalSeparator);
-    h.formatted = true;
-  }
+  if (c.first < s.headCount) FormatHead(s, c);
 }
 
 // d = ((B - Bc) * 100) / Bc, rounded to an integer ties to even.
