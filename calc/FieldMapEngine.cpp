@@ -47,7 +47,7 @@ struct Grid {
 
 // The values of one observable point.
 struct HeadPoint {
-  long double x, y, z, Bx, By, Bz, B;
+  long double x, y, z, B;
   long double BxU, ByU, BzU, BU, Fi;  // pass-2 values that do not need Bc
   std::int64_t deviation;
   // Texts of columns 1-6, 8 and 9, made on the worker when its chunk had no
@@ -156,9 +156,6 @@ inline void SecondPassWork(const Setup& s, std::int64_t p, const PointWork& w, l
     h.y = y;
     h.z = z;
     h.formatted = false;
-    h.Bx = w.f.Bx;
-    h.By = w.f.By;
-    h.Bz = w.f.Bz;
     h.B = w.B;
     h.BxU = BxU;
     h.ByU = ByU;
@@ -529,9 +526,25 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
   }
   s.constantsFault = FaultFlagsRaised();
 
-  std::vector<HeadPoint> head(static_cast<std::size_t>(std::min(g.total, kHeadPoints)));
-  s.head = head.data();
-  s.headCount = static_cast<std::int64_t>(head.size());
+  // The observable points' store is kept by the calling thread from run to
+  // run: a few megabytes that would otherwise be allocated and touched anew.
+  // A run started from a progress callback of another gets its own.
+  thread_local std::vector<HeadPoint> keptStore;
+  thread_local bool keptStoreInUse = false;
+  std::vector<HeadPoint> ownStore;
+  const bool useKept = !keptStoreInUse;
+  std::vector<HeadPoint>& headStore = useKept ? keptStore : ownStore;
+  struct Release {
+    bool active;
+    ~Release() {
+      if (active) keptStoreInUse = false;
+    }
+  } release{useKept};
+  keptStoreInUse = true;
+  s.headCount = std::min(g.total, kHeadPoints);
+  if (headStore.size() < static_cast<std::size_t>(s.headCount)) headStore.resize(static_cast<std::size_t>(s.headCount));
+  HeadPoint* const head = headStore.data();
+  s.head = head;
   if (control.samples) control.samples->resize(static_cast<std::size_t>(evaluated));
   s.samples = control.samples ? control.samples->data() : nullptr;
 

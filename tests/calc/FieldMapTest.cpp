@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "calc/FieldMap.h"
@@ -352,6 +353,23 @@ TEST(CalculateField, ProgressRisesToOneOnTheCallingThread) {
   EXPECT_FALSE(otherThread);
   for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_LE(seen[i - 1], seen[i]);
   EXPECT_EQ(seen.back(), 1.0);
+}
+
+TEST(CalculateField, RunStartedFromAProgressCallbackKeepsItsOwnResults) {
+  const CalcRange range = Grid(-0.3L, 0.01L, 60, -0.2L, 0.01L, 50, 0.05L, 0.1L, 2);
+  Workspace outer = MakeWorkspace(kOneCoil, range);
+  Workspace inner = MakeWorkspace(Coils({{0.1L, 0.3L, 0.3L, 5, 2}}), Grid(0, 0.1L, 3, 0, 0.1L, 3, 0.2L, 0.1L, 3));
+  Workspace expectedOuter = outer, expectedInner = inner;
+  reference::LiteralCalculateField(expectedOuter);
+  reference::LiteralCalculateField(expectedInner);
+  RunControl control;
+  control.threads = 1;
+  control.progress = [&, started = false](double) mutable {
+    if (!std::exchange(started, true)) CalculateField(inner);
+  };
+  CalculateField(outer, control);
+  ExpectSameResults(expectedOuter, outer);
+  ExpectSameResults(expectedInner, inner);
 }
 
 TEST(CalculateField, CancelInTheFirstPassWritesNothing) {
