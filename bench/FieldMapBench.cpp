@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "calc/FieldMap.h"
@@ -68,7 +69,8 @@ void BM_FieldMap(benchmark::State& state) {
   double cpuSeconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    Workspace ws = start;
+    auto workspace = std::make_unique<Workspace>(start);  // freed untimed, below
+    Workspace& ws = *workspace;
     state.ResumeTiming();
     const double cpuStart = ProcessCpuSeconds();
     try {
@@ -85,6 +87,9 @@ void BM_FieldMap(benchmark::State& state) {
     }
     cpuSeconds += ProcessCpuSeconds() - cpuStart;
     benchmark::DoNotOptimize(ws.eBav);
+    state.PauseTiming();
+    workspace.reset();
+    state.ResumeTiming();
   }
   state.counters["points"] = gridPoints;
   state.counters["coil_points_per_s"] =
