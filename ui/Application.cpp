@@ -1,5 +1,7 @@
 #include "ui/Application.h"
 
+#include <QLibraryInfo>
+
 #include "ui/ErrorBox.h"
 #include "ui/Look.h"
 
@@ -10,6 +12,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(ApplicationTitle());
   setDesktopFileName(QStringLiteral("zelmar"));
   setFont(WindowFont());
+  // The program speaks Russian whatever the locale: Qt's own dialogs (the
+  // file dialogs, the question before a file is replaced) too, where Qt's
+  // translations are installed.
+  if (qtTexts_.load(QStringLiteral("qtbase_ru"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    installTranslator(&qtTexts_);
+  }
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 namespace zelmar::ui {
 
@@ -14,6 +15,9 @@ class Application : public QApplication {
   // Any error that an event handler lets escape ends that handler and is
   // shown in the error box; the program goes on with the next event.
   bool notify(QObject* receiver, QEvent* event) override;
+
+ private:
+  QTranslator qtTexts_;
 };
 
 }  // namespace zelmar::ui

@@ -1,7 +1,8 @@
 // Starts the desktop program's windows in a given state, for the screenshots
 // in docs/: main (two coils calculated), dialog (the identical-coils dialog
 // over the main window), info (the information window), progress (a run over
-// 1.6 * 10^7 points with its progress dialog; prints the run's duration).
+// 1.6 * 10^7 points with its progress dialog; prints the run's duration), save
+// (the save dialog).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +62,10 @@ int main(int argc, char** argv) {
   if (std::strcmp(mode, "info") == 0) {
     fZelmar_V10.tbInformation->click();
     fZelmar_V10.hide();  // the window alone in the picture
+  }
+  if (std::strcmp(mode, "save") == 0) {
+    TypeTwoCoils(fZelmar_V10);
+    QTimer::singleShot(300, &fZelmar_V10, [&] { fZelmar_V10.tbSaveInputFile->click(); });
   }
   if (std::strcmp(mode, "progress") == 0) {
     TypeTwoCoils(fZelmar_V10);
