@@ -52,10 +52,26 @@ int main(int argc, char** argv) {
   });
   watchdog.start(1000);
 
+  // A first argument naming a suite (MainWindowTest, FilesTest, ...) runs that
+  // suite alone, with the rest of the arguments (test functions, -v2, ...).
+  QString only;
+  std::vector<char*> args(argv, argv + argc);
+  if (argc > 1 && argv[1][0] != '-') {
+    only = QString::fromLocal8Bit(argv[1]);
+    args.erase(args.begin() + 1);
+  }
   int failed = 0;
+  bool found = only.isEmpty();
   for (const auto& make : test::TestRegistry()) {
     std::unique_ptr<QObject> suite(make());
-    failed += QTest::qExec(suite.get(), argc, argv);
+    const QString name = QString::fromLatin1(suite->metaObject()->className()).section("::", -1);
+    if (!only.isEmpty() && name != only) continue;
+    found = true;
+    failed += QTest::qExec(suite.get(), static_cast<int>(args.size()), args.data());
+  }
+  if (!found) {
+    qWarning("No test suite %s", qPrintable(only));
+    return 1;
   }
   return failed + (unexpectedModal ? 1 : 0);
 }
