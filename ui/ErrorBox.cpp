@@ -14,8 +14,9 @@ void ShowMessageBox(const QString& caption, const QString& text) {
   box.exec();
 }
 
+// Empty: the message box.
 ErrorPresenter& Presenter() {
-  static ErrorPresenter presenter = ShowMessageBox;
+  static ErrorPresenter presenter;
   return presenter;
 }
 
@@ -35,7 +36,8 @@ ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
 }
 
 void ShowErrorBox(const QString& message) {
-  Presenter()(ApplicationTitle(), ErrorBoxText(message));
+  const ErrorPresenter& presenter = Presenter();
+  (presenter ? presenter : ShowMessageBox)(ApplicationTitle(), ErrorBoxText(message));
 }
 
 void ShowErrorBox(std::exception_ptr error) {

@@ -20,7 +20,8 @@ QString ErrorBoxText(const QString& message);
 
 // Shows the box (caption, text). The default is a QMessageBox with the
 // critical icon and one OK button; tests install a recorder instead so that
-// nothing modal stops them. Returns the presenter that was installed before.
+// nothing modal stops them; an empty presenter restores the message box.
+// Returns the presenter that was installed before.
 using ErrorPresenter = std::function<void(const QString& caption, const QString& text)>;
 ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
 

@@ -1,7 +1,10 @@
 // The error box: its text and caption, and errors escaping event handlers.
 #include <stdexcept>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 #include "calc/Errors.h"
@@ -68,6 +71,29 @@ class ErrorBoxTest : public QObject {
     QEvent show(QEvent::Show);
     QApplication::sendEvent(&widget, &show);
     QVERIFY(TakeErrors().empty());
+  }
+
+  void theBoxHasTheErrorIconAndOneOkButton() {
+    const ErrorPresenter recorder = SetErrorPresenter({});
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString caption, text;
+    int buttons = 0;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      box->setProperty("expectedByTest", true);
+      icon = box->icon();
+      caption = box->windowTitle();
+      text = box->text();
+      buttons = static_cast<int>(box->buttons().size());
+      box->button(QMessageBox::Ok)->click();
+    });
+    ShowErrorBox(QStringLiteral("File not found"));
+    SetErrorPresenter(recorder);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(caption, ApplicationTitle());
+    QCOMPARE(text, QString("File not found."));
+    QCOMPARE(buttons, 1);
   }
 
   void guardedShowsTheMessage() {
