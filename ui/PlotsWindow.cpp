@@ -394,7 +394,10 @@ void PlotsWindow::UpdateProfileControls() {
 
 void PlotsWindow::UpdateProfile() {
   chart_->removeAllSeries();
-  for (QAbstractAxis* axis : chart_->axes()) chart_->removeAxis(axis);
+  for (QAbstractAxis* axis : chart_->axes()) {
+    chart_->removeAxis(axis);  // the chart gives up the axis: it is ours to free
+    delete axis;
+  }
   if (!data_.Valid()) {
     lLine->setText(QString());
     chart_->setTitle(Utf8("Нет результатов расчета"));
