@@ -247,11 +247,26 @@ void FileReplacement::Stage(const std::string& path, std::string_view bytes) {
   }
 
   if (exists && !S_ISREG(st.st_mode)) {
+    // Not blocking: a pipe that nobody reads would hold the command for
+    // ever. A reader on its way gets two seconds to open its end; after that
+    // the opening fails (ENXIO).
     int fd;
-    do {
-      fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) ThrowInOut(errno, path);
+    for (int wait = 0;; ++wait) {
+      fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+      if (fd >= 0) break;
+      if (errno == ENXIO && wait < 200) {
+        ::usleep(10000);
+      } else if (errno != EINTR) {
+        ThrowInOut(errno, path);
+      }
+    }
+    // The writes wait as usual, so that a reader gets every byte.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+      const int err = errno;
+      ::close(fd);
+      ThrowInOut(err, path);
+    }
     try {
       WriteAll(fd, bytes, path);
     } catch (...) {

@@ -50,9 +50,12 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZELMAR_SANITIZE=ON -DZELMAR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1}
+# A report ends the process with a failing status rather than abort(): the
+# UI tests' crash handler would otherwise run a debugger over the whole
+# process before ctest hears of it.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-[ -f "$root/tools/lsan.supp" ] && export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/lsan.supp}
+export QTEST_DISABLE_STACK_DUMP=1
 export QT_QPA_PLATFORM=offscreen
 
 cd "$build"

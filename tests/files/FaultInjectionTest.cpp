@@ -1,8 +1,8 @@
 // Faults injected around Open and Save beyond the plain failures: a file that
 // vanishes or turns into a folder while Open looks at it, companions the
 // user may not write or that lead to a full device, a disk that fills up at
-// each of the three files in turn, a file size limit and no free file
-// descriptor. Each must end with its message,
+// each of the three files in turn, a file size limit, no free file
+// descriptor, and a pipe without a reader. Each must end with its message,
 // never hang, and leave every file that existed byte for byte as it was.
 //
 // Commands that change the process (user, limits) or may hang run in a child
@@ -304,6 +304,9 @@ TEST(SaveFaults, FileSizeLimitIsDiskFull) {
 // No file descriptor left: both commands end with "Too many open files" and
 // change nothing.
 TEST(SaveFaults, NoFreeFileDescriptorIsTooManyOpenFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer runtime needs free file descriptors of its own for its checks";
+#endif
   test::TempFolder folder;
   SaveFirstVersion(folder.path());
   const auto before = test::Snapshot(folder.path());
@@ -324,6 +327,21 @@ TEST(SaveFaults, NoFreeFileDescriptorIsTooManyOpenFiles) {
        }});
   EXPECT_EQ(outcome, "Too many open files|kept|Too many open files");
   EXPECT_EQ(test::Snapshot(folder.path()), before);
+}
+
+// A pipe with no reader in the place of a companion must not stop Save for
+// ever: its opening fails (ENXIO, an I/O error without a code of its own)
+// and nothing is replaced.
+TEST(SaveFaults, PipeWithoutReaderDoesNotHang) {
+  test::TempFolder folder;
+  SaveFirstVersion(folder.path());
+  ASSERT_EQ(::unlink((folder / "coils_Range.csv").c_str()), 0);
+  ASSERT_EQ(::mkfifo((folder / "coils_Range.csv").c_str(), 0644), 0);
+  const auto before = test::Snapshot(folder.path());
+  const std::string message = InChild([&] { return SaveSecondVersion(folder.path()); });
+  EXPECT_EQ(message, "I/O error 1006");
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
 }
 
 }  // namespace
