@@ -150,10 +150,19 @@ void EnterFolderOf(const std::string& path) {
 // --- LineReader -------------------------------------------------------------
 
 LineReader::LineReader(const std::string& path) : path_(path) {
+  // Not blocking: a name that turned into a pipe after it was tested would
+  // otherwise wait for a writer for ever. A pipe without one reads as empty.
   do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd_ < 0 && errno == EINTR);
   if (fd_ < 0) ThrowInOut(errno, path);
+  const int flags = ::fcntl(fd_, F_GETFL);
+  if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd_);
+    fd_ = -1;
+    ThrowInOut(err, path);
+  }
 }
 
 LineReader::~LineReader() {

@@ -18,16 +18,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "calc/Errors.h"
 #include "calc/Workspace.h"
 #include "files/Commands.h"
+#include "files/FileSystem.h"
 #include "files/FileTestSupport.h"
 
 namespace zelmar {
@@ -117,64 +115,92 @@ std::string SaveSecondVersion(const std::string& folder, int resultRows = 3) {
 
 // --- Open --------------------------------------------------------------------
 
-// The data file is removed, put back and turned into a folder while Open
-// runs again and again. Every Open either loads the whole file, or finds no
-// regular file and loads nothing, or ends with "File not found" (gone between
-// the test and the opening) or "File access denied" (a folder opened in its
-// place); it never loads part of the file, and it writes nothing.
-TEST(OpenFaults, FileVanishingDuringOpenLoadsAllOrNothing) {
+// The data file is removed, put back, and turned into a pipe and into a
+// folder, by another process, while Open runs again and again. Every Open
+// either loads the whole file; or finds no regular file and loads nothing; or
+// ends with "File not found" (gone between the test and the opening) or "File
+// access denied" (a folder opened in its place); or opens the pipe in its
+// place, which holds no header. It never loads part of the file, never waits
+// for a writer of the pipe, and writes nothing.
+TEST(OpenFaults, FileChangingDuringOpenLoadsAllOrNothing) {
   test::TempFolder folder;
   const std::string name = folder / "coils.csv";
   const std::string header = "dz, \xEC;a, \xEC;b, \xEC;N;I, \xC0;D, \xEC\xEC;Roe, \xCE\xEC*\xEC;R, \xCE\xEC;U, \xC2";
   const std::string coils = header + "\r\n-0.05;0.1;0.1;100;1;0.5;1.7E-8;1;1\r\n0.05;0.1;0.1;100;1;0.5;1.7E-8;1;1";
-  test::WriteBytes(folder / "ready.tmp", coils);
 
-  std::atomic<bool> stop{false};
-  std::thread churn([&] {
+  std::fflush(nullptr);
+  const pid_t churn = ::fork();
+  if (churn == 0) {
+    // The file stays a while; the changes come quickly one after another, so
+    // that some fall between Open's test of the name and its opening.
     const std::string ready = folder / "ready.tmp";
-    // Each state lasts a moment, so that Open meets every one of them and
-    // every change between its test and its opening.
-    const auto moment = std::chrono::microseconds(50);
-    while (!stop) {
+    for (;;) {
       test::WriteBytes(ready, coils);
       ::rename(ready.c_str(), name.c_str());  // appears whole
-      std::this_thread::sleep_for(moment);
+      ::usleep(1000);
+      ::unlink(name.c_str());
+      ::mkfifo(name.c_str(), 0644);
       ::unlink(name.c_str());
       ::mkdir(name.c_str(), 0755);
-      std::this_thread::sleep_for(moment);
       ::rmdir(name.c_str());
     }
-  });
-
-  int loaded = 0, skipped = 0, failed = 0;
-  for (int i = 0; i < 400; ++i) {
-    Workspace ws;
-    ws.sgInput.SetCell(1, 1, "stale");
-    ws.sgInput.SetCell(1, 3, "stale");
-    const std::string message = MessageOf([&] { OpenCommand(ws, name); });
-    if (message.empty() && ws.DataFileName == name) {
-      ++loaded;
-      EXPECT_EQ(ws.sgInput.Cell(1, 1), "-0.05");
-      EXPECT_EQ(ws.sgInput.Cell(1, 2), "0.05");
-      EXPECT_EQ(ws.sgInput.Cell(9, 2), "1");
-      EXPECT_EQ(ws.sgInput.Cell(1, 3), "");
-    } else if (message.empty()) {
-      ++skipped;
-      EXPECT_EQ(ws.sgInput.Cell(1, 1), "stale");
-    } else {
-      ++failed;
-      EXPECT_TRUE(message == "File not found" || message == "File access denied") << message;
-      EXPECT_EQ(ws.DataFileName, name);  // set before the opening
-      EXPECT_EQ(ws.sgInput.Cell(1, 1), "stale");
-      EXPECT_EQ(ws.sgInput.Cell(1, 3), "stale");
-    }
   }
-  stop = true;
-  churn.join();
-  std::printf("loaded %d, no regular file %d, failed while opening %d\n", loaded, skipped, failed);
+  ASSERT_GT(churn, 0);
+  while (!test::Exists(name) && !test::Exists(folder / "ready.tmp")) ::usleep(100);
+
+  const std::string outcome = InChild([&] {
+    int loaded = 0, skipped = 0, failed = 0, noHeader = 0;
+    std::string wrong;
+    Workspace ws;
+    for (int i = 0; i < 3000 && wrong.empty(); ++i) {
+      ws.sgInput.SetCell(1, 1, "stale");
+      ws.sgInput.SetCell(1, 3, "stale");
+      ws.DataFileName.clear();
+      ws.eReady.clear();
+      const std::string message = MessageOf([&] { OpenCommand(ws, name); });
+      const bool kept = ws.sgInput.Cell(1, 1) == "stale" && ws.sgInput.Cell(1, 3) == "stale";
+      if (message.empty() && ws.eReady == kStatusBadFormat) {
+        ++noHeader;
+        if (!kept || ws.DataFileName != name) wrong = "a pipe without a header changed the window";
+      } else if (message.empty() && ws.DataFileName == name) {
+        ++loaded;
+        if (ws.sgInput.Cell(1, 1) != "-0.05" || ws.sgInput.Cell(9, 2) != "1" || ws.sgInput.Cell(1, 3) != "") {
+          wrong = "partly loaded";
+        }
+      } else if (message.empty()) {
+        ++skipped;
+        if (!kept) wrong = "a name that is no regular file changed the window";
+      } else {
+        ++failed;
+        if (message != "File not found" && message != "File access denied") wrong = "message " + message;
+        if (!kept || ws.DataFileName != name) wrong = "a failed opening changed the window";
+      }
+    }
+    return wrong.empty() ? "loaded " + std::to_string(loaded) + ", no regular file " +
+                               std::to_string(skipped) + ", failed " + std::to_string(failed) +
+                               ", pipe " + std::to_string(noHeader)
+                         : wrong;
+  });
+  ::kill(churn, SIGKILL);
+  ::waitpid(churn, nullptr, 0);
+  std::printf("%s\n", outcome.c_str());
+  EXPECT_TRUE(outcome.starts_with("loaded ")) << outcome;
   for (const auto& [entry, bytes] : test::Snapshot(folder.path())) {
     EXPECT_TRUE(entry == "coils.csv" || entry == "ready.tmp") << entry;
   }
+}
+
+// A name that became a pipe after Open tested it is opened as such: with no
+// writer it reads as an empty file instead of waiting for one.
+TEST(OpenFaults, PipeWithoutWriterReadsAsEmpty) {
+  test::TempFolder folder;
+  ASSERT_EQ(::mkfifo((folder / "pipe.csv").c_str(), 0644), 0);
+  const std::string outcome = InChild([&] {
+    LineReader in(folder / "pipe.csv");
+    const bool atEnd = in.AtEnd();
+    return std::string(atEnd ? "at end" : "not at end") + "|" + in.ReadLine();
+  });
+  EXPECT_EQ(outcome, "at end|");
 }
 
 // The coil data file is readable, its range companion is not: the coils are
