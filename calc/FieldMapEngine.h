@@ -35,7 +35,7 @@ namespace zelmar::engine {
 // values are formed differs: the eight side factors ((numerator / (h^2 +
 // w^2)) * K) first, then the corner distances and their quotients, each
 // bracket multiplied as soon as it exists. That keeps fewer values alive on
-// the x87 register stack, and the divider busy: about 1.3 times faster.
+// the x87 register stack, and the divider busy: about 1.2 times faster.
 inline CoilComponents CoilField3(const CoilConstants<long double>& c, long double x, long double y,
                                  long double h) {
   const long double xp = x + c.A, xm = x - c.A, yp = y + c.B, ym = y - c.B;
