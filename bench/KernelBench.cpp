@@ -41,22 +41,6 @@ CoilTable OneCoil() {
 }
 
 // The engine's kernel: shared quotients, side factors formed first.
-void BM_EngineCoilField3(benchmark::State& state) {
-  const CoilTable t = OneCoil();
-  const CoilConstants<long double> c = CoilConstantsOf<long double>(t, 1);
-  const std::vector<Point> points = RandomPoints(1024);
-  for (auto _ : state) {
-    for (const Point& p : points) {
-      const CoilComponents f = engine::CoilField3(c, p.x, p.y, p.h);
-      benchmark::DoNotOptimize(f);
-    }
-  }
-  state.counters["coil_points_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * points.size()), benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_EngineCoilField3);
-
-// The model's shared-quotient kernel (the same values, another order).
 void BM_CoilField3(benchmark::State& state) {
   const CoilTable t = OneCoil();
   const CoilConstants<long double> c = CoilConstantsOf<long double>(t, 1);
@@ -105,7 +89,7 @@ void BM_SystemField3(benchmark::State& state) {
   const std::vector<Point> points = RandomPoints(64);
   for (auto _ : state) {
     for (const Point& p : points) {
-      const FieldComponents f = engine::SystemField3(t, consts.data(), p.x, p.y, p.h);
+      const FieldComponents f = SystemField3(t, consts.data(), p.x, p.y, p.h);
       benchmark::DoNotOptimize(f);
     }
   }
@@ -208,7 +192,7 @@ void BM_KernelOverLimit(benchmark::State& state) {
   for (auto _ : state) {
     double start = ThreadSeconds();
     for (const Point& p : points) {
-      const CoilComponents f = engine::CoilField3(c, p.x, p.y, p.h);
+      const CoilComponents f = CoilField3(c, p.x, p.y, p.h);
       benchmark::DoNotOptimize(f);
     }
     kernelSeconds += ThreadSeconds() - start;

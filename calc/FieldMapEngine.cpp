@@ -135,7 +135,7 @@ struct PointWork {
 
 inline PointWork EvaluatePoint(const Setup& s, long double x, long double y, long double z) {
   PointWork w;
-  w.f = engine::SystemField3(*s.coils, s.constants.data(), x, y, z);
+  w.f = SystemField3(*s.coils, s.constants.data(), x, y, z);
   w.B = literal::ModulusOf<long double>(w.f.Bx, w.f.By, w.f.Bz);
   return w;
 }

@@ -92,7 +92,9 @@ TEST(GridLevels, OverflowingLevelsAreFoundAsASuffix) {
   for (const Case& c : cases) {
     const auto fault = FirstFaultingLevel(c.min, c.step, c.count);
     EXPECT_EQ(fault ? fault->level : 0, c.first) << static_cast<double>(c.min) << " " << c.count;
-    if (fault) EXPECT_EQ(fault->kind, FloatingPointError::Kind::Overflow);
+    if (fault) {
+      EXPECT_EQ(fault->kind, FloatingPointError::Kind::Overflow);
+    }
   }
 }
 

@@ -96,7 +96,7 @@ TEST(EngineKernel, ComponentsAreTheLiteralKernelsBitForBit) {
     const long double x = trial % 7 == 0 ? t.a[1] / 2 : pos(rng);
     const long double y = pos(rng);
     const long double h = trial % 5 == 0 ? std::ldexp(pos(rng), -8000) : pos(rng) / 3;
-    const CoilComponents f = engine::CoilField3(CoilConstantsOf<long double>(t, 1), x, y, h);
+    const CoilComponents f = CoilField3(CoilConstantsOf<long double>(t, 1), x, y, h);
     const long double literal[3] = {literal::CoilBx<long double>(t, 1, x, y, h),
                                     literal::CoilBy<long double>(t, 1, x, y, h),
                                     literal::CoilBz<long double>(t, 1, x, y, h)};

@@ -1,5 +1,5 @@
-// zelmar-cli map and stats run as a program. Skipped while the batch tool
-// does not have the two commands.
+// zelmar-cli map and stats run as a program. Skipped when the batch tool is
+// built without them (a build without Qt).
 #include <gtest/gtest.h>
 
 #ifdef ZELMAR_CLI_PATH
@@ -55,10 +55,9 @@ class PlotCommands : public ::testing::Test {
     const std::string range = test::ReadBytes(examples + "/helmholtz_square_Range.csv");
     test::WriteBytes(folder_ / "pair_Range.csv", range.substr(0, range.find("\r\n") + 2) +
                                                      "-0.2;0.2;0.05;-0.1;0.1;0.05;-0.2;0.2;0.05");
-    const Outcome probe = Run({"map", "missing.csv", "-o", "x.png"});
-    if (probe.status == 2 && probe.err.find("unknown command") != std::string::npos) {
-      GTEST_SKIP() << "zelmar-cli has no map command yet";
-    }
+#ifndef ZELMAR_CLI_HAS_PLOTS
+    GTEST_SKIP() << "zelmar-cli is built without map and stats (a build without Qt)";
+#endif
   }
   Outcome Run(const std::vector<std::string>& args) { return RunIn(folder_.path(), args); }
 
