@@ -94,9 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ShowCoilTable(ws);
   });
   if (read.kind == kConversion) {
-    const std::string quoted = ConversionSubject(read.message, "floating point");
     bool isRangeText = false;
-    for (const std::string& text : ws.range) isRangeText = isRangeText || text == quoted;
+    for (const std::string& text : ws.range) {
+      isRangeText = isRangeText || AsShown("'" + text + "' is not a valid floating point value") == read.message;
+    }
     Require(isRangeText, "conversion error for a cell of a complete row: " + Escaped(read.message));
   }
   if (read.kind == kNoError) {

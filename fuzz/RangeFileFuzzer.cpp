@@ -82,9 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome read = RunAllowing(kConversion | kFloatingPoint, "ReadInputData",
                                    [&] { ReadInputData(ws); });
   if (read.kind == kConversion) {
-    const std::string quoted = ConversionSubject(read.message, "floating point");
+    // Compared as shown: a text holding a NUL byte cuts its message there.
     bool isRangeText = false;
-    for (const std::string& text : ws.range) isRangeText = isRangeText || AsShown(text) == quoted;
+    for (const std::string& text : ws.range) {
+      isRangeText = isRangeText || AsShown("'" + text + "' is not a valid floating point value") == read.message;
+    }
     Require(isRangeText, "conversion error quotes no range text: " + Escaped(read.message));
     return 0;
   }
