@@ -1,5 +1,8 @@
 #include "calc/NumberText.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -323,6 +326,22 @@ std::string WriteInteger(std::int64_t value) {
   if (value < 0) out.push_back('-');
   while (length > 0) out.push_back(text[--length]);
   return out;
+}
+
+std::string LocaleDecimalSeparator() {
+  std::string separator = ".";
+  if (locale_t locale = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0))) {
+    const char* radix = ::nl_langinfo_l(RADIXCHAR, locale);
+    if (radix != nullptr && radix[0] != '\0') {
+      std::size_t length = 1;
+      while (radix[length] != '\0' && (static_cast<unsigned char>(radix[length]) & 0xC0) == 0x80) {
+        ++length;
+      }
+      separator.assign(radix, length);
+    }
+    ::freelocale(locale);
+  }
+  return separator;
 }
 
 }  // namespace zelmar

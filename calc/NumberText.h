@@ -38,6 +38,11 @@ inline std::string WriteGeneral4(long double value, std::string_view decimalSepa
 // Writing an integer: its decimal digits, a minus sign when negative.
 std::string WriteInteger(std::int64_t value);
 
+// The decimal separator of the user's locale (LC_NUMERIC from the
+// environment): its first character, "." when the locale gives none or cannot
+// be loaded. The desktop program takes it from Qt instead.
+std::string LocaleDecimalSeparator();
+
 // Scales t by 10^k with the rounded multiplications (k > 0) or divisions
 // (k < 0) by 10^(m mod 32), 10^(32*((m div 32) mod 16)) and 10^(512*(m div 512)),
 // m = |k|, each factor the extended value nearest to that power of ten.

@@ -1,7 +1,5 @@
 #include "cli/PlotCommands.h"
 
-#include <langinfo.h>
-#include <locale.h>
 #include <sys/stat.h>
 
 #include <QGuiApplication>
@@ -14,6 +12,7 @@
 #include <stdexcept>
 
 #include "calc/Errors.h"
+#include "calc/NumberText.h"
 #include "calc/FieldMap.h"
 #include "calc/FieldPlots.h"
 #include "calc/FloatingPoint.h"
@@ -175,23 +174,6 @@ PlotOptions Parse(const std::vector<std::string>& args, bool map) {
   o.dataFile = positional.front();
   if (map && o.output.empty()) throw UsageError("map needs -o FILE.png or -o FILE.svg");
   return o;
-}
-
-// The decimal separator of the user's locale, "." when it gives none.
-std::string LocaleDecimalSeparator() {
-  std::string separator = ".";
-  if (locale_t locale = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0))) {
-    const char* radix = ::nl_langinfo_l(RADIXCHAR, locale);
-    if (radix != nullptr && radix[0] != '\0') {
-      std::size_t length = 1;
-      while (radix[length] != '\0' && (static_cast<unsigned char>(radix[length]) & 0xC0) == 0x80) {
-        ++length;
-      }
-      separator.assign(radix, length);
-    }
-    ::freelocale(locale);
-  }
-  return separator;
 }
 
 // Open of the data file and Calculate, as calc does, keeping every point's

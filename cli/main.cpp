@@ -1,7 +1,5 @@
 // zelmar-cli: Open, Calculate and the results file of Save without a window,
 // or the field at one point.
-#include <langinfo.h>
-#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -38,24 +36,6 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitUsage = 2;
 constexpr int kExitRefused = 3;
 constexpr int kExitError = 4;
-
-// The decimal separator of the user's locale: its first character, "." when
-// the locale gives none or cannot be loaded.
-std::string LocaleDecimalSeparator() {
-  std::string separator = ".";
-  if (locale_t locale = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0))) {
-    const char* radix = ::nl_langinfo_l(RADIXCHAR, locale);
-    if (radix != nullptr && radix[0] != '\0') {
-      std::size_t length = 1;
-      while (radix[length] != '\0' && (static_cast<unsigned char>(radix[length]) & 0xC0) == 0x80) {
-        ++length;
-      }
-      separator.assign(radix, length);
-    }
-    ::freelocale(locale);
-  }
-  return separator;
-}
 
 // Ctrl+C or a termination request stops a calculation between points; the
 // results file is then left alone. A second signal ends the process at once.
