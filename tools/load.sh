@@ -19,12 +19,8 @@ if [ ! -x "$cli" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" --target zelmar-cli
 fi
-if [ ! -x /usr/bin/time ]; then
-  sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends time </dev/null
-fi
+source "$root/tools/install-packages.sh"
+install_missing time
 
 work=$(mktemp -d /tmp/zelmar-load-XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -18,18 +18,7 @@ packages=(
   fonts-dejavu-core
 )
 
-install_missing() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
-}
+source "$root/tools/install-packages.sh"
 
 # The fault-injection tests mount small file systems on zelmar-files-*
 # folders; they unmount them themselves, and this catches what a crashed
@@ -42,7 +31,7 @@ unmount_leftovers() {
 }
 trap unmount_leftovers EXIT
 
-install_missing
+install_missing "${packages[@]}"
 # -O1 keeps the sanitized tests quick without hiding reports; line tables are
 # enough for the stack traces.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

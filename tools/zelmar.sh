@@ -16,18 +16,7 @@ packages=(
   fonts-dejavu-core xvfb xauth imagemagick python3-numpy
 )
 
-install_missing() {
-  local missing=() p
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=""
-  [ "$(id -u)" -ne 0 ] && sudo=sudo
-  echo "Installing: ${missing[*]}"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-}
+source "$root/tools/install-packages.sh"
 
 build_all() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -36,7 +25,7 @@ build_all() {
 
 case "${1:-run}" in
   run)
-    install_missing
+    install_missing "${packages[@]}"
     build_all
     if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
       echo "No display: starting Zelmar under xvfb-run (nothing to see); set DISPLAY to use it." >&2
@@ -45,13 +34,13 @@ case "${1:-run}" in
     exec "$build/ui/zelmar"
     ;;
   test)
-    install_missing
+    install_missing "${packages[@]}"
     build_all
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2
     ;;
   build)
-    install_missing
+    install_missing "${packages[@]}"
     build_all
     ;;
   *)
