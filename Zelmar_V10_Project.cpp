@@ -1,5 +1,5 @@
 // The desktop program: start-up and the message loop.
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 #include "ui/Application.h"
 #include "ui/Icons.h"
 #include "ui/Information.h"

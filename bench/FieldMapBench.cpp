@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "calc/FieldMap.h"
+#include "session/Calculate.h"
 #include "calc/LiteralFieldMap.h"
 
 namespace zelmar {

@@ -1,6 +1,6 @@
 #include "calc/CalcRange.h"
 
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 #include "calc/GridLevels.h"
 
 namespace zelmar {

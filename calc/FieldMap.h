@@ -1,14 +1,21 @@
-// The field-map run and the two commands that start it.
+// The field-map run: the field at every point of the grid, Bc, the power and
+// the result rows, written into the stores the caller gives.
 #pragma once
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
-#include "calc/Errors.h"
-#include "calc/Workspace.h"
+#include "calc/CalcRange.h"
+#include "calc/Columns.h"
+#include "calc/TextTable.h"
+#include "model/CoilTable.h"
+#include "numeric/Errors.h"
 
 namespace zelmar {
+
+inline constexpr const char* kStatusCancelled = "Расчет прерван";
 
 // Thrown when a run is cancelled through RunControl::cancel.
 class RunCancelled : public Error {
@@ -32,21 +39,44 @@ struct RunControl {
   std::vector<FieldSample>* samples = nullptr;
 };
 
-// CalculateField: the field-map run over ws.calcRange with ws.coils, writing
-// result rows into ws.sgOutput, Bc into ws.eBav, the power into ws.P and
-// ws.eP. On an error (FloatingPointError, RunCancelled) everything written
-// before the point where the literal evaluation stops stays written. A grid
-// that 32-bit level counts and row numbers cannot hold is refused with
-// InputError (the status text of kCheckGridTooLarge) before anything is
-// written.
-void CalculateField(Workspace& ws, const RunControl& control = {});
+// What the run reads.
+struct FieldMapInput {
+  const CoilTable& coils;
+  const CalcRange& range;
+  FieldUnit unit;
+  const std::string& decimalSeparator;
+};
 
-// bCalcClick: read, clear, check, run.
-void CalculateCommand(Workspace& ws, const RunControl& control = {});
+// Where the run writes: the result rows, the texts of Bc and P, and their
+// values (Bc in tesla).
+struct FieldMapOutput {
+  TextTable& rows;
+  std::string& BcText;
+  std::string& powerText;
+  long double& Bc;
+  long double& power;
+};
 
-// rbTeslaClick / rbGaussClick: when `tesla` differs from the selection, select
-// it, write the unit headers, and recalculate when cell (1, 1) of sgOutput is
-// not empty.
-void SwitchUnit(Workspace& ws, bool tesla, const RunControl& control = {});
+namespace engine {
+
+struct Options {
+  // Points per chunk; 0 picks a size from the number of coils.
+  std::size_t chunkPoints = 0;
+  // A non-zero modulus below this makes the engine evaluate the points past
+  // row 10001 again once Bc is known, to find a deviation fault among them.
+  // Moduli that small cannot arise (tests raise it to take that road).
+  long double tinyModulus = 0x1p-16000L;
+};
+
+}  // namespace engine
+
+// The field-map run over input.range with input.coils, writing result rows
+// 1..10000 into output.rows, Bc and the power into the other outputs. On an
+// error (FloatingPointError, RunCancelled) everything written before the
+// point where the literal evaluation stops stays written. A grid that 32-bit
+// level counts and row numbers cannot hold is refused with InputError (the
+// status text of kCheckGridTooLarge) before anything is written.
+void CalculateField(const FieldMapInput& input, const FieldMapOutput& output, const RunControl& control = {},
+                    const engine::Options& options = {});
 
 }  // namespace zelmar

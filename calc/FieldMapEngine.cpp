@@ -11,12 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 #include "calc/GridLevels.h"
 #include "calc/NumberText.h"
 #include "model/SystemField.h"
 
-namespace zelmar::engine {
+namespace zelmar {
+namespace engine {
 namespace {
 
 using Kind = FloatingPointError::Kind;
@@ -25,8 +26,14 @@ using Kind = FloatingPointError::Kind;
 // values can ever be observed.
 constexpr std::int64_t kHeadPoints = std::int64_t{kOutputRows} + 1;
 
+// Writing the rows tests the cancel flag once per this many rows.
+constexpr std::int64_t kRowsPerCancelTest = 256;
+// The share of the progress bar given to the first pass; writing the rows
+// takes the rest.
+constexpr double kFirstPassShare = 0.95;
+
 // Where the run meets a fault: the point in grid order and, in the second
-// pass, the column being computed (4..9); column 0 is the first pass.
+// pass, the result column being computed; column 0 is the first pass.
 struct Fault {
   std::int64_t point = -1;
   int column = 0;
@@ -56,8 +63,15 @@ struct HeadPoint {
   std::array<std::string, 8> texts;
 };
 
+// Index into `texts` and TextValuesOf of a result column other than the
+// deviation.
+constexpr int TextIndexOf(int column) {
+  return column < kResultDeviation ? column - kResultX : column - kResultX - 1;
+}
+
 // The value of each column but the deviation, in the order of `texts`.
 std::array<long double, 8> TextValuesOf(const HeadPoint& h) {
+  static_assert(kResultX == 1 && kResultBz == 6 && kResultDeviation == 7 && kResultFi == 9);
   return {h.x, h.y, h.z, h.BxU, h.ByU, h.BzU, h.BU, h.Fi};
 }
 
@@ -106,12 +120,12 @@ FieldSample SampleOf(long double Bx, long double By, long double Bz) {
 }
 
 // The first Bc-independent pass-2 fault at a point, in column order: the
-// three components times UnitFactor (4, 5, 6), the modulus times UnitFactor
-// (8) and the angle (9).
+// three components times the unit factor, the modulus times the unit factor
+// and the angle.
 std::optional<Fault> IndependentFault(std::int64_t p, long double Bx, long double By, long double Bz,
                                       long double B, long double unitFactor) {
   const Checked uf(unitFactor);
-  const std::pair<int, long double> products[] = {{4, Bx}, {5, By}, {6, Bz}, {8, B}};
+  const std::pair<int, long double> products[] = {{kResultBx, Bx}, {kResultBy, By}, {kResultBz, Bz}, {kResultB, B}};
   for (const auto& [column, value] : products) {
     try {
       (void)(Checked(value) * uf);
@@ -122,7 +136,7 @@ std::optional<Fault> IndependentFault(std::int64_t p, long double Bx, long doubl
   try {
     (void)literal::AngleOf<Checked>(Checked(Bx), Checked(By), Checked(Bz));
   } catch (const FloatingPointError& e) {
-    return Fault{p, 9, e.kind()};
+    return Fault{p, kResultFi, e.kind()};
   }
   return std::nullopt;
 }
@@ -338,7 +352,7 @@ void EvaluateDeviations(const Setup& s, Chunk& c) {
     const PointWork w = EvaluatePoint(s, x, y, z);
     std::int64_t rounded;
     if (auto kind = DeviationOf(w.B, s.Bc, rounded)) {
-      c.pass2 = Fault{p, 7, *kind};
+      c.pass2 = Fault{p, kResultDeviation, *kind};
       return;
     }
   }
@@ -495,33 +509,36 @@ std::int64_t ChunkPointsFor(const Options& options, int coils) {
 
 }  // namespace
 
-void CalculateField(Workspace& ws, const RunControl& control, const Options& options) {
+}  // namespace engine
+
+void CalculateField(const FieldMapInput& input, const FieldMapOutput& output, const RunControl& control,
+                    const engine::Options& options) {
+  using namespace engine;
   ResetFloatingPointControl();
-  const std::int32_t UnitFactor = ws.tesla ? 1 : 10000;
-  const CalcRange& r = ws.calcRange;
+  const CalcRange& r = input.range;
   const std::int64_t qx = LevelQuotient(r.Xmin, r.Xmax, r.StepX);
   const std::int64_t qy = LevelQuotient(r.Ymin, r.Ymax, r.StepY);
   const std::int64_t qz = LevelQuotient(r.Zmin, r.Zmax, r.StepZ);
   if (GridTooLarge(qx, qy, qz)) throw InputError(StatusTextOf(kCheckGridTooLarge));
 
   Setup s;
-  s.coils = &ws.coils;
+  s.coils = &input.coils;
   Grid& g = s.grid;
   g = Grid{r.Xmin, r.Ymin, r.Zmin, r.StepX, r.StepY, r.StepZ,
            LevelCountOf(qx), LevelCountOf(qy), LevelCountOf(qz), 0};
   g.total = g.nx >= 1 && g.ny >= 1 && g.nz >= 1 ? std::int64_t{g.nx} * g.ny * g.nz : 0;
-  s.unitFactor = static_cast<long double>(UnitFactor);
+  s.unitFactor = UnitFactorOf(input.unit);
   s.tinyModulus = options.tinyModulus;
-  s.decimalSeparator = &ws.decimalSeparator;
+  s.decimalSeparator = &input.decimalSeparator;
 
   const std::optional<LevelStop> levelStop = FirstLevelFault(g);
   const std::int64_t evaluated = levelStop ? std::min(levelStop->point, g.total) : g.total;
 
-  const int n = ws.coils.n;
+  const int n = input.coils.n;
   s.constants.resize(std::max(n, 0) + 1);
   ClearFaultFlags();
   for (int i = 1; i <= n; ++i) {
-    s.constants[i] = CoilConstantsOf<long double>(ws.coils, i);
+    s.constants[i] = CoilConstantsOf<long double>(input.coils, i);
     Materialize(s.constants[i]);
   }
   s.constantsFault = FaultFlagsRaised();
@@ -577,7 +594,7 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
       tiny = tiny || c->tiny;
       if (!independent.Any()) independent = c->pass2;
       done += c->count;
-      if (control.progress) control.progress(0.95 * static_cast<double>(done) / static_cast<double>(g.total));
+      if (control.progress) control.progress(kFirstPassShare * static_cast<double>(done) / static_cast<double>(g.total));
     }
   }
   if (levelStop) throw FloatingPointError(levelStop->kind);
@@ -587,7 +604,7 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
   Fault deviation;
   for (std::int64_t p = 0; p < s.headCount; ++p) {
     if (auto kind = DeviationOf(head[p].B, Bc, head[p].deviation)) {
-      deviation = Fault{p, 7, *kind};
+      deviation = Fault{p, kResultDeviation, *kind};
       break;
     }
   }
@@ -612,26 +629,27 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
   const Fault stop = deviation.Before(independent) ? deviation : independent;
 
   // --- Writing, in the order of the second pass. ---
-  const std::string& sep = ws.decimalSeparator;
+  const std::string& sep = input.decimalSeparator;
   const long double BcShown = Evaluate([&]<class T>() { return T(Bc) * T(s.unitFactor); });
-  ws.eBav = WriteGeneral4(BcShown, sep);
-  ws.P = 0;
-  ws.P = SystemPower(ws.coils);
-  ws.eP = WriteGeneral4(ws.P, sep);
+  output.Bc = Bc;
+  output.BcText = WriteGeneral4(BcShown, sep);
+  output.power = 0;
+  output.power = SystemPower(input.coils);
+  output.powerText = WriteGeneral4(output.power, sep);
 
   const std::int64_t rows = stop.Any() ? std::min(stop.point + 1, s.headCount) : s.headCount;
   for (std::int64_t p = 0; p < rows; ++p) {
-    if ((p & 255) == 255 && cancelled()) throw RunCancelled();
+    if (p % kRowsPerCancelTest == kRowsPerCancelTest - 1 && cancelled()) throw RunCancelled();
     HeadPoint& h = head[p];
     const std::array<long double, 8> values = TextValuesOf(h);
-    const int columns = p == stop.point ? stop.column - 1 : 9;
+    const int columns = p == stop.point ? stop.column - 1 : kResultColumnCount;
     const int row = static_cast<int>(p + 1);
-    for (int col = 1; col <= columns; ++col) {
-      if (col == 7) {
-        ws.sgOutput.SetCell(col, row, WriteGeneral4(static_cast<long double>(h.deviation), sep));
+    for (int col = kResultX; col <= columns; ++col) {
+      if (col == kResultDeviation) {
+        output.rows.SetCell(col, row, WriteGeneral4(static_cast<long double>(h.deviation), sep));
       } else {
-        const int i = col < 7 ? col - 1 : col - 2;
-        ws.sgOutput.SetCell(col, row, h.formatted ? std::move(h.texts[i]) : WriteGeneral4(values[i], sep));
+        const int i = TextIndexOf(col);
+        output.rows.SetCell(col, row, h.formatted ? std::move(h.texts[i]) : WriteGeneral4(values[i], sep));
       }
     }
   }
@@ -639,4 +657,4 @@ void CalculateField(Workspace& ws, const RunControl& control, const Options& opt
   if (control.progress) control.progress(1.0);
 }
 
-}  // namespace zelmar::engine
+}  // namespace zelmar

@@ -21,24 +21,6 @@
 //    order up to the first fault.
 #pragma once
 
-#include <cstddef>
-
+// The engine has no interface of its own beyond calc/FieldMap.h; this header
+// names the parts the tests and benchmarks choose between.
 #include "calc/FieldMap.h"
-#include "model/CoilField.h"
-#include "model/SystemField.h"
-
-namespace zelmar::engine {
-
-struct Options {
-  // Points per chunk; 0 picks a size from the number of coils.
-  std::size_t chunkPoints = 0;
-  // A non-zero modulus below this makes the engine evaluate the points past
-  // row 10001 again once Bc is known, to find a deviation fault among them.
-  // Moduli that small cannot arise (tests raise it to take that road).
-  long double tinyModulus = 0x1p-16000L;
-};
-
-// CalculateField with explicit engine options (tests use small ones).
-void CalculateField(Workspace& ws, const RunControl& control, const Options& options);
-
-}  // namespace zelmar::engine

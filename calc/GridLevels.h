@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 
 namespace zelmar {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 
 namespace zelmar {
 

@@ -11,15 +11,15 @@
 #include <optional>
 #include <stdexcept>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 #include "calc/NumberText.h"
-#include "calc/FieldMap.h"
-#include "calc/FieldPlots.h"
-#include "calc/FloatingPoint.h"
-#include "calc/Workspace.h"
+#include "session/Calculate.h"
+#include "plots/FieldPlots.h"
+#include "numeric/FloatingPoint.h"
+#include "session/Workspace.h"
 #include "files/Commands.h"
 #include "files/FileSystem.h"
-#include "ui/PlotRender.h"
+#include "plots/render/PlotRender.h"
 
 namespace zelmar::cli {
 

@@ -12,15 +12,13 @@
 #include <vector>
 
 #include "calc/CalcRange.h"
-#include "calc/Errors.h"
-#include "calc/FieldMap.h"
-#include "calc/FloatingPoint.h"
+#include "numeric/Errors.h"
+#include "session/Calculate.h"
+#include "numeric/FloatingPoint.h"
 #include "calc/NumberText.h"
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 #include "cli/CommandLine.h"
-#ifdef ZELMAR_WITH_PLOTS
 #include "cli/PlotCommands.h"
-#endif
 #include "cli/ProgressBar.h"
 #include "files/Commands.h"
 #include "files/CsvText.h"
@@ -150,14 +148,12 @@ int Point(const Options& options) {
 }
 
 int Run(int argc, char** argv) {
-#ifdef ZELMAR_WITH_PLOTS
   if (argc >= 2) {
     const std::string command = argv[1];
     const std::vector<std::string> rest(argv + 2, argv + argc);
     if (command == "map") return RunMapCommand(rest);
     if (command == "stats") return RunStatsCommand(rest);
   }
-#endif
   Options options;
   try {
     options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -169,9 +165,7 @@ int Run(int argc, char** argv) {
     switch (options.command) {
       case Command::Help:
         std::cout << kHelpText;
-#ifdef ZELMAR_WITH_PLOTS
         std::cout << kPlotHelpText;
-#endif
         std::cout << kHelpOptionsText;
         return kExitSuccess;
       case Command::Calc:

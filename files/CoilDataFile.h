@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 #include "files/Commands.h"
 
 namespace zelmar {

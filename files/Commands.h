@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 
 namespace zelmar {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 
 namespace zelmar {
 

@@ -1,6 +1,6 @@
 #include "files/RangeFile.h"
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 #include "files/CsvText.h"
 
 namespace zelmar {

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "calc/CalcRange.h"
-#include "calc/FieldMap.h"
+#include "session/Calculate.h"
 #include "calc/GridLevels.h"
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 #include "files/Commands.h"
 #include "fuzz/FuzzFiles.h"
 

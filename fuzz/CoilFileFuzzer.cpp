@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 #include "files/Commands.h"
 #include "fuzz/FuzzFiles.h"
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <typeinfo>
 
-#include "calc/Errors.h"
-#include "calc/FieldMap.h"
+#include "numeric/Errors.h"
+#include "session/Calculate.h"
 
 namespace zelmar::fuzz {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 #include "files/Encoding.h"
 #include "fuzz/FuzzChecks.h"
 

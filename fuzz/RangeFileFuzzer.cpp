@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "calc/CalcRange.h"
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 #include "files/Commands.h"
 #include "fuzz/FuzzFiles.h"
 

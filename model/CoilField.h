@@ -14,14 +14,15 @@
 // vanishes only at a corner.
 //
 // Each function is written once as a template over its number type T (long
-// double, or Checked for the fault-locating form; see calc/FloatingPoint.h),
+// double, or Checked for the fault-locating form; see numeric/FloatingPoint.h),
 // with every operation in the order and grouping below and its operands
 // sequenced left to right.
 #pragma once
 
 #include <array>
 
-#include "calc/FloatingPoint.h"
+#include "model/PhysicalConstants.h"
+#include "numeric/FloatingPoint.h"
 #include "model/CoilTable.h"
 
 namespace zelmar {

@@ -1,6 +1,7 @@
 #include "model/CoilTable.h"
 
-#include "calc/FloatingPoint.h"
+#include "model/PhysicalConstants.h"
+#include "numeric/FloatingPoint.h"
 
 namespace zelmar {
 

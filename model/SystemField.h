@@ -3,7 +3,8 @@
 // modulus and the angle Fi between the field and the Z axis, in degrees.
 #pragma once
 
-#include "calc/FloatingPoint.h"
+#include "model/PhysicalConstants.h"
+#include "numeric/FloatingPoint.h"
 #include "model/CoilField.h"
 #include "model/CoilTable.h"
 

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 
 class QLabel;
 class QLineEdit;

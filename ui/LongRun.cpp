@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 
 namespace zelmar::ui {
 

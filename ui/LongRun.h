@@ -13,7 +13,7 @@
 #include <QDialog>
 #include <QObject>
 
-#include "calc/FieldMap.h"
+#include "session/Calculate.h"
 
 class QLabel;
 class QProgressBar;

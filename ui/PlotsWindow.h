@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "calc/FieldPlots.h"
-#include "ui/PlotRender.h"
+#include "plots/FieldPlots.h"
+#include "plots/render/PlotRender.h"
 
 class QChart;
 class QChartView;

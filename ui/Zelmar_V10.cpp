@@ -14,7 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 #include "files/Commands.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
@@ -22,9 +22,7 @@
 #include "ui/Input.h"
 #include "ui/TextGrid.h"
 #include "ui/TextTableModel.h"
-#ifdef ZELMAR_WITH_PLOTS_WINDOW
 #include "ui/PlotsWindow.h"
-#endif
 #include "ui/Look.h"
 
 namespace zelmar::ui {
@@ -139,11 +137,9 @@ void TfZelmar_V10::CreateControls() {
                                    QStringLiteral("Сохранить файл"));
   tbInformation = MakeToolButton(ToolBar1, "tbInformation", QStringLiteral("Информация"),
                                  QStringLiteral("Информация"));
-#ifdef ZELMAR_WITH_PLOTS_WINDOW
   tbPlots = MakeToolButton(ToolBar1, "tbPlots", QStringLiteral("Графики"),
                            QStringLiteral("Графики поля"));
   tbPlots->setEnabled(false);
-#endif
 
   // Input panel.
   gbInput = Named(new QGroupBox(QStringLiteral("Входные данные:"), this), "gbInput");
@@ -278,8 +274,7 @@ void TfZelmar_V10::ShowLastRun() {
   if (ws_.sgOutput.Cell(1, 1).empty()) lastRun_.samples.reset();
   const bool hasRun = lastRun_.samples != nullptr && !lastRun_.samples->empty();
   if (tbPlots != nullptr) tbPlots->setEnabled(hasRun);
-#ifdef ZELMAR_WITH_PLOTS_WINDOW
-  auto* plots = static_cast<PlotsWindow*>(plots_.get());
+  PlotsWindow* plots = plots_.get();
   if (plots == nullptr || plotsShowing_ == lastRun_.samples.get()) return;
   plotsShowing_ = lastRun_.samples.get();
   if (hasRun) {
@@ -287,7 +282,6 @@ void TfZelmar_V10::ShowLastRun() {
   } else {
     plots->ShowNoRun();
   }
-#endif
 }
 
 void TfZelmar_V10::Perform(const std::function<void()>& operation) {
@@ -407,14 +401,12 @@ void TfZelmar_V10::rbGaussClick() {
 }
 
 void TfZelmar_V10::tbPlotsClick() {
-#ifdef ZELMAR_WITH_PLOTS_WINDOW
   if (plots_ == nullptr) {
     plots_ = std::make_unique<PlotsWindow>();
     plotsShowing_ = nullptr;
     ShowLastRun();
   }
   ShowInFront(plots_.get());
-#endif
 }
 
 // --- Events --------------------------------------------------------------------

@@ -9,11 +9,12 @@
 
 #include <QWidget>
 
-#include "calc/FieldMap.h"
-#include "calc/FieldPlots.h"
-#include "calc/Workspace.h"
+#include "session/Calculate.h"
+#include "plots/FieldPlots.h"
+#include "session/Workspace.h"
 #include "ui/FileChooser.h"
 #include "ui/LongRun.h"
+#include "ui/PlotsWindow.h"
 
 class QGroupBox;
 class QLabel;
@@ -29,6 +30,7 @@ class TextGrid;
 class TextTableModel;
 class TfInformation;
 class TfInput;
+
 
 class TfZelmar_V10 : public QWidget {
   Q_OBJECT
@@ -95,7 +97,7 @@ class TfZelmar_V10 : public QWidget {
   // at every grid point; no samples when the result table holds no run.
   const zelmar::FieldPlotSource& LastRun() const { return lastRun_; }
   // The plots window once it was opened.
-  QWidget* Plots() const { return plots_.get(); }
+  PlotsWindow* Plots() const { return plots_.get(); }
 
   // The range fields in the order of zelmar::RangeField.
   QLineEdit* RangeEdit(int field) const { return rangeEdits_[field]; }
@@ -142,7 +144,7 @@ class TfZelmar_V10 : public QWidget {
   TfInformation* information_ = nullptr;
   TfInput* input_ = nullptr;
   zelmar::FieldPlotSource lastRun_;
-  std::unique_ptr<QWidget> plots_;
+  std::unique_ptr<PlotsWindow> plots_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
   bool showing_ = false;  // ShowWorkspace is setting the radio buttons

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "calc/FieldMap.h"
+#include "session/Calculate.h"
 #include "calc/FieldMapEngine.h"
 #include "calc/LiteralFieldMap.h"
 #include "calc/NumberText.h"
@@ -200,7 +200,7 @@ TEST_P(EngineMatchesLiteral, SameCellsTextsAndErrors) {
     engine::Options options;
     options.chunkPoints = std::uniform_int_distribution<int>(1, 40)(rng);
     if (trial % 3 == 0) options.tinyModulus = 1E10L;  // re-evaluate past row 10001
-    const std::string actual = OutcomeOf([&] { engine::CalculateField(engine, control, options); });
+    const std::string actual = OutcomeOf([&] { CalculateField(engine, control, options); });
     ++outcomes[expected.empty() ? "passed" : expected];
     SCOPED_TRACE("trial " + std::to_string(trial));
     ASSERT_EQ(expected, actual);

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 #include "calc/CalcRange.h"
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 #include "calc/GridLevels.h"
 #include "calc/NumberText.h"
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 #include "model/SystemField.h"
 
 namespace zelmar::reference {

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "calc/Errors.h"
-#include "calc/FloatingPoint.h"
+#include "numeric/Errors.h"
+#include "numeric/FloatingPoint.h"
 #include "calc/NumberText.h"
 
 namespace zelmar {

@@ -55,9 +55,6 @@ class PlotCommands : public ::testing::Test {
     const std::string range = test::ReadBytes(examples + "/helmholtz_square_Range.csv");
     test::WriteBytes(folder_ / "pair_Range.csv", range.substr(0, range.find("\r\n") + 2) +
                                                      "-0.2;0.2;0.05;-0.1;0.1;0.05;-0.2;0.2;0.05");
-#ifndef ZELMAR_CLI_HAS_PLOTS
-    GTEST_SKIP() << "zelmar-cli is built without map and stats (a build without Qt)";
-#endif
   }
   Outcome Run(const std::vector<std::string>& args) { return RunIn(folder_.path(), args); }
 

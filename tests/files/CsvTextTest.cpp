@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 #include "files/CoilDataFile.h"
 #include "files/CsvText.h"
 #include "files/Encoding.h"

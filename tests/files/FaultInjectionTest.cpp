@@ -22,8 +22,8 @@
 #include <functional>
 #include <string>
 
-#include "calc/Errors.h"
-#include "calc/Workspace.h"
+#include "numeric/Errors.h"
+#include "session/Workspace.h"
 #include "files/Commands.h"
 #include "files/FileSystem.h"
 #include "files/FileTestSupport.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "calc/Errors.h"
-#include "calc/Workspace.h"
+#include "numeric/Errors.h"
+#include "session/Workspace.h"
 #include "files/CoilDataFile.h"
 #include "files/Encoding.h"
 #include "files/FileSystem.h"

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "calc/Errors.h"
-#include "calc/FieldMap.h"
-#include "calc/Workspace.h"
+#include "numeric/Errors.h"
+#include "session/Calculate.h"
+#include "session/Workspace.h"
 #include "files/CoilDataFile.h"
 #include "files/Commands.h"
 #include "files/CsvText.h"

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "calc/Errors.h"
-#include "calc/Workspace.h"
+#include "numeric/Errors.h"
+#include "session/Workspace.h"
 #include "files/Commands.h"
 #include "files/FileTestSupport.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "calc/Errors.h"
-#include "calc/Workspace.h"
+#include "numeric/Errors.h"
+#include "session/Workspace.h"
 #include "files/Commands.h"
 #include "files/FileTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 #include "model/CoilTable.h"
 
 namespace zelmar {

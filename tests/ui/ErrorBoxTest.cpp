@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/ErrorBox.h"
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "calc/FieldMap.h"
+#include "session/Calculate.h"
 #include "tests/ui/UiFixture.h"
 
 namespace zelmar::ui::test {

@@ -13,13 +13,11 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "calc/FieldMap.h"
+#include "session/Calculate.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/ErrorBox.h"
 #include "ui/TextGrid.h"
-#ifdef ZELMAR_WITH_PLOTS_WINDOW
 #include "ui/PlotsWindow.h"
-#endif
 
 namespace zelmar::ui::test {
 
@@ -479,9 +477,6 @@ class MainWindowTest : public QObject {
   }
 
   void plotsFollowTheResultTable() {
-#ifndef ZELMAR_WITH_PLOTS_WINDOW
-    QSKIP("built without the plots window");
-#else
     QVERIFY(!Main().tbPlots->isEnabled());
     program_->TypeTwoCoilsAndRange();
     Main().bCalc->click();
@@ -512,7 +507,6 @@ class MainWindowTest : public QObject {
     Main().bbClear->click();
     QVERIFY(!Main().tbPlots->isEnabled());
     QVERIFY(!plots->HasRun());
-#endif
   }
 
   void exitClosesTheWindows() {

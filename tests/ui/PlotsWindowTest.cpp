@@ -1,11 +1,8 @@
-// The plots window and the map picture. They run once the window is linked
-// into the desktop program (ui/Plots.cmake defines ZELMAR_WITH_PLOTS_WINDOW);
-// until then the suite only reports itself skipped.
+// The plots window and the map picture.
 #include <QtTest>
 
 #include "tests/ui/UiFixture.h"
 
-#ifdef ZELMAR_WITH_PLOTS_WINDOW
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -18,15 +15,13 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "calc/FieldMap.h"
-#include "calc/Workspace.h"
-#include "ui/PlotRender.h"
+#include "session/Calculate.h"
+#include "session/Workspace.h"
+#include "plots/render/PlotRender.h"
 #include "ui/PlotsWindow.h"
-#endif
 
 namespace zelmar::ui::test {
 
-#ifdef ZELMAR_WITH_PLOTS_WINDOW
 namespace {
 
 // Two 0.2 m square coils of 100 turns at z = -0.06 and 0.06, computed by the
@@ -75,15 +70,10 @@ bool Near(QColor a, QColor b) {
 }
 
 }  // namespace
-#endif
 
 class PlotsWindowTest : public QObject {
   Q_OBJECT
 
-#ifndef ZELMAR_WITH_PLOTS_WINDOW
- private slots:
-  void notLinkedYet() { QSKIP("the plots window is not linked into the desktop program"); }
-#else
  private:
   std::unique_ptr<PlotsWindow> window_;
 
@@ -271,7 +261,6 @@ class PlotsWindowTest : public QObject {
     QCOMPARE(ticks.size(), 7u);
     QCOMPARE(ticks.front(), -0.15);
   }
-#endif
 };
 
 ZELMAR_UI_TEST(PlotsWindowTest);

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 #include "ui/Application.h"
 #include "ui/Information.h"
 #include "ui/Input.h"

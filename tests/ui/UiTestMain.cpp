@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/Application.h"
 #include "ui/ErrorBox.h"

@@ -1,4 +1,4 @@
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 
 namespace zelmar {
 

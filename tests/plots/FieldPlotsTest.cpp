@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "calc/FieldMap.h"
-#include "calc/FieldPlots.h"
+#include "session/Calculate.h"
+#include "plots/FieldPlots.h"
 #include "calc/NumberText.h"
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 #include "model/SystemField.h"
 
 namespace zelmar {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 #include "calc/NumberText.h"
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 
 namespace zelmar {
 namespace {

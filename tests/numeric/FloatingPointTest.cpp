@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 #include "model/CoilField.h"
 #include "model/SystemField.h"
 

@@ -1,4 +1,4 @@
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 
 namespace zelmar {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "calc/TextTable.h"
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 
 namespace zelmar {
 namespace {

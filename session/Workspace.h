@@ -4,8 +4,8 @@
 // and shows its texts; the batch tool and the tests make their own.
 //
 // Every command of the program is a function over a Workspace (declared in
-// the headers of calc/ and files/); the window's handlers call them and
-// repaint.
+// the headers of session/ and files/); the window's handlers call them and
+// repaint. The calculation below takes only the parts it uses.
 #pragma once
 
 #include <array>
@@ -13,14 +13,12 @@
 #include <string>
 
 #include "calc/CalcRange.h"
+#include "calc/Columns.h"
+#include "calc/FieldMap.h"
 #include "calc/TextTable.h"
 #include "model/CoilTable.h"
 
 namespace zelmar {
-
-inline constexpr int kInputRows = 100;      // coil rows of sgInput (plus the header row)
-inline constexpr int kOutputRows = 10000;   // result rows of sgOutput (plus the header row)
-inline constexpr int kTableColumns = 10;    // column 0 holds the row numbers
 
 // The nine range fields, in the order of the window and of the range file.
 enum RangeField : int {
@@ -35,7 +33,6 @@ inline constexpr const char* kStatusReady = "Готов ...";
 inline constexpr const char* kStatusReadyReading = "Готов ... ";
 inline constexpr const char* kStatusNoInput = "Нет входных данных для расчета";
 inline constexpr const char* kStatusBadFormat = "Неправильный формат файла";
-inline constexpr const char* kStatusCancelled = "Расчет прерван";
 
 struct Workspace {
   // Texts of the main window.
@@ -52,6 +49,7 @@ struct Workspace {
   CalcRange calcRange;
   std::int32_t errorCode = 0;
   long double P = 0;
+  long double Bc = 0;  // mean modulus of the last run, tesla
 
   // Stored file names (bare companions, full data file name).
   std::string DataFileName;
@@ -62,7 +60,7 @@ struct Workspace {
   std::string decimalSeparator = ".";
 };
 
-// --- Main window operations (calc/Workspace.cpp) ---------------------------
+// --- Main window operations (session/Workspace.cpp) ---------------------------
 
 // Header row and row numbers of sgInput / sgOutput; unit-dependent headers
 // follow ws.tesla.
@@ -79,7 +77,7 @@ void ClearOutputData(Workspace& ws);
 // A new workspace in the state of the window right after start-up.
 void InitialiseWorkspace(Workspace& ws);
 
-// --- Input panel (calc/InputPanel.cpp) -------------------------------------
+// --- Input panel (session/InputPanel.cpp) -------------------------------------
 
 // Counts the leading complete coil rows, converts them into ws.coils with R
 // and U derived and, when n >= 1, the range texts into ws.calcRange.

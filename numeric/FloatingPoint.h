@@ -27,18 +27,12 @@
 #include <limits>
 #include <type_traits>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Zelmar needs long double to be the x87 80-bit extended format");
 
 namespace zelmar {
-
-// Magnetic constant, 4*pi and pi as the fixed literals of the program (not
-// the true values): every text the program writes depends on them.
-inline constexpr long double kMu0 = 1.25663704E-6L;
-inline constexpr long double kFourPi = 12.5663704L;
-inline constexpr long double kPi = 3.1415926L;
 
 [[noreturn]] void RaiseFault(FloatingPointError::Kind kind);
 

@@ -1,11 +1,11 @@
-#include "calc/FieldPlots.h"
+#include "plots/FieldPlots.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 #include "model/SystemField.h"
 
 namespace zelmar {

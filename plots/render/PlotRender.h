@@ -11,7 +11,7 @@
 #include <QString>
 #include <vector>
 
-#include "calc/FieldPlots.h"
+#include "plots/FieldPlots.h"
 
 class QPainter;
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "calc/Errors.h"
-#include "calc/FloatingPoint.h"
+#include "numeric/Errors.h"
+#include "numeric/FloatingPoint.h"
 #include "calc/NumberText.h"
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 
 namespace zelmar {
 

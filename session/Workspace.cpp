@@ -1,4 +1,4 @@
-#include "calc/Workspace.h"
+#include "session/Workspace.h"
 
 #include "calc/NumberText.h"
 

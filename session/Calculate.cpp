@@ -1,11 +1,10 @@
-#include "calc/FieldMap.h"
-
-#include "calc/FieldMapEngine.h"
+#include "session/Calculate.h"
 
 namespace zelmar {
 
-void CalculateField(Workspace& ws, const RunControl& control) {
-  engine::CalculateField(ws, control, engine::Options{});
+void CalculateField(Workspace& ws, const RunControl& control, const engine::Options& options) {
+  CalculateField(FieldMapInput{ws.coils, ws.calcRange, UnitOf(ws.tesla), ws.decimalSeparator},
+                 FieldMapOutput{ws.sgOutput, ws.eBav, ws.eP, ws.Bc, ws.P}, control, options);
 }
 
 void CalculateCommand(Workspace& ws, const RunControl& control) {

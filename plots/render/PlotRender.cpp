@@ -1,4 +1,4 @@
-#include "ui/PlotRender.h"
+#include "plots/render/PlotRender.h"
 
 #include <QFile>
 #include <QFileInfo>
