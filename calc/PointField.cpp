@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 #include "model/CoilField.h"
 #include "model/SystemField.h"
 

@@ -21,7 +21,7 @@
 #include <span>
 
 #include "calc/FieldMap.h"
-#include "calc/Errors.h"
+#include "numeric/Errors.h"
 #include "model/CoilTable.h"
 
 namespace zelmar {

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "calc/FloatingPoint.h"
+#include "numeric/FloatingPoint.h"
 #include "model/SystemField.h"
 
 namespace zelmar {
