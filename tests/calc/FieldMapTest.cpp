@@ -215,7 +215,12 @@ TEST_P(EngineMatchesLiteral, SameCellsTextsAndErrors) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, EngineMatchesLiteral, ::testing::Values(1u, 3u));
+std::string ThreadsName(const ::testing::TestParamInfo<unsigned>& info) {
+  const char* const names[] = {"NoThread", "OneThread", "TwoThreads", "ThreeThreads"};
+  return info.param < 4 ? std::string(names[info.param]) : "Threads" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, EngineMatchesLiteral, ::testing::Values(1u, 3u), ThreadsName);
 
 // --- Edge cases of the run -------------------------------------------------
 

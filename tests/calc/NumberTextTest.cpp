@@ -69,6 +69,11 @@ const GeneralCase kGeneralCases[] = {
     {"1E-4931", "1E-4931", "1E-4931"},
 };
 
+// Parameterised suites run once with each decimal separator, named by it.
+std::string SeparatorName(const ::testing::TestParamInfo<std::string>& info) {
+  return info.param == "." ? "Point" : "Comma";
+}
+
 class GeneralForms : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(GeneralForms, ValuesReadFromTextsAreWrittenInBothForms) {
@@ -94,7 +99,7 @@ TEST_P(GeneralForms, IntegersInTheFourDigitForm) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, GeneralForms, ::testing::Values(".", ","));
+INSTANTIATE_TEST_SUITE_P(Separators, GeneralForms, ::testing::Values(".", ","), SeparatorName);
 
 TEST(WriteReal, ExtremesOfTheRange) {
   constexpr long double kMin = std::numeric_limits<long double>::min();
@@ -215,7 +220,7 @@ TEST_P(ReadingReals, NegativeZeroAndSeparatorAlone) {
   EXPECT_EQ(WriteGeneral4(minusZero, sep), "0");
 }
 
-INSTANTIATE_TEST_SUITE_P(Separators, ReadingReals, ::testing::Values(".", ","));
+INSTANTIATE_TEST_SUITE_P(Separators, ReadingReals, ::testing::Values(".", ","), SeparatorName);
 
 TEST(ReadReal, TinyMagnitudesBecomeDenormalOrZero) {
   const long double denormal = ReadReal("1E-4940", ".");

@@ -309,7 +309,12 @@ TEST_P(FullDiskAt, EachFileLeavesTheEarlierSaveIntact) {
   EXPECT_EQ(test::Snapshot(disk.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, FullDiskAt, ::testing::Values(0, 1, 2));
+std::string FreePagesName(const ::testing::TestParamInfo<int>& info) {
+  const char* const names[] = {"NoFreePage", "OneFreePage", "TwoFreePages"};
+  return std::string(names[info.param]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FullDiskAt, ::testing::Values(0, 1, 2), FreePagesName);
 
 // A file size limit (RLIMIT_FSIZE) is a full disk for the file that passes it.
 TEST(SaveFaults, FileSizeLimitIsDiskFull) {

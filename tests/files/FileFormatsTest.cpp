@@ -74,6 +74,7 @@ TEST(RangeFile, StartTextsInBothFormats) {
 }
 
 struct RangeLineCase {
+  const char* name;
   std::string separator;
   std::string line;
   std::string fieldsAfter;  // the nine texts joined by "|"
@@ -102,16 +103,17 @@ TEST_P(RangeLine, SetsFieldsInOrderUntilAnItemIsMissing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RangeLine,
     ::testing::Values(
-        RangeLineCase{".", "1;2;0,5;3;4;0.5;5;6;0.5", "1|2|0.5|3|4|0.5|5|6|0.5", -1},
-        RangeLineCase{",", "1;2;0,5;3;4;0.5;5;6;0.5", "1|2|0,5|3|4|0,5|5|6|0,5", -1},
-        RangeLineCase{".", "", "0|0|0.1|0|0|0.1|0|0|0.1", 0},
-        RangeLineCase{".", "1;2;3;4;5", "1|2|3|4|5|0.1|0|0|0.1", 5},
-        RangeLineCase{".", "1;2;3;4;5;6;7;8;9;", "1|2|3|4|5|6|7|8|9", -1},
-        RangeLineCase{".", "1;2;3;4;5;6;7;8;9;10", "1|2|3|4|5|6|7|8|9", -1},
-        RangeLineCase{".", "1;;3;4;5;6;7;8;9", "1||3|4|5|6|7|8|9", -1},
+        RangeLineCase{"PointSeparatorReplacesCommas", ".", "1;2;0,5;3;4;0.5;5;6;0.5", "1|2|0.5|3|4|0.5|5|6|0.5", -1},
+        RangeLineCase{"CommaSeparatorReplacesPoints", ",", "1;2;0,5;3;4;0.5;5;6;0.5", "1|2|0,5|3|4|0,5|5|6|0,5", -1},
+        RangeLineCase{"EmptyLineSetsNothing", ".", "", "0|0|0.1|0|0|0.1|0|0|0.1", 0},
+        RangeLineCase{"FiveItemsSetFiveFields", ".", "1;2;3;4;5", "1|2|3|4|5|0.1|0|0|0.1", 5},
+        RangeLineCase{"TrailingSeparatorIsIgnored", ".", "1;2;3;4;5;6;7;8;9;", "1|2|3|4|5|6|7|8|9", -1},
+        RangeLineCase{"TenthItemIsIgnored", ".", "1;2;3;4;5;6;7;8;9;10", "1|2|3|4|5|6|7|8|9", -1},
+        RangeLineCase{"InnerEmptyItemIsKept", ".", "1;;3;4;5;6;7;8;9", "1||3|4|5|6|7|8|9", -1},
         // A trailing empty value is lost to the splitter, so it is missing.
-        RangeLineCase{".", "1;2;3;4;5;6;7;8;", "1|2|3|4|5|6|7|8|0.1", 8},
-        RangeLineCase{"'", "1;2;3", "0|0|0.1|0|0|0.1|0|0|0.1", -1}));
+        RangeLineCase{"TrailingEmptyItemIsMissing", ".", "1;2;3;4;5;6;7;8;", "1|2|3|4|5|6|7|8|0.1", 8},
+        RangeLineCase{"OtherSeparatorLeavesTheRangeAsItWas", "'", "1;2;3", "0|0|0.1|0|0|0.1|0|0|0.1", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class ResultsFile : public ::testing::Test {
  protected:

@@ -102,7 +102,10 @@ TEST_P(PlaneExtraction, EachCellShowsItsOwnGridPoint) {
 INSTANTIATE_TEST_SUITE_P(FieldPlots, PlaneExtraction,
                          ::testing::Values(PlaneCase{PlotPlane::XY, 4}, PlaneCase{PlotPlane::XZ, 2},
                                            PlaneCase{PlotPlane::YZ, 3},
-                                           PlaneCase{PlotPlane::XY, 1}));
+                                           PlaneCase{PlotPlane::XY, 1}),
+                         [](const auto& info) {
+                           return std::string(PlaneName(info.param.plane)) + "AtLevel" + std::to_string(info.param.level);
+                         });
 
 TEST(FieldPlots, ProfilesFollowOneGridLine) {
   const FieldPlotData data = Indexed();
