@@ -507,6 +507,159 @@ std::int64_t ChunkPointsFor(const Options& options, int coils) {
   return std::clamp<std::int64_t>(target, 64, 4096);
 }
 
+// The grid of a range; a grid that 32-bit level counts and row numbers
+// cannot hold is refused before anything is written.
+Grid GridOf(const CalcRange& r) {
+  const std::int64_t qx = LevelQuotient(r.Xmin, r.Xmax, r.StepX);
+  const std::int64_t qy = LevelQuotient(r.Ymin, r.Ymax, r.StepY);
+  const std::int64_t qz = LevelQuotient(r.Zmin, r.Zmax, r.StepZ);
+  if (GridTooLarge(qx, qy, qz)) throw InputError(StatusTextOf(kCheckGridTooLarge));
+  Grid g{r.Xmin, r.Ymin, r.Zmin, r.StepX, r.StepY, r.StepZ, LevelCountOf(qx), LevelCountOf(qy), LevelCountOf(qz), 0};
+  g.total = g.nx >= 1 && g.ny >= 1 && g.nz >= 1 ? std::int64_t{g.nx} * g.ny * g.nz : 0;
+  return g;
+}
+
+// Each coil's constants, once; a fault among them is remembered, and the
+// literal evaluation names it at the first point.
+void ComputeCoilConstants(Setup& s) {
+  const int n = s.coils->n;
+  s.constants.resize(std::max(n, 0) + 1);
+  ClearFaultFlags();
+  for (int i = 1; i <= n; ++i) {
+    s.constants[i] = CoilConstantsOf<long double>(*s.coils, i);
+    Materialize(s.constants[i]);
+  }
+  s.constantsFault = FaultFlagsRaised();
+}
+
+// The store of the observable points. The calling thread keeps one from run
+// to run: a few megabytes that would otherwise be allocated and touched anew.
+// A run started from a progress callback of another gets its own.
+class HeadStore {
+ public:
+  explicit HeadStore(std::int64_t count) : useKept_(!keptInUse_) {
+    keptInUse_ = true;
+    std::vector<HeadPoint>& store = useKept_ ? kept_ : own_;
+    if (store.size() < static_cast<std::size_t>(count)) store.resize(static_cast<std::size_t>(count));
+    data_ = store.data();
+  }
+  HeadStore(const HeadStore&) = delete;
+  HeadStore& operator=(const HeadStore&) = delete;
+  ~HeadStore() {
+    if (useKept_) keptInUse_ = false;
+  }
+  HeadPoint* data() const { return data_; }
+
+ private:
+  static thread_local std::vector<HeadPoint> kept_;
+  static thread_local bool keptInUse_;
+  bool useKept_;
+  std::vector<HeadPoint> own_;
+  HeadPoint* data_;
+};
+thread_local std::vector<HeadPoint> HeadStore::kept_;
+thread_local bool HeadStore::keptInUse_ = false;
+
+// What the run's control asks for, in the form the passes use.
+class Progress {
+ public:
+  Progress(const RunControl& control, std::int64_t total) : control_(control), total_(total) {}
+  bool Cancelled() const { return control_.cancel && control_.cancel->load(std::memory_order_relaxed); }
+  void FirstPass(std::int64_t done) const {
+    if (control_.progress) control_.progress(kFirstPassShare * static_cast<double>(done) / static_cast<double>(total_));
+  }
+  void Finished() const {
+    if (control_.progress) control_.progress(1.0);
+  }
+  // The samples end with the last point evaluated before a stop.
+  void KeepSamples(std::int64_t count) const {
+    if (control_.samples) control_.samples->resize(static_cast<std::size_t>(count));
+  }
+
+ private:
+  const RunControl& control_;
+  std::int64_t total_;
+};
+
+struct FirstPassResult {
+  long double Bc = 0;
+  Fault independent;  // first Bc-independent pass-2 fault
+  bool tiny = false;  // some modulus below Options::tinyModulus
+};
+
+// Every point evaluated once, in chunks on the workers; the mean applied in
+// grid order on this thread. A point whose modulus faults ends the run.
+FirstPassResult FirstPass(const Setup& s, std::int64_t evaluated, std::int64_t chunkPoints, unsigned threads,
+                          const Progress& progress) {
+  FirstPassResult result;
+  ChunkPipeline pipeline(s, EvaluateChunk, 0, evaluated, chunkPoints, threads);
+  std::int64_t done = 0;
+  while (Chunk* c = pipeline.Next()) {
+    if (progress.Cancelled()) {
+      progress.KeepSamples(done);
+      throw RunCancelled();
+    }
+    if (c->error) std::rethrow_exception(c->error);
+    const std::int64_t usable = c->pass1.Any() ? c->pass1.point - c->first : c->count;
+    result.Bc = ApplyMean(result.Bc, c->term.data(), c->ratio.data(), usable);
+    if (c->pass1.Any()) {
+      progress.KeepSamples(c->pass1.point);
+      throw FloatingPointError(c->pass1.kind);
+    }
+    result.tiny = result.tiny || c->tiny;
+    if (!result.independent.Any()) result.independent = c->pass2;
+    done += c->count;
+    progress.FirstPass(done);
+  }
+  return result;
+}
+
+// The first deviation fault, now that Bc is known.
+//
+// Past the head a deviation can only fault when some modulus is so small
+// that the recurrence rounds in the subnormal range: otherwise every
+// operation keeps its relative error, Bc is at least about max(B)/points
+// and |d| stays below 100 * 2^31; a Bc of 0 means every modulus is 0 and
+// the first deviation faults. (A modulus is a square root of a sum of
+// squares, so it is 0 or above 2^-8230: this is a safeguard.) Then the
+// points past the head are evaluated again with Bc known.
+Fault FirstDeviationFault(const Setup& s, bool tiny, std::int64_t chunkPoints, unsigned threads,
+                          const Progress& progress) {
+  for (std::int64_t p = 0; p < s.headCount; ++p) {
+    if (auto kind = DeviationOf(s.head[p].B, s.Bc, s.head[p].deviation)) return Fault{p, kResultDeviation, *kind};
+  }
+  if (!tiny || s.grid.total <= kHeadPoints) return Fault{};
+  ChunkPipeline pipeline(s, EvaluateDeviations, kHeadPoints, s.grid.total, chunkPoints, threads);
+  while (Chunk* c = pipeline.Next()) {
+    if (progress.Cancelled()) throw RunCancelled();
+    if (c->error) std::rethrow_exception(c->error);
+    if (c->pass2.Any()) return c->pass2;
+  }
+  return Fault{};
+}
+
+// The result rows in the order of the second pass, up to the cell before
+// `stop`.
+void WriteRows(const Setup& s, const Fault& stop, TextTable& rows, const Progress& progress) {
+  const std::string& sep = *s.decimalSeparator;
+  const std::int64_t count = stop.Any() ? std::min(stop.point + 1, s.headCount) : s.headCount;
+  for (std::int64_t p = 0; p < count; ++p) {
+    if (p % kRowsPerCancelTest == kRowsPerCancelTest - 1 && progress.Cancelled()) throw RunCancelled();
+    HeadPoint& h = s.head[p];
+    const std::array<long double, 8> values = TextValuesOf(h);
+    const int columns = p == stop.point ? stop.column - 1 : kResultColumnCount;
+    const int row = static_cast<int>(p + 1);
+    for (int col = kResultX; col <= columns; ++col) {
+      if (col == kResultDeviation) {
+        rows.SetCell(col, row, WriteGeneral4(static_cast<long double>(h.deviation), sep));
+      } else {
+        const int i = TextIndexOf(col);
+        rows.SetCell(col, row, h.formatted ? std::move(h.texts[i]) : WriteGeneral4(values[i], sep));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace engine
@@ -515,146 +668,45 @@ void CalculateField(const FieldMapInput& input, const FieldMapOutput& output, co
                     const engine::Options& options) {
   using namespace engine;
   ResetFloatingPointControl();
-  const CalcRange& r = input.range;
-  const std::int64_t qx = LevelQuotient(r.Xmin, r.Xmax, r.StepX);
-  const std::int64_t qy = LevelQuotient(r.Ymin, r.Ymax, r.StepY);
-  const std::int64_t qz = LevelQuotient(r.Zmin, r.Zmax, r.StepZ);
-  if (GridTooLarge(qx, qy, qz)) throw InputError(StatusTextOf(kCheckGridTooLarge));
-
   Setup s;
   s.coils = &input.coils;
-  Grid& g = s.grid;
-  g = Grid{r.Xmin, r.Ymin, r.Zmin, r.StepX, r.StepY, r.StepZ,
-           LevelCountOf(qx), LevelCountOf(qy), LevelCountOf(qz), 0};
-  g.total = g.nx >= 1 && g.ny >= 1 && g.nz >= 1 ? std::int64_t{g.nx} * g.ny * g.nz : 0;
+  s.grid = GridOf(input.range);
   s.unitFactor = UnitFactorOf(input.unit);
   s.tinyModulus = options.tinyModulus;
   s.decimalSeparator = &input.decimalSeparator;
+  const Grid& g = s.grid;
 
   const std::optional<LevelStop> levelStop = FirstLevelFault(g);
   const std::int64_t evaluated = levelStop ? std::min(levelStop->point, g.total) : g.total;
+  ComputeCoilConstants(s);
 
-  const int n = input.coils.n;
-  s.constants.resize(std::max(n, 0) + 1);
-  ClearFaultFlags();
-  for (int i = 1; i <= n; ++i) {
-    s.constants[i] = CoilConstantsOf<long double>(input.coils, i);
-    Materialize(s.constants[i]);
-  }
-  s.constantsFault = FaultFlagsRaised();
-
-  // The observable points' store is kept by the calling thread from run to
-  // run: a few megabytes that would otherwise be allocated and touched anew.
-  // A run started from a progress callback of another gets its own.
-  thread_local std::vector<HeadPoint> keptStore;
-  thread_local bool keptStoreInUse = false;
-  std::vector<HeadPoint> ownStore;
-  const bool useKept = !keptStoreInUse;
-  std::vector<HeadPoint>& headStore = useKept ? keptStore : ownStore;
-  struct Release {
-    bool active;
-    ~Release() {
-      if (active) keptStoreInUse = false;
-    }
-  } release{useKept};
-  keptStoreInUse = true;
   s.headCount = std::min(g.total, kHeadPoints);
-  if (headStore.size() < static_cast<std::size_t>(s.headCount)) headStore.resize(static_cast<std::size_t>(s.headCount));
-  HeadPoint* const head = headStore.data();
-  s.head = head;
+  HeadStore head(s.headCount);
+  s.head = head.data();
   if (control.samples) control.samples->resize(static_cast<std::size_t>(evaluated));
   s.samples = control.samples ? control.samples->data() : nullptr;
 
   const unsigned threads = control.threads ? control.threads : std::max(1u, std::thread::hardware_concurrency());
-  const std::int64_t chunkPoints = ChunkPointsFor(options, n);
-  auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
-  auto keepSamples = [&](std::int64_t count) {
-    if (control.samples) control.samples->resize(static_cast<std::size_t>(count));
-  };
+  const std::int64_t chunkPoints = ChunkPointsFor(options, input.coils.n);
+  const Progress progress(control, g.total);
 
-  // --- The first pass: every point evaluated once. ---
-  long double Bc = 0;
-  Fault independent;  // first Bc-independent pass-2 fault
-  bool tiny = false;
-  {
-    ChunkPipeline pipeline(s, EvaluateChunk, 0, evaluated, chunkPoints, threads);
-    std::int64_t done = 0;
-    while (Chunk* c = pipeline.Next()) {
-      if (cancelled()) {
-        keepSamples(done);
-        throw RunCancelled();
-      }
-      if (c->error) std::rethrow_exception(c->error);
-      const std::int64_t usable = c->pass1.Any() ? c->pass1.point - c->first : c->count;
-      Bc = ApplyMean(Bc, c->term.data(), c->ratio.data(), usable);
-      if (c->pass1.Any()) {
-        keepSamples(c->pass1.point);
-        throw FloatingPointError(c->pass1.kind);
-      }
-      tiny = tiny || c->tiny;
-      if (!independent.Any()) independent = c->pass2;
-      done += c->count;
-      if (control.progress) control.progress(kFirstPassShare * static_cast<double>(done) / static_cast<double>(g.total));
-    }
-  }
+  const FirstPassResult first = FirstPass(s, evaluated, chunkPoints, threads, progress);
   if (levelStop) throw FloatingPointError(levelStop->kind);
-  s.Bc = Bc;
+  s.Bc = first.Bc;
+  const Fault deviation = FirstDeviationFault(s, first.tiny, chunkPoints, threads, progress);
+  const Fault stop = deviation.Before(first.independent) ? deviation : first.independent;
 
-  // --- The deviations, now that Bc is known. ---
-  Fault deviation;
-  for (std::int64_t p = 0; p < s.headCount; ++p) {
-    if (auto kind = DeviationOf(head[p].B, Bc, head[p].deviation)) {
-      deviation = Fault{p, kResultDeviation, *kind};
-      break;
-    }
-  }
-  // Past the head a deviation can only fault when some modulus is so small
-  // that the recurrence rounds in the subnormal range: otherwise every
-  // operation keeps its relative error, Bc is at least about max(B)/points
-  // and |d| stays below 100 * 2^31; a Bc of 0 means every modulus is 0 and
-  // the first deviation faults. (A modulus is a square root of a sum of
-  // squares, so it is 0 or above 2^-8230: this is a safeguard.) Then the
-  // points past the head are evaluated again with Bc known.
-  if (!deviation.Any() && tiny && g.total > kHeadPoints) {
-    ChunkPipeline pipeline(s, EvaluateDeviations, kHeadPoints, g.total, chunkPoints, threads);
-    while (Chunk* c = pipeline.Next()) {
-      if (cancelled()) throw RunCancelled();
-      if (c->error) std::rethrow_exception(c->error);
-      if (c->pass2.Any()) {
-        deviation = c->pass2;
-        break;
-      }
-    }
-  }
-  const Fault stop = deviation.Before(independent) ? deviation : independent;
-
-  // --- Writing, in the order of the second pass. ---
-  const std::string& sep = input.decimalSeparator;
-  const long double BcShown = Evaluate([&]<class T>() { return T(Bc) * T(s.unitFactor); });
-  output.Bc = Bc;
-  output.BcText = WriteGeneral4(BcShown, sep);
+  // Bc and P are written before the rows, as the second pass begins.
+  const long double BcShown = Evaluate([&]<class T>() { return T(s.Bc) * T(s.unitFactor); });
+  output.Bc = s.Bc;
+  output.BcText = WriteGeneral4(BcShown, input.decimalSeparator);
   output.power = 0;
   output.power = SystemPower(input.coils);
-  output.powerText = WriteGeneral4(output.power, sep);
+  output.powerText = WriteGeneral4(output.power, input.decimalSeparator);
 
-  const std::int64_t rows = stop.Any() ? std::min(stop.point + 1, s.headCount) : s.headCount;
-  for (std::int64_t p = 0; p < rows; ++p) {
-    if (p % kRowsPerCancelTest == kRowsPerCancelTest - 1 && cancelled()) throw RunCancelled();
-    HeadPoint& h = head[p];
-    const std::array<long double, 8> values = TextValuesOf(h);
-    const int columns = p == stop.point ? stop.column - 1 : kResultColumnCount;
-    const int row = static_cast<int>(p + 1);
-    for (int col = kResultX; col <= columns; ++col) {
-      if (col == kResultDeviation) {
-        output.rows.SetCell(col, row, WriteGeneral4(static_cast<long double>(h.deviation), sep));
-      } else {
-        const int i = TextIndexOf(col);
-        output.rows.SetCell(col, row, h.formatted ? std::move(h.texts[i]) : WriteGeneral4(values[i], sep));
-      }
-    }
-  }
+  WriteRows(s, stop, output.rows, progress);
   if (stop.Any()) throw FloatingPointError(stop.kind);
-  if (control.progress) control.progress(1.0);
+  progress.Finished();
 }
 
 }  // namespace zelmar

@@ -1,5 +1,6 @@
 #include "calc/NumberText.h"
 
+#include <algorithm>
 #include <langinfo.h>
 #include <locale.h>
 
@@ -79,6 +80,13 @@ long double ScaleByPowerOfTen(long double t, int k) {
   return t;
 }
 
+// An exponent is read up to the first digit that brings it to this value or
+// more; any digit after that rejects the text.
+constexpr long long kExponentReadLimit = 500;
+// Scalings below 10^-100000 are all alike (every quotient is zero) and keep
+// the scale within an int.
+constexpr long long kLowestScale = -100000;
+
 bool TryReadReal(std::string_view text, std::string_view decimalSeparator, long double& value) {
   const std::string_view separator = SeparatorOrDot(decimalSeparator);
   const std::size_t size = text.size();
@@ -120,9 +128,7 @@ bool TryReadReal(std::string_view text, std::string_view decimalSeparator, long 
       negativeExponent = text[pos] == '-';
       ++pos;
     }
-    // The digit that brings the exponent to 500 or more is the last one read;
-    // any further digit is left over and rejects the text.
-    while (pos < size && IsDigit(text[pos]) && exponent < 500) {
+    while (pos < size && IsDigit(text[pos]) && exponent < kExponentReadLimit) {
       exponent = exponent * 10 + (text[pos] - '0');
       ++pos;
     }
@@ -134,7 +140,7 @@ bool TryReadReal(std::string_view text, std::string_view decimalSeparator, long 
 
   long long k = exponent - fractionDigits;
   // Far beyond the range every quotient is zero and every product infinite.
-  if (k < -100000) k = -100000;
+  if (k < kLowestScale) k = kLowestScale;
   long double result = ScaleByPowerOfTen(mantissa, static_cast<int>(k));
   // An overflow, in the digits or in the scaling, rejects the text.
   if (!std::isfinite(result)) return false;
@@ -207,24 +213,32 @@ std::int32_t ReadInteger(std::string_view text) {
   return static_cast<std::int32_t>(bits);
 }
 
-std::string WriteReal(long double value, int digits, int exponentDigits,
-                      std::string_view decimalSeparator) {
-  const std::string_view separator = SeparatorOrDot(decimalSeparator);
-  const long double magnitude = std::fabs(value);
-  if (!(magnitude >= std::numeric_limits<long double>::min())) return "0";
-  if (!std::isfinite(magnitude)) return "0";  // never reached: the arithmetic faults first
-  const int precision = digits < 1 ? 1 : (digits > 18 ? 18 : digits);
+namespace {
 
-  // E with 10^(E-1) <= |v| < 10^E, and the 18 leading digits |v|*10^(18-E).
-  // E is first estimated from the binary exponent (off by at most one) and
-  // corrected by the size of the scaled value: its rounding errors are far
-  // below one unit of the 18th digit, so a scaled value strictly between
-  // 10^17 and 10^18 settles E.
+// log10(2): the decimal exponent of a binary one.
+constexpr double kLog10Of2 = 0.30102999566398119521;
+// WriteReal works with this many leading digits and then rounds once more.
+constexpr int kLeadingDigits = 18;
+
+// A magnitude as kLeadingDigits decimal digits d1 d2 ... and its decimal
+// exponent E: |v| = 0.d1d2... * 10^E, rounded to the digits kept.
+struct LeadingDigits {
+  char digits[kLeadingDigits + 1];
+  int E;
+  int count;  // digits in use after rounding (trailing zeros dropped)
+};
+
+// E with 10^(E-1) <= |v| < 10^E, and the 18 leading digits |v|*10^(18-E).
+// E is first estimated from the binary exponent (off by at most one) and
+// corrected by the size of the scaled value: its rounding errors are far
+// below one unit of the 18th digit, so a scaled value strictly between
+// 10^17 and 10^18 settles E.
+LeadingDigits LeadingDigitsOf(long double magnitude) {
   int binaryExponent;
   std::frexp(magnitude, &binaryExponent);
-  int E = static_cast<int>(std::floor((binaryExponent - 1) * 0.30102999566398119521)) + 1;
+  int E = static_cast<int>(std::floor((binaryExponent - 1) * kLog10Of2)) + 1;
   constexpr long double kLow = 1e17L, kHigh = 1e18L;
-  long double scaled = RoundToIntegral(ScaleByPowerOfTen(magnitude, 18 - E));
+  long double scaled = RoundToIntegral(ScaleByPowerOfTen(magnitude, kLeadingDigits - E));
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (scaled < kLow) {
       --E;
@@ -233,7 +247,7 @@ std::string WriteReal(long double value, int digits, int exponentDigits,
     } else {
       break;
     }
-    scaled = RoundToIntegral(ScaleByPowerOfTen(magnitude, 18 - E));
+    scaled = RoundToIntegral(ScaleByPowerOfTen(magnitude, kLeadingDigits - E));
   }
   if (scaled == kHigh) {
     scaled = kLow;
@@ -241,73 +255,107 @@ std::string WriteReal(long double value, int digits, int exponentDigits,
   } else if (scaled == kLow) {
     // |v| may lie just below 10^(E-1): then E-1 is its exponent, unless the
     // 18 digits at E-1 round up to 10^18 again.
-    const long double below = RoundToIntegral(ScaleByPowerOfTen(magnitude, 19 - E));
+    const long double below = RoundToIntegral(ScaleByPowerOfTen(magnitude, kLeadingDigits + 1 - E));
     if (below < kHigh) {
       scaled = below;
       --E;
     }
   }
 
-  char digitText[19];
+  LeadingDigits d{};
+  d.E = E;
+  d.count = kLeadingDigits;
   std::uint64_t leading = static_cast<std::uint64_t>(scaled);
-  for (int i = 17; i >= 0; --i) {
-    digitText[i] = static_cast<char>('0' + leading % 10);
+  for (int i = kLeadingDigits - 1; i >= 0; --i) {
+    d.digits[i] = static_cast<char>('0' + leading % 10);
     leading /= 10;
   }
-  int count = precision;
-  if (precision < 18 && digitText[precision] >= '5') {
+  return d;
+}
+
+// Rounds the digits half up to `precision` and drops trailing zeros.
+void RoundToPrecision(LeadingDigits& d, int precision) {
+  d.count = precision;
+  if (precision < kLeadingDigits && d.digits[precision] >= '5') {
     int i = precision - 1;
-    while (i >= 0 && digitText[i] == '9') {
-      digitText[i] = '0';
+    while (i >= 0 && d.digits[i] == '9') {
+      d.digits[i] = '0';
       --i;
     }
     if (i >= 0) {
-      ++digitText[i];
+      ++d.digits[i];
     } else {
-      digitText[0] = '1';
-      count = 1;
-      ++E;
+      d.digits[0] = '1';
+      d.count = 1;
+      ++d.E;
     }
   }
-  while (count > 1 && digitText[count - 1] == '0') --count;
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+// "0.000ddd", "ddd00" or "dd.ddd".
+void AppendFixed(std::string& out, const LeadingDigits& d, std::string_view separator) {
+  const auto count = static_cast<std::size_t>(d.count);
+  if (d.E <= 0) {
+    out.push_back('0');
+    out.append(separator);
+    out.append(static_cast<std::size_t>(-d.E), '0');
+    out.append(d.digits, count);
+  } else if (d.count <= d.E) {
+    out.append(d.digits, count);
+    out.append(static_cast<std::size_t>(d.E - d.count), '0');
+  } else {
+    const auto whole = static_cast<std::size_t>(d.E);
+    out.append(d.digits, whole);
+    out.append(separator);
+    out.append(d.digits + whole, count - whole);
+  }
+}
+
+// "d.dddE-0005": the exponent with at least exponentDigits digits.
+void AppendScientific(std::string& out, const LeadingDigits& d, int exponentDigits, std::string_view separator) {
+  out.push_back(d.digits[0]);
+  if (d.count > 1) {
+    out.append(separator);
+    out.append(d.digits + 1, static_cast<std::size_t>(d.count - 1));
+  }
+  out.push_back('E');
+  int shown = d.E - 1;
+  if (shown < 0) {
+    out.push_back('-');
+    shown = -shown;
+  }
+  char exponentText[12];
+  int length = 0;
+  do {
+    exponentText[length++] = static_cast<char>('0' + shown % 10);
+    shown /= 10;
+  } while (shown != 0);
+  for (int i = length; i < exponentDigits; ++i) out.push_back('0');
+  while (length > 0) out.push_back(exponentText[--length]);
+}
+
+}  // namespace
+
+std::string WriteReal(long double value, int digits, int exponentDigits,
+                      std::string_view decimalSeparator) {
+  const std::string_view separator = SeparatorOrDot(decimalSeparator);
+  const long double magnitude = std::fabs(value);
+  if (!(magnitude >= std::numeric_limits<long double>::min())) return "0";
+  if (!std::isfinite(magnitude)) return "0";  // never reached: the arithmetic faults first
+  const int precision = std::clamp(digits, 1, kLeadingDigits);
+
+  LeadingDigits d = LeadingDigitsOf(magnitude);
+  RoundToPrecision(d, precision);
 
   std::string out;
   out.reserve(static_cast<std::size_t>(precision) + 12 + separator.size());
   if (value < 0) out.push_back('-');
-  if (E >= -3 && E <= precision) {
-    if (E <= 0) {
-      out.push_back('0');
-      out.append(separator);
-      out.append(static_cast<std::size_t>(-E), '0');
-      out.append(digitText, static_cast<std::size_t>(count));
-    } else if (count <= E) {
-      out.append(digitText, static_cast<std::size_t>(count));
-      out.append(static_cast<std::size_t>(E - count), '0');
-    } else {
-      out.append(digitText, static_cast<std::size_t>(E));
-      out.append(separator);
-      out.append(digitText + E, static_cast<std::size_t>(count - E));
-    }
+  // Fixed notation from 0.0001 up to `precision` whole digits.
+  if (d.E >= -3 && d.E <= precision) {
+    AppendFixed(out, d, separator);
   } else {
-    out.push_back(digitText[0]);
-    if (count > 1) {
-      out.append(separator);
-      out.append(digitText + 1, static_cast<std::size_t>(count - 1));
-    }
-    out.push_back('E');
-    int shown = E - 1;
-    if (shown < 0) {
-      out.push_back('-');
-      shown = -shown;
-    }
-    char exponentText[12];
-    int length = 0;
-    do {
-      exponentText[length++] = static_cast<char>('0' + shown % 10);
-      shown /= 10;
-    } while (shown != 0);
-    for (int i = length; i < exponentDigits; ++i) out.push_back('0');
-    while (length > 0) out.push_back(exponentText[--length]);
+    AppendScientific(out, d, exponentDigits, separator);
   }
   return out;
 }

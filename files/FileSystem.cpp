@@ -226,20 +226,56 @@ FileReplacement::~FileReplacement() {
   }
 }
 
-void FileReplacement::Stage(const std::string& path, std::string_view bytes) {
-  std::string target = path;
-  struct stat st;
+namespace {
+
+// A pipe's reader gets this many waits of kPipeWaitMicroseconds to open its
+// end (two seconds in all) before writing to the pipe fails.
+constexpr int kPipeWaits = 200;
+constexpr useconds_t kPipeWaitMicroseconds = 10000;
+
+// Closes a descriptor when it goes out of scope, unless Close() reported the
+// outcome first.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now; a failing close is an error of `path` (EINTR is not: the
+  // descriptor is gone either way).
+  void Close(const std::string& path) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) ThrowInOut(errno, path);
+  }
+
+ private:
+  int fd_;
+};
+
+// The file a save to `path` writes: the path itself, or the file a symbolic
+// link there leads to (the link is kept). `exists` tells whether it exists,
+// `st` its status then.
+struct SaveTarget {
+  std::string name;
   bool exists = false;
-  if (::lstat(path.c_str(), &st) == 0) {
-    exists = true;
-    if (S_ISLNK(st.st_mode)) {
-      // Replace the file the link leads to and keep the link.
+  struct stat st {};
+};
+
+SaveTarget TargetOf(const std::string& path) {
+  SaveTarget t{path};
+  if (::lstat(path.c_str(), &t.st) == 0) {
+    t.exists = true;
+    if (S_ISLNK(t.st.st_mode)) {
       if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        target = resolved;
+        t.name = resolved;
         std::free(resolved);
-        if (::stat(target.c_str(), &st) != 0) ThrowInOut(errno, path);
+        if (::stat(t.name.c_str(), &t.st) != 0) ThrowInOut(errno, path);
       } else if (errno == ENOENT) {
-        exists = false;  // a dangling link: the new file takes its place
+        t.exists = false;  // a dangling link: the new file takes its place
       } else {
         ThrowInOut(errno, path);
       }
@@ -247,63 +283,66 @@ void FileReplacement::Stage(const std::string& path, std::string_view bytes) {
   } else if (errno != ENOENT) {
     ThrowInOut(errno, path);
   }
+  return t;
+}
 
-  if (exists && S_ISDIR(st.st_mode)) ThrowInOut(EISDIR, path);
-  // Renaming would replace a file that may not be written; refuse as
-  // opening it for writing would.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    ThrowInOut(errno, path);
+// Writes straight into a device or a pipe, which cannot be replaced. The
+// opening does not block: a pipe that nobody reads would hold the command for
+// ever, so a reader on its way gets two seconds to open its end; after that
+// the opening fails (ENXIO). The writes wait as usual, so that a reader gets
+// every byte.
+void WriteInPlace(const std::string& target, std::string_view bytes, const std::string& path) {
+  int fd;
+  for (int wait = 0;; ++wait) {
+    fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) break;
+    if (errno == ENXIO && wait < kPipeWaits) {
+      ::usleep(kPipeWaitMicroseconds);
+    } else if (errno != EINTR) {
+      ThrowInOut(errno, path);
+    }
   }
+  Descriptor file(fd);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowInOut(errno, path);
+  WriteAll(fd, bytes, path);
+  file.Close(path);
+}
 
-  if (exists && !S_ISREG(st.st_mode)) {
-    // Not blocking: a pipe that nobody reads would hold the command for
-    // ever. A reader on its way gets two seconds to open its end; after that
-    // the opening fails (ENXIO).
-    int fd;
-    for (int wait = 0;; ++wait) {
-      fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
-      if (fd >= 0) break;
-      if (errno == ENXIO && wait < 200) {
-        ::usleep(10000);
-      } else if (errno != EINTR) {
-        ThrowInOut(errno, path);
-      }
-    }
-    // The writes wait as usual, so that a reader gets every byte.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-      const int err = errno;
-      ::close(fd);
-      ThrowInOut(err, path);
-    }
-    try {
-      WriteAll(fd, bytes, path);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    if (::close(fd) != 0 && errno != EINTR) ThrowInOut(errno, path);
-    return;
-  }
-
+// Writes the bytes into a new temporary file beside the target, on the disk
+// before it is named; returns the temporary's name. Nothing is left behind on
+// a failure.
+std::string WriteTemporary(const SaveTarget& target, std::string_view bytes, const std::string& path) {
   std::string temporary;
-  const int fd = CreateTemporary(target, exists ? &st : nullptr, temporary);
+  Descriptor file(CreateTemporary(target.name, target.exists ? &target.st : nullptr, temporary));
   try {
-    WriteAll(fd, bytes, path);
+    WriteAll(file.get(), bytes, path);
     // The data must be on the disk before the name points at it, or a crash
     // soon after the rename could leave an empty file in place of a good one.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) ThrowInOut(errno, path);
+    if (::fsync(file.get()) != 0 && errno != EINVAL && errno != EROFS) ThrowInOut(errno, path);
+    file.Close(path);
   } catch (...) {
-    ::close(fd);
     ::unlink(temporary.c_str());
     throw;
   }
-  if (::close(fd) != 0 && errno != EINTR) {
-    const int err = errno;
-    ::unlink(temporary.c_str());
-    ThrowInOut(err, path);
+  return temporary;
+}
+
+}  // namespace
+
+void FileReplacement::Stage(const std::string& path, std::string_view bytes) {
+  const SaveTarget target = TargetOf(path);
+  if (target.exists && S_ISDIR(target.st.st_mode)) ThrowInOut(EISDIR, path);
+  // Renaming would replace a file that may not be written; refuse as
+  // opening it for writing would.
+  if (target.exists && ::faccessat(AT_FDCWD, target.name.c_str(), W_OK, AT_EACCESS) != 0) {
+    ThrowInOut(errno, path);
   }
-  staged_.push_back({temporary, target});
+  if (target.exists && !S_ISREG(target.st.st_mode)) {
+    WriteInPlace(target.name, bytes, path);
+    return;
+  }
+  staged_.push_back({WriteTemporary(target, bytes, path), target.name});
 }
 
 void FileReplacement::Commit() {
