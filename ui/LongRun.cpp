@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include <QHBoxLayout>
@@ -11,6 +12,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+#include <QApplication>
+#include <QEventLoop>
 #include <QVBoxLayout>
 
 #include "numeric/FloatingPoint.h"
@@ -27,7 +31,6 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Zelmar V1.0"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
-  setWindowModality(Qt::ApplicationModal);
 
   lProgress = new QLabel(QStringLiteral("Идет расчет ..."), this);
   lProgress->setObjectName(QStringLiteral("lProgress"));
@@ -65,10 +68,64 @@ void ProgressDialog::reject() {
   emit cancelRequested();
 }
 
+namespace {
+
+// Swallows the user's input to every window but the progress dialog while a
+// run goes on. Close requests, painting and timers pass.
+class InputBlocker : public QObject {
+ public:
+  explicit InputBlocker(const QWidget* dialog) : dialog_(dialog) {}
+
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TabletPress:
+      case QEvent::Drop:
+        return !InDialog(receiver);
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool InDialog(const QObject* receiver) const {
+    if (const auto* widget = qobject_cast<const QWidget*>(receiver)) {
+      return widget->window() == dialog_;
+    }
+    if (const auto* window = qobject_cast<const QWindow*>(receiver)) {
+      return window == dialog_->windowHandle();
+    }
+    return false;
+  }
+
+  const QWidget* dialog_;
+};
+
+}  // namespace
+
 LongRun::LongRun(QWidget* window) : QObject(window), window_(window) {}
+
+void LongRun::Cancel() {
+  if (dialog_ != nullptr) {
+    dialog_->reject();
+  } else if (cancel_ != nullptr) {
+    cancel_->store(true);
+  }
+}
 
 std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
                                 std::vector<zelmar::FieldSample>* samples) {
+  if (running_) throw std::logic_error("a run is already going on");
+
   struct State {
     std::mutex mutex;
     std::condition_variable ended;
@@ -85,6 +142,34 @@ std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
   };
   control.cancel = &state.cancel;
   control.samples = samples;
+
+  ProgressDialog dialog(window_);
+  connect(&dialog, &ProgressDialog::cancelRequested, &dialog,
+          [&state] { state.cancel.store(true); });
+  InputBlocker blocker(&dialog);
+  qApp->installEventFilter(&blocker);
+  running_ = true;
+  cancel_ = &state.cancel;
+  struct Ending {
+    LongRun* run;
+    InputBlocker* blocker;
+    ~Ending() {
+      qApp->removeEventFilter(blocker);
+      run->running_ = false;
+      run->cancel_ = nullptr;
+      run->dialog_ = nullptr;
+    }
+  } ending{this, &blocker};
+
+  bool shown = false;
+  auto show = [&] {
+    shown = true;
+    dialog_ = &dialog;
+    dialog.show();
+    dialog.activateWindow();
+    emit progressShown(&dialog);
+  };
+  if (delay_.count() <= 0) show();
 
   std::thread worker([&] {
     zelmar::ResetFloatingPointControl();
@@ -103,27 +188,39 @@ std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
   bool done;
   {
     std::unique_lock lock(state.mutex);
-    done = state.ended.wait_for(lock, delay_, [&] { return state.done; });
+    done = state.ended.wait_for(lock, shown ? std::chrono::milliseconds(0) : delay_,
+                                [&] { return state.done; });
   }
 
   if (!done) {
-    ProgressDialog dialog(window_);
-    connect(&dialog, &ProgressDialog::cancelRequested, &dialog,
-            [&state] { state.cancel.store(true); });
+    if (!shown) show();
+    QEventLoop loop;
     QTimer poll;
     poll.setInterval(kPollMilliseconds);
-    connect(&poll, &QTimer::timeout, &dialog, [&] {
+    connect(&poll, &QTimer::timeout, &loop, [&] {
       dialog.SetFraction(state.fraction.load(std::memory_order_relaxed));
       std::lock_guard lock(state.mutex);
-      if (state.done) dialog.accept();
+      if (state.done) loop.quit();
     });
     poll.start();
-    QTimer::singleShot(0, &dialog, [this, &dialog] { emit progressShown(&dialog); });
-    dialog.exec();
+    loop.exec(QEventLoop::DialogExec);
   }
 
   worker.join();
-  ws = std::move(*work);
+  if (shown) {
+    dialog.hide();
+    if (window_->isVisible()) window_->activateWindow();
+  }
+  bool cancelled = false;
+  if (state.error) {
+    try {
+      std::rethrow_exception(state.error);
+    } catch (const zelmar::RunCancelled&) {
+      cancelled = true;
+    } catch (...) {
+    }
+  }
+  if (!cancelled) ws = std::move(*work);
   return state.error;
 }
 

@@ -1,11 +1,15 @@
 // Runs a calculation command on a worker thread while the window stays
-// painted. The command works on a copy of the workspace, which replaces the
-// window's workspace when the run ends, so the views never read a table that
-// is being written. A run that lasts longer than a moment shows a modal
-// progress dialog with a Cancel button; nothing else in the program takes
-// input until the run has ended, so no other command can interleave.
+// painted. The command works on a copy of the workspace, so the views never
+// read a table that is being written; the copy replaces the window's
+// workspace when the run ends, unless the run was cancelled: then the window's
+// workspace is left exactly as it was before the command. A run that lasts
+// longer than a moment shows a progress dialog with a Cancel button; nothing
+// else in the program takes input until the run has ended, so no other
+// command can interleave. The windows are not blocked the modal way, so a
+// request to close the main window still reaches it (it cancels the run).
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <functional>
@@ -54,14 +58,21 @@ class LongRun : public QObject {
 
   explicit LongRun(QWidget* window);
 
-  // Runs `command` over a copy of `ws` and moves the copy back into `ws` when
-  // the run has ended, whichever way. When `samples` is given, the run puts
-  // the field at every grid point there. Returns the error that ended the
-  // run, or nullptr.
+  // Runs `command` over a copy of `ws`. When the run has ended the copy is
+  // moved into `ws`, except after a cancellation (RunCancelled), which leaves
+  // `ws` untouched. When `samples` is given, the run puts the field at every
+  // grid point there. Returns the error that ended the run, or nullptr.
   std::exception_ptr Run(zelmar::Workspace& ws, const Command& command,
                          std::vector<zelmar::FieldSample>* samples = nullptr);
 
-  // How long a run may take before the progress dialog appears.
+  // A run is going on (Run has not returned).
+  bool Running() const { return running_; }
+  // Asks the run that is going on to stop, as its Cancel button does.
+  void Cancel();
+
+  // How long a run may take before the progress dialog appears. With no
+  // delay the dialog is shown (and progressShown emitted) before the run
+  // starts.
   void SetDelay(std::chrono::milliseconds delay) { delay_ = delay; }
 
  signals:
@@ -71,6 +82,9 @@ class LongRun : public QObject {
  private:
   QWidget* window_;
   std::chrono::milliseconds delay_{500};
+  bool running_ = false;
+  std::atomic<bool>* cancel_ = nullptr;
+  ProgressDialog* dialog_ = nullptr;
 };
 
 }  // namespace zelmar::ui

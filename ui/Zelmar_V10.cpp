@@ -297,26 +297,38 @@ void TfZelmar_V10::Perform(const std::function<void()>& operation) {
 
 void TfZelmar_V10::PerformRun(const LongRun::Command& command) {
   StoreTexts();
+  // The status of a run that has begun; the stored status stays what it was
+  // in case the run is cancelled.
+  eReady->setText(Text(zelmar::kStatusReady));
   auto samples = std::make_shared<std::vector<zelmar::FieldSample>>();
-  std::exception_ptr error =
-      runner_->Run(ws_, command, tbPlots != nullptr ? samples.get() : nullptr);
-  // Only a run that went to its end has a sample for every point.
-  if (!error && !samples->empty()) {
-    lastRun_ = zelmar::FieldPlotSource{ws_.coils, ws_.calcRange, ws_.tesla, std::move(samples)};
-  } else {
-    lastRun_.samples.reset();
-  }
+  std::exception_ptr error = runner_->Run(ws_, command, samples.get());
+  bool cancelled = false;
   if (error) {
     try {
       std::rethrow_exception(error);
     } catch (const zelmar::RunCancelled&) {
-      // Cancelled by the user: what was written stays, the status says so.
-      ws_.eReady = zelmar::kStatusCancelled;
-      error = nullptr;
+      cancelled = true;
     } catch (...) {
     }
   }
+  if (cancelled) {
+    // The workspace is as it was before the command: the result table still
+    // holds the last run. Only the status tells what happened.
+    ws_.eReady = zelmar::kStatusCancelled;
+    error = nullptr;
+  } else if (!error && !samples->empty()) {
+    // Only a run that went to its end has a sample for every point.
+    lastRun_ = zelmar::FieldPlotSource{ws_.coils, ws_.calcRange, ws_.tesla, std::move(samples)};
+  } else {
+    lastRun_.samples.reset();
+  }
   ShowWorkspace();
+  if (closeAfterRun_) {
+    // The window was asked to close during the run, which cancelled it.
+    closeAfterRun_ = false;
+    close();
+    return;
+  }
   if (error) std::rethrow_exception(error);
 }
 
@@ -388,15 +400,15 @@ void TfZelmar_V10::bCalcClick() {
 
 void TfZelmar_V10::bbClearClick() { ClearOutputData(); }
 
-void TfZelmar_V10::rbTeslaClick() {
-  PerformRun([](zelmar::Workspace& ws, const zelmar::RunControl& control) {
-    zelmar::SwitchUnit(ws, true, control);
-  });
-}
+void TfZelmar_V10::rbTeslaClick() { SwitchUnitTo(true); }
 
-void TfZelmar_V10::rbGaussClick() {
-  PerformRun([](zelmar::Workspace& ws, const zelmar::RunControl& control) {
-    zelmar::SwitchUnit(ws, false, control);
+void TfZelmar_V10::rbGaussClick() { SwitchUnitTo(false); }
+
+void TfZelmar_V10::SwitchUnitTo(bool tesla) {
+  PerformRun([tesla](zelmar::Workspace& ws, const zelmar::RunControl& control) {
+    // A switch that recalculates reports the run's status, as Calculate does.
+    if (ws.tesla != tesla && !ws.sgOutput.Cell(1, 1).empty()) ws.eReady = zelmar::kStatusReady;
+    zelmar::SwitchUnit(ws, tesla, control);
   });
 }
 
@@ -428,6 +440,13 @@ void TfZelmar_V10::changeEvent(QEvent* event) {
 }
 
 void TfZelmar_V10::closeEvent(QCloseEvent* event) {
+  if (runner_->Running()) {
+    // Cancel the run first; the window closes when the run has ended.
+    closeAfterRun_ = true;
+    runner_->Cancel();
+    event->ignore();
+    return;
+  }
   // Closing the main window ends the program, the other two windows with it.
   if (information_ != nullptr) information_->hide();
   if (input_ != nullptr) input_->hide();

@@ -133,6 +133,8 @@ class TfZelmar_V10 : public QWidget {
   // Runs a calculation command through the long-run machinery.
   void PerformRun(const LongRun::Command& command);
   void TakeDecimalSeparator();
+  // The unit switch's command (rbTeslaClick, rbGaussClick).
+  void SwitchUnitTo(bool tesla);
   // Keeps the plots window and its button in step with the result table.
   void ShowLastRun();
 
@@ -147,6 +149,7 @@ class TfZelmar_V10 : public QWidget {
   std::unique_ptr<PlotsWindow> plots_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
+  bool closeAfterRun_ = false;  // closing was asked for during a run
   bool showing_ = false;  // ShowWorkspace is setting the radio buttons
 };
 

@@ -1,6 +1,12 @@
-// Long runs: the progress dialog blocks the program until the run ends, Cancel
-// stops it with what was written kept, and the window is usable afterwards.
+// Long runs: the progress dialog blocks the program's input until the run
+// ends, Cancel stops it and returns the window to its state before the
+// command, closing the window cancels the run, and the window is usable
+// afterwards.
 #include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QToolButton>
+#include <QWindow>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -9,6 +15,7 @@
 
 #include "session/Calculate.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/TextGrid.h"
 
 namespace zelmar::ui::test {
 
@@ -26,6 +33,34 @@ class LongRunTest : public QObject {
         {"-0.0999", "0.0999", "0.0001", "-0.0999", "0.0999", "0.0001", "0.01", "0.01", "0.1"});
   }
 
+  // Everything the main window shows, as text.
+  QStringList Snapshot() {
+    QStringList all;
+    for (int r = 0; r <= 12; ++r) {
+      for (int c = 0; c <= 9; ++c) all << program_->In(c, r);
+    }
+    for (int r = 0; r <= 80; ++r) {
+      for (int c = 0; c <= 9; ++c) all << program_->Out(c, r);
+    }
+    for (int f = 0; f < zelmar::kRangeFieldCount; ++f) all << Main().RangeEdit(f)->text();
+    all << Main().eBav->text() << Main().lBav->text() << Main().eP->text()
+        << (Main().rbTesla->isChecked() ? "Тл" : "") << (Main().rbGauss->isChecked() ? "Гс" : "");
+    return all;
+  }
+
+  // Runs `start` with Cancel pressed as soon as the progress dialog shows
+  // (before the run has begun); returns the status shown while it ran.
+  QString RunCancelled(const std::function<void()>& start) {
+    QString statusDuringRun;
+    connect(Main().Runner(), &LongRun::progressShown, this, [&](ProgressDialog* dialog) {
+      statusDuringRun = Main().eReady->text();
+      dialog->bCancel->click();
+    });
+    start();
+    disconnect(Main().Runner(), &LongRun::progressShown, this, nullptr);
+    return statusDuringRun;
+  }
+
  private slots:
   void init() {
     program_ = std::make_unique<Program>();
@@ -40,12 +75,14 @@ class LongRunTest : public QObject {
 
   void cancelEndsTheRunAndTheWindowGoesOn() {
     TypeLargeGrid();
-    bool modal = false;
+    bool blocked = false;
     bool shown = false;
     connect(Main().Runner(), &LongRun::progressShown, this, [&](ProgressDialog* dialog) {
       shown = true;
-      modal = dialog->isVisible() && dialog->windowModality() == Qt::ApplicationModal &&
-              QApplication::activeModalWidget() == dialog;
+      // The rest of the program takes no input: a click on Clear does nothing.
+      Main().eBav->setText("1");
+      QTest::mouseClick(Main().bbClear, Qt::LeftButton);
+      blocked = dialog->isVisible() && Main().eBav->text() == "1";
       QCOMPARE(dialog->bCancel->text(), QString("Отмена"));
       dialog->bCancel->click();
     });
@@ -53,11 +90,10 @@ class LongRunTest : public QObject {
     disconnect(Main().Runner(), &LongRun::progressShown, this, nullptr);
 
     QVERIFY(shown);
-    QVERIFY(modal);
+    QVERIFY(blocked);
     QCOMPARE(Main().eReady->text(), QString("Расчет прерван"));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-    // The coils were read and shown back before the run started.
-    QVERIFY(!program_->In(8, 1).isEmpty());
+    QVERIFY(!Main().Runner()->Running());
 
     // Usable again: Clear, then a small calculation to its end.
     Main().bbClear->click();
@@ -66,6 +102,78 @@ class LongRunTest : public QObject {
     Main().bCalc->click();
     QCOMPARE(Main().eReady->text(), QString("Готов ..."));
     QCOMPARE(program_->Out(1, 3), QString("0.1"));
+  }
+
+  // A cancelled unit switch or Calculate leaves tables, unit, captions, Bc
+  // and P exactly as they were before the click; the status says the run was
+  // cancelled, and while the run went on it said "Готов ...".
+  void aCancelledCommandLeavesTheWindowAsItWas() {
+    struct Case {
+      const char* name;
+      std::function<void(Program&)> prepare;  // after a first run
+      std::function<void(Program&)> command;  // cancelled
+    };
+    const auto none = [](Program&) {};
+    const Case cases[] = {
+        {"switch to tesla", none, [](Program& p) { p.main.rbTesla->click(); }},
+        {"switch back to gauss", [](Program& p) { p.main.rbTesla->click(); },
+         [](Program& p) { p.main.rbGauss->click(); }},
+        {"calculate a new range",
+         [](Program& p) {
+           p.TypeCoil(1, {"0.01", "0.5", "0.3", "100", "2", "1", "1.67E-8"});
+           p.main.RangeEdit(zelmar::kStepZ)->setText("0.01");
+         },
+         [](Program& p) { p.main.bCalc->click(); }},
+    };
+    for (const Case& c : cases) {
+      program_ = std::make_unique<Program>();
+      Main().Runner()->SetDelay(std::chrono::milliseconds(0));
+      program_->TypeTwoCoilsAndRange();
+      Main().bCalc->click();
+      c.prepare(*program_);
+      QVERIFY(!program_->Out(7, 1).isEmpty());
+      Main().eReady->setText("Введите StepZ <> 0");  // a message of an earlier command
+      const QStringList before = Snapshot();
+      const bool tesla = Main().workspace().tesla;
+
+      const QString during = RunCancelled([&] { c.command(*program_); });
+
+      QCOMPARE(during, QString("Готов ..."));
+      QCOMPARE(Main().eReady->text(), QString("Расчет прерван"));
+      const QStringList after = Snapshot();
+      for (int i = 0; i < before.size(); ++i) {
+        QVERIFY2(before[i] == after[i],
+                 qPrintable(QString("%1: item %2 was '%3', is '%4'")
+                                .arg(c.name)
+                                .arg(i)
+                                .arg(before[i], after[i])));
+      }
+      QCOMPARE(Main().workspace().tesla, tesla);
+      QVERIFY(Main().tbPlots == nullptr || Main().tbPlots->isEnabled());
+    }
+  }
+
+  // Closing the main window during a run cancels the run and then closes.
+  // Nothing blocks the window the modal way, so the window manager's close
+  // request reaches it.
+  void closingDuringARunCancelsAndCloses() {
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    const QStringList before = Snapshot();
+    bool unblocked = false;
+    connect(Main().Runner(), &LongRun::progressShown, this, [&](ProgressDialog*) {
+      unblocked = QGuiApplication::modalWindow() == nullptr;
+      QCloseEvent close;
+      QCoreApplication::sendEvent(Main().windowHandle(), &close);
+    });
+    Main().rbTesla->click();
+    disconnect(Main().Runner(), &LongRun::progressShown, this, nullptr);
+
+    QVERIFY(unblocked);
+    QVERIFY(!Main().isVisible());
+    QVERIFY(!Main().Runner()->Running());
+    QCOMPARE(Main().eReady->text(), QString("Расчет прерван"));
+    QCOMPARE(Snapshot(), before);
   }
 
   void aRunWithTheDialogGivesTheResultsOfAPlainRun() {
