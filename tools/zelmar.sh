@@ -13,7 +13,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev
-  fonts-dejavu-core xvfb xauth imagemagick python3-numpy
+  fonts-dejavu-core fonts-urw-base35 xvfb xauth imagemagick python3-numpy
 )
 
 source "$root/tools/install-packages.sh"

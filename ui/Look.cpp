@@ -20,6 +20,14 @@ QFont WindowFont() {
   return f;
 }
 
+QFont TableFont() {
+  QFont f;
+  f.setFamilies({QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans")});
+  f.setPixelSize(11);
+  if (QFontInfo(f).family() != QLatin1String("Nimbus Sans Narrow")) f.setStretch(75);
+  return f;
+}
+
 QString GroupBoxStyleSheet() {
   return QStringLiteral(
       "QGroupBox { border: 2px groove #f4f4f4; margin-top: 6px; padding-top: 0px; }"

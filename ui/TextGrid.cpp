@@ -5,13 +5,44 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include "ui/Look.h"
 
 namespace zelmar::ui {
 
 namespace {
 constexpr int kColumnWidth = 64;
 constexpr int kRowHeight = 20;
+constexpr int kMinimumColumnWidth = 20;
+
+// Draws cells as the styled delegate does; the tool tip of a cell is its
+// whole text when the cell cuts it.
+class CellDelegate : public QStyledItemDelegate {
+ public:
+  explicit CellDelegate(TextGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip) {
+      return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    if (index.isValid() && grid_->TextCut(index)) {
+      QToolTip::showText(event->globalPos(), index.data().toString(), view->viewport(),
+                         view->visualRect(index));
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+
+ private:
+  TextGrid* grid_;
+};
+
 }  // namespace
 
 TextGrid::TextGrid(const QColor& fixedColor, QWidget* parent) : QTableView(parent) {
@@ -23,6 +54,8 @@ TextGrid::TextGrid(const QColor& fixedColor, QWidget* parent) : QTableView(paren
                   QAbstractItemView::AnyKeyPressed);
   setWordWrap(false);
   setTabKeyNavigation(false);
+  setFont(TableFont());
+  setItemDelegate(new CellDelegate(this));
 
   for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
     header->setSectionResizeMode(QHeaderView::Fixed);
@@ -30,6 +63,8 @@ TextGrid::TextGrid(const QColor& fixedColor, QWidget* parent) : QTableView(paren
     header->setHighlightSections(false);
   }
   horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+  horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   horizontalHeader()->setFixedHeight(kRowHeight);
   verticalHeader()->setDefaultSectionSize(kRowHeight);
   verticalHeader()->setFixedWidth(kColumnWidth);
@@ -68,6 +103,19 @@ bool TextGrid::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QTableView::eventFilter(watched, event);
+}
+
+bool TextGrid::TextCut(const QModelIndex& index) const {
+  const QString text = index.data().toString();
+  if (text.isEmpty()) return false;
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.rect = visualRect(index);
+  option.text = text;
+  option.features |= QStyleOptionViewItem::HasDisplay;
+  const QRect textRect = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  return QFontMetrics(font()).horizontalAdvance(text) > textRect.width() - 2 * margin;
 }
 
 QString TextGrid::SelectedText() const {

@@ -1,6 +1,8 @@
 // The view of a text table: fixed header row and column in their colour,
 // grid lines, selection of one range of cells, and Ctrl+C to copy that range
-// as tab-separated lines, the form spreadsheets paste.
+// as tab-separated lines, the form spreadsheets paste. Columns start 64
+// pixels wide and widen by dragging a header edge; a cell whose text is cut
+// shows the whole text as its tool tip.
 #pragma once
 
 #include <QColor>
@@ -21,6 +23,9 @@ class TextGrid : public QTableView {
   // with a line break. Empty when nothing is selected.
   QString SelectedText() const;
   void CopySelection() const;
+
+  // The text of a cell does not fit the room the cell gives it.
+  bool TextCut(const QModelIndex& index) const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,0 +1,146 @@
+// The two tables as a user reads and edits them: every text the program
+// writes fits its 64-pixel column, columns widen by dragging a header edge,
+// a cell that still cuts its text shows it whole as a tool tip.
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolTip>
+#include <QtTest>
+
+#include "tests/ui/UiFixture.h"
+#include "ui/TextGrid.h"
+
+namespace zelmar::ui::test {
+
+class TablesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Program> program_;
+  TfZelmar_V10& Main() { return program_->main; }
+
+  // Room for a cell's text: the column less the grid line and the item
+  // view's text margins on both sides.
+  static int CellRoom(const TextGrid* grid, int column) {
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return grid->columnWidth(column) - 1 - 2 * margin;
+  }
+  // Room for a header's text: the section less its 2-pixel padding, its
+  // 1-pixel border and a pixel of air.
+  static int HeaderRoom(const TextGrid* grid, int column) {
+    return grid->horizontalHeader()->sectionSize(column) - 4;
+  }
+  static int Width(const TextGrid* grid, const QString& text) {
+    return QFontMetrics(grid->font()).horizontalAdvance(text);
+  }
+
+  // The tool tip shown for a cell, or an empty text when none shows.
+  QString Tip(TextGrid* grid, int column, int row) {
+    // hideText lets a tip fade for a while: hide the earlier tip at once.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (widget->objectName() == "qtooltip_label") widget->hide();
+    }
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  }
+
+ private slots:
+  void init() { program_ = std::make_unique<Program>(); }
+  void cleanup() {
+    program_.reset();
+    QToolTip::hideText();
+    const auto errors = TakeErrors();
+    QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+  }
+
+  // The longest texts of the 4-digit form (results, R, U, Bc), with either
+  // separator, and every header, measured in the tables' own font.
+  void theLongestTextsFitA64PixelColumn() {
+    const char* values[] = {"-4.137E-0005", "-4,137E-0005", "-8.888E-0008", "-0.0001235",
+                            "-1.235E0014",  "-123.5",       "1.67E-8",      "-4.137E-4931"};
+    for (TextGrid* grid : {Main().sgInput, Main().sgOutput}) {
+      QCOMPARE(grid->columnWidth(1), 64);
+      for (const char* value : values) {
+        const QString text = QString::fromUtf8(value);
+        QVERIFY2(Width(grid, text) <= CellRoom(grid, 1),
+                 qPrintable(QString("%1: %2 px, room %3 px")
+                                .arg(text)
+                                .arg(Width(grid, text))
+                                .arg(CellRoom(grid, 1))));
+      }
+    }
+    for (bool tesla : {false, true}) {
+      (tesla ? Main().rbTesla : Main().rbGauss)->click();
+      for (TextGrid* grid : {Main().sgInput, Main().sgOutput}) {
+        for (int c = 1; c <= 9; ++c) {
+          const QString header = grid->model()->index(0, c).data().toString();
+          QVERIFY2(Width(grid, header) <= HeaderRoom(grid, c),
+                   qPrintable(QString("%1: %2 px, room %3 px")
+                                  .arg(header)
+                                  .arg(Width(grid, header))
+                                  .arg(HeaderRoom(grid, c))));
+        }
+      }
+    }
+  }
+
+  // Every cell of a run in tesla fits, and none offers a tool tip.
+  void aRunInTeslaIsReadableInFull() {
+    program_->TypeTwoCoilsAndRange();
+    Main().rbTesla->click();
+    Main().bCalc->click();
+    QVERIFY(!program_->Out(4, 1).isEmpty());
+    for (TextGrid* grid : {Main().sgInput, Main().sgOutput}) {
+      for (int r = 1; r <= 66; ++r) {
+        for (int c = 1; c <= 9; ++c) {
+          const QString text = grid->model()->index(r, c).data().toString();
+          if (text.isEmpty()) continue;
+          QVERIFY2(Width(grid, text) <= CellRoom(grid, c),
+                   qPrintable(QString("(%1, %2) %3").arg(c).arg(r).arg(text)));
+          QVERIFY(!grid->TextCut(grid->model()->index(r, c)));
+        }
+      }
+    }
+  }
+
+  void aColumnWidensByDraggingItsHeaderEdge() {
+    for (TextGrid* grid : {Main().sgInput, Main().sgOutput}) {
+      QHeaderView* header = grid->horizontalHeader();
+      QCOMPARE(header->sectionResizeMode(3), QHeaderView::Interactive);
+      const int edge = header->sectionViewportPosition(3) + header->sectionSize(3) - 1;
+      const int y = header->height() / 2;
+      QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+      QTest::mouseMove(header->viewport(), QPoint(edge + 20, y));
+      QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+      QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+      QCOMPARE(grid->columnWidth(3), 64 + 40);
+      QCOMPARE(grid->columnWidth(4), 64);
+    }
+  }
+
+  // A cell that cuts its text shows it whole as its tool tip; a cell that
+  // shows all of it has none, and neither has an empty cell.
+  void aCutCellShowsItsTextAsToolTip() {
+    const QString longText = "0.333333333333333";
+    program_->Type(2, 1, longText);
+    program_->Type(3, 1, "0.25");
+    TextGrid* grid = Main().sgInput;
+    QCOMPARE(Tip(grid, 2, 1), longText);
+    QCOMPARE(Tip(grid, 3, 1), QString());
+    QCOMPARE(Tip(grid, 4, 1), QString());
+    // Widened until the text fits, the cell has no tip any more.
+    grid->setColumnWidth(2, Width(grid, longText) + 64 - CellRoom(grid, 2));
+    QCOMPARE(Tip(grid, 2, 1), QString());
+  }
+};
+
+ZELMAR_UI_TEST(TablesTest);
+
+}  // namespace zelmar::ui::test
+
+#include "TablesTest.moc"
