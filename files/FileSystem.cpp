@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "numeric/Errors.h"
 
@@ -221,6 +222,10 @@ void LineReader::Close() {
 // --- FileReplacement --------------------------------------------------------
 
 FileReplacement::~FileReplacement() {
+  if (openFd_ >= 0) {
+    ::close(openFd_);
+    if (!openTemporary_.empty()) ::unlink(openTemporary_.c_str());
+  }
   for (const Staged& s : staged_) {
     if (!s.temporary.empty()) ::unlink(s.temporary.c_str());
   }
@@ -244,6 +249,12 @@ class Descriptor {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  // Hands the descriptor over to the caller.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now; a failing close is an error of `path` (EINTR is not: the
   // descriptor is gone either way).
   void Close(const std::string& path) {
@@ -286,12 +297,12 @@ SaveTarget TargetOf(const std::string& path) {
   return t;
 }
 
-// Writes straight into a device or a pipe, which cannot be replaced. The
-// opening does not block: a pipe that nobody reads would hold the command for
-// ever, so a reader on its way gets two seconds to open its end; after that
-// the opening fails (ENXIO). The writes wait as usual, so that a reader gets
-// every byte.
-void WriteInPlace(const std::string& target, std::string_view bytes, const std::string& path) {
+// Opens a device or a pipe, which cannot be replaced, to write straight into
+// it. The opening does not block: a pipe that nobody reads would hold the
+// command for ever, so a reader on its way gets two seconds to open its end;
+// after that the opening fails (ENXIO). The writes wait as usual, so that a
+// reader gets every byte.
+int OpenInPlace(const std::string& target, const std::string& path) {
   int fd;
   for (int wait = 0;; ++wait) {
     fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK);
@@ -305,32 +316,19 @@ void WriteInPlace(const std::string& target, std::string_view bytes, const std::
   Descriptor file(fd);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) ThrowInOut(errno, path);
-  WriteAll(fd, bytes, path);
-  file.Close(path);
-}
-
-// Writes the bytes into a new temporary file beside the target, on the disk
-// before it is named; returns the temporary's name. Nothing is left behind on
-// a failure.
-std::string WriteTemporary(const SaveTarget& target, std::string_view bytes, const std::string& path) {
-  std::string temporary;
-  Descriptor file(CreateTemporary(target.name, target.exists ? &target.st : nullptr, temporary));
-  try {
-    WriteAll(file.get(), bytes, path);
-    // The data must be on the disk before the name points at it, or a crash
-    // soon after the rename could leave an empty file in place of a good one.
-    if (::fsync(file.get()) != 0 && errno != EINVAL && errno != EROFS) ThrowInOut(errno, path);
-    file.Close(path);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
-  }
-  return temporary;
+  return file.Release();
 }
 
 }  // namespace
 
 void FileReplacement::Stage(const std::string& path, std::string_view bytes) {
+  Open(path);
+  Append(bytes);
+  Close();
+}
+
+std::string FileReplacement::Open(const std::string& path) {
+  if (openFd_ >= 0) throw std::logic_error("FileReplacement: a staged file is still open");
   const SaveTarget target = TargetOf(path);
   if (target.exists && S_ISDIR(target.st.st_mode)) ThrowInOut(EISDIR, path);
   // Renaming would replace a file that may not be written; refuse as
@@ -338,11 +336,44 @@ void FileReplacement::Stage(const std::string& path, std::string_view bytes) {
   if (target.exists && ::faccessat(AT_FDCWD, target.name.c_str(), W_OK, AT_EACCESS) != 0) {
     ThrowInOut(errno, path);
   }
+  openPath_ = path;
+  openTarget_ = target.name;
+  openTemporary_.clear();
   if (target.exists && !S_ISREG(target.st.st_mode)) {
-    WriteInPlace(target.name, bytes, path);
+    openFd_ = OpenInPlace(target.name, path);
+    return target.name;
+  }
+  std::string temporary;
+  openFd_ = CreateTemporary(target.name, target.exists ? &target.st : nullptr, temporary);
+  openTemporary_ = temporary;
+  return temporary;
+}
+
+void FileReplacement::Append(std::string_view bytes) {
+  if (openFd_ < 0) throw std::logic_error("FileReplacement: no staged file is open");
+  WriteAll(openFd_, bytes, openPath_);
+}
+
+void FileReplacement::Close() {
+  if (openFd_ < 0) throw std::logic_error("FileReplacement: no staged file is open");
+  Descriptor file(openFd_);
+  const std::string temporary = std::move(openTemporary_);
+  openFd_ = -1;
+  openTemporary_.clear();
+  if (temporary.empty()) {
+    file.Close(openPath_);
     return;
   }
-  staged_.push_back({WriteTemporary(target, bytes, path), target.name});
+  try {
+    // The data must be on the disk before the name points at it, or a crash
+    // soon after the rename could leave an empty file in place of a good one.
+    if (::fsync(file.get()) != 0 && errno != EINVAL && errno != EROFS) ThrowInOut(errno, openPath_);
+    file.Close(openPath_);
+  } catch (...) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
+  staged_.push_back({temporary, openTarget_});
 }
 
 void FileReplacement::Commit() {

@@ -85,12 +85,27 @@ class FileReplacement {
   void Stage(const std::string& path, std::string_view bytes);
   void Commit();
 
+  // Staging in pieces, for content too large to hold in memory: Open starts
+  // the file that will replace `path` (by Stage's rules) and returns the name
+  // it is written under: the temporary file, or the target itself when that
+  // is a device or a pipe. Append writes to it; a library that writes files
+  // by name may write that name instead. Close syncs it to the disk and ends
+  // it. One file is open at a time.
+  std::string Open(const std::string& path);
+  void Append(std::string_view bytes);
+  void Close();
+
  private:
   struct Staged {
     std::string temporary;
     std::string target;
   };
   std::vector<Staged> staged_;
+  // The file being staged in pieces.
+  int openFd_ = -1;
+  std::string openPath_;       // as the caller named it, for messages
+  std::string openTemporary_;  // empty when writing the target directly
+  std::string openTarget_;
 };
 
 }  // namespace zelmar

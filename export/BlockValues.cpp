@@ -1,0 +1,197 @@
+#include "export/BlockValues.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "calc/Columns.h"
+#include "calc/GridLevels.h"
+#include "calc/PointField.h"
+#include "numeric/FloatingPoint.h"
+
+namespace zelmar::exporting {
+
+struct BlockEvaluator::Setup {
+  const CalculationRecord* record;
+  ImageLayout layout;
+  long double unitFactor;
+  bool csv;
+  unsigned threads;
+};
+
+namespace {
+
+// The values of one point in long double: coordinates, the components and
+// the modulus in the export's unit, the deviation in percent and Fi.
+struct PointResult {
+  long double x, y, z;
+  long double Bx, By, Bz, B, deviation, Fi;
+};
+
+struct Coordinates {
+  long double x, y, z;
+};
+
+// The grid point of point `p` of block `b`: its level along x, y and z.
+Coordinates CoordinatesOf(const CalcRange& r, const ImageLayout& layout, const Block& b, std::int64_t p) {
+  const std::int64_t t = p / b.columns;
+  const std::int64_t image[3] = {b.i + p % b.columns, b.j + t % b.rows, b.k + t / b.rows};
+  std::int64_t grid[3];
+  for (int a = 0; a < 3; ++a) grid[layout.axis[a]] = image[a];
+  return {PlainLevel(grid[0] + 1, r.Xmin, r.StepX), PlainLevel(grid[1] + 1, r.Ymin, r.StepY),
+          PlainLevel(grid[2] + 1, r.Zmin, r.StepZ)};
+}
+
+// What the calculation forms from a point's field (in tesla) that the point
+// evaluation does not: the values times the unit factor, as the result rows
+// show them, and the deviation ((B - Bc) * 100) / Bc before its rounding.
+// Written once for plain and checked arithmetic.
+template <class T>
+std::array<T, 5> RowValues(T Bx, T By, T Bz, T B, T unitFactor, T Bc) {
+  const T BxU = Bx * unitFactor;
+  const T ByU = By * unitFactor;
+  const T BzU = Bz * unitFactor;
+  const T BU = B * unitFactor;
+  const T difference = B - Bc;
+  const T percent = difference * T(100);
+  const T deviation = percent / Bc;
+  return {BxU, ByU, BzU, BU, deviation};
+}
+
+// Appends a number with 17 significant digits ("%.17g").
+inline void AppendNumber(std::string& text, double v) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 17);
+  text.append(buffer, result.ptr);
+}
+
+void AppendRow(std::string& text, const PointResult& p) {
+  const long double values[] = {p.x, p.y, p.z, p.Bx, p.By, p.Bz, p.B, p.deviation, p.Fi};
+  bool first = true;
+  for (const long double v : values) {
+    if (!first) text.push_back(',');
+    first = false;
+    AppendNumber(text, static_cast<double>(v));
+  }
+  text.push_back('\n');
+}
+
+}  // namespace
+
+BlockEvaluator::BlockEvaluator(const CalculationRecord& record, const ImageLayout& layout, bool csv,
+                               unsigned threads)
+    : setup_(new Setup) {
+  Setup& s = *setup_;
+  s.record = &record;
+  s.layout = layout;
+  s.csv = csv;
+  s.threads = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+  s.unitFactor = UnitFactorOf(record.unit);
+}
+
+BlockEvaluator::~BlockEvaluator() { delete setup_; }
+
+void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
+  const Setup& s = *setup_;
+  const CalculationRecord& record = *s.record;
+  const auto count = static_cast<std::size_t>(b.count);
+  out.block = b;
+  out.B.resize(3 * count);
+  out.modulus.resize(count);
+  out.deviation.resize(count);
+  out.fi.resize(count);
+  out.text.clear();
+
+  // The field at the block's points, in tesla, by the program's point
+  // evaluation.
+  std::vector<long double>& in = out.points;
+  std::vector<long double>& field = out.field;
+  in.resize(3 * count);
+  field.resize(5 * count);
+  for (std::size_t p = 0; p < count; ++p) {
+    const Coordinates at = CoordinatesOf(record.range, s.layout, b, static_cast<std::int64_t>(p));
+    in[3 * p] = at.x;
+    in[3 * p + 1] = at.y;
+    in[3 * p + 2] = at.z;
+  }
+  PointFieldOptions options;
+  options.threads = s.threads;
+  options.unitFactor = 1;
+  EvaluatePoints(record.coils, count, PointColumns{&in[0], &in[1], &in[2], 3},
+                 ValueColumns{&field[0], &field[1], &field[2], &field[3], &field[4], 5}, options);
+
+  // Parts of the block for the workers; the calling thread takes the first.
+  constexpr std::int64_t kMinPartPoints = 512;
+  const auto parts = static_cast<unsigned>(
+      std::clamp<std::int64_t>(b.count / kMinPartPoints, 1, static_cast<std::int64_t>(s.threads)));
+  std::vector<std::string> texts(parts);
+  std::vector<char> faulted(parts, 0);
+  std::vector<std::exception_ptr> errors(parts);
+
+  auto work = [&](unsigned part) {
+    try {
+      const std::size_t begin = count * part / parts;
+      const std::size_t end = count * (part + 1) / parts;
+      ResetFloatingPointControl();
+      long double unitFactor = s.unitFactor;
+      long double Bc = record.Bc;
+      ClearFaultFlags();
+      // Nothing computed from these may start before the flags are cleared.
+      Launder(unitFactor);
+      Launder(Bc);
+      std::string& text = texts[part];
+      if (s.csv) text.reserve((end - begin) * 9 * 24);
+      for (std::size_t k = begin; k < end; ++k) {
+        const long double* f = &field[5 * k];
+        const std::array<long double, 5> row = RowValues<long double>(f[0], f[1], f[2], f[3], unitFactor, Bc);
+        Materialize(row);
+        out.B[3 * k] = static_cast<double>(row[0]);
+        out.B[3 * k + 1] = static_cast<double>(row[1]);
+        out.B[3 * k + 2] = static_cast<double>(row[2]);
+        out.modulus[k] = static_cast<double>(row[3]);
+        out.deviation[k] = static_cast<double>(row[4]);
+        out.fi[k] = static_cast<double>(f[4]);
+        if (s.csv) {
+          AppendRow(text, PointResult{in[3 * k], in[3 * k + 1], in[3 * k + 2], row[0], row[1], row[2], row[3], row[4],
+                                      f[4]});
+        }
+      }
+      faulted[part] = FaultFlagsRaised();
+    } catch (...) {
+      errors[part] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (unsigned part = 1; part < parts; ++part) workers.emplace_back(work, part);
+    work(0);
+  }
+  for (unsigned part = 0; part < parts; ++part) {
+    if (errors[part]) std::rethrow_exception(errors[part]);
+  }
+  for (unsigned part = 0; part < parts; ++part) {
+    if (!faulted[part]) continue;
+    // The first point of the part whose values fault names the error.
+    for (std::size_t k = count * part / parts; k < count * (part + 1) / parts; ++k) {
+      const long double* f = &field[5 * k];
+      (void)RowValues<Checked>(f[0], f[1], f[2], f[3], s.unitFactor, record.Bc);
+    }
+  }
+  if (s.csv) {
+    std::size_t size = 0;
+    for (const std::string& t : texts) size += t.size();
+    out.text.reserve(size);
+    for (const std::string& t : texts) out.text += t;
+  }
+}
+
+std::string CsvHeader(FieldUnit fieldUnit) {
+  const std::string unit = fieldUnit == FieldUnit::Tesla ? "T" : "G";
+  return "x [m],y [m],z [m],Bx [" + unit + "],By [" + unit + "],Bz [" + unit + "],|B| [" + unit +
+         "],(B-Bc)/Bc [%],Fi [deg]\n";
+}
+
+}  // namespace zelmar::exporting

@@ -1,0 +1,47 @@
+// The values of one block of an export: the field at each of its points,
+// evaluated as the calculation evaluates it, each value rounded once to
+// double; and, for the CSV format, the block's rows as text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "export/FieldExport.h"
+#include "export/GridBlocks.h"
+
+namespace zelmar::exporting {
+
+struct BlockValues {
+  Block block;
+  // Point by point in VTK order. B holds Bx, By, Bz of each point in turn.
+  std::vector<double> B, modulus, deviation, fi;
+  // CSV rows of the block (the CSV format only).
+  std::string text;
+  // Working store: the points' coordinates (x, y, z of each in turn) and
+  // their field in tesla (Bx, By, Bz, B, Fi of each in turn).
+  std::vector<long double> points, field;
+};
+
+// The per-point evaluation of a record, shared by the blocks of one export.
+class BlockEvaluator {
+ public:
+  BlockEvaluator(const CalculationRecord& record, const ImageLayout& layout, bool csv, unsigned threads);
+  ~BlockEvaluator();
+  BlockEvaluator(const BlockEvaluator&) = delete;
+  BlockEvaluator& operator=(const BlockEvaluator&) = delete;
+
+  // Fills `out` for block `b`. Throws FloatingPointError for a point of the
+  // block whose evaluation faults: the first whose field faults, else the
+  // first whose values in the unit or deviation do.
+  void Evaluate(const Block& b, BlockValues& out) const;
+
+ private:
+  struct Setup;
+  Setup* setup_;
+};
+
+// The CSV header line (with its line break) for the unit.
+std::string CsvHeader(FieldUnit unit);
+
+}  // namespace zelmar::exporting

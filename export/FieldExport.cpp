@@ -1,0 +1,129 @@
+#include "export/FieldExport.h"
+
+#include <hdf5.h>
+
+#include <algorithm>
+#include <cctype>
+#include <future>
+#include <memory>
+
+#include "calc/GridLevels.h"
+#include "export/BlockValues.h"
+#include "export/GridBlocks.h"
+#include "export/VtkHdfFile.h"
+#include "files/FileSystem.h"
+
+#ifndef ZELMAR_VERSION
+#define ZELMAR_VERSION "1.0"
+#endif
+
+namespace zelmar {
+
+namespace {
+
+constexpr std::int64_t kDefaultBlockPoints = 32768;
+constexpr const char* kNoPoints = "Нет точек для экспорта";
+
+bool EndsWith(const std::string& text, const std::string& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[text.size() - suffix.size() + i]);
+    if (std::tolower(c) != suffix[i]) return false;
+  }
+  return true;
+}
+
+// HDF5 prints its error stack on standard error by default; the export
+// reports its own errors. Restored when the export ends.
+class QuietHdf5 {
+ public:
+  QuietHdf5() {
+    H5Eget_auto2(H5E_DEFAULT, &function_, &data_);
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+  }
+  ~QuietHdf5() { H5Eset_auto2(H5E_DEFAULT, function_, data_); }
+  QuietHdf5(const QuietHdf5&) = delete;
+  QuietHdf5& operator=(const QuietHdf5&) = delete;
+
+ private:
+  H5E_auto2_t function_ = nullptr;
+  void* data_ = nullptr;
+};
+
+}  // namespace
+
+std::optional<ExportFormat> ExportFormatOf(const std::string& path) {
+  if (EndsWith(path, ".hdf") || EndsWith(path, ".vtkhdf") || EndsWith(path, ".h5")) return ExportFormat::VtkHdf;
+  if (EndsWith(path, ".csv")) return ExportFormat::Csv;
+  return std::nullopt;
+}
+
+ExportCancelled::ExportCancelled() : Error("Экспорт прерван") {}
+
+std::string ExportProgramVersion() { return std::string("Zelmar ") + ZELMAR_VERSION; }
+
+ExportGrid ExportGridOf(const CalcRange& r) {
+  ExportGrid g;
+  const std::int64_t qx = LevelQuotient(r.Xmin, r.Xmax, r.StepX);
+  const std::int64_t qy = LevelQuotient(r.Ymin, r.Ymax, r.StepY);
+  const std::int64_t qz = LevelQuotient(r.Zmin, r.Zmax, r.StepZ);
+  if (GridTooLarge(qx, qy, qz)) throw InputError(StatusTextOf(kCheckGridTooLarge));
+  g.nx = LevelCountOf(qx);
+  g.ny = LevelCountOf(qy);
+  g.nz = LevelCountOf(qz);
+  g.points = g.nx >= 1 && g.ny >= 1 && g.nz >= 1 ? std::int64_t{g.nx} * g.ny * g.nz : 0;
+  if (g.points == 0) g.nx = g.ny = g.nz = 0;
+  return g;
+}
+
+std::int64_t ExportField(const CalculationRecord& record, const std::string& path, ExportFormat format,
+                         const ExportControl& control) {
+  const ExportGrid grid = ExportGridOf(record.range);
+  if (grid.points == 0) throw InputError(kNoPoints);
+  const bool csv = format == ExportFormat::Csv;
+  const std::int64_t blockPoints = control.blockPoints > 0 ? control.blockPoints : kDefaultBlockPoints;
+  const exporting::ImageLayout layout = exporting::ImageLayoutOf(grid.nx, grid.ny, grid.nz);
+  exporting::GridBlocks blocks(layout.n[0], layout.n[1], layout.n[2], blockPoints);
+  const exporting::BlockEvaluator evaluator(record, layout, csv, control.threads);
+  auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
+
+  QuietHdf5 quiet;
+  FileReplacement files;
+  const std::string name = files.Open(path);
+  std::unique_ptr<exporting::VtkHdfFile> hdf;
+  if (csv) {
+    files.Append(exporting::CsvHeader(record.unit));
+  } else {
+    hdf = std::make_unique<exporting::VtkHdfFile>(name, path, record, layout, blocks);
+  }
+
+  // Two blocks in flight: the next one is evaluated while the last is
+  // written.
+  exporting::BlockValues buffers[2];
+  exporting::Block block;
+  auto evaluate = [&](const exporting::Block& b, exporting::BlockValues& out) { evaluator.Evaluate(b, out); };
+  std::future<void> pending;
+  int current = 0;
+  if (blocks.Next(block)) pending = std::async(std::launch::async, evaluate, block, std::ref(buffers[current]));
+  std::int64_t written = 0;
+  while (pending.valid()) {
+    pending.get();
+    if (cancelled()) throw ExportCancelled();
+    const exporting::BlockValues& ready = buffers[current];
+    current ^= 1;
+    if (blocks.Next(block)) pending = std::async(std::launch::async, evaluate, block, std::ref(buffers[current]));
+    if (csv) {
+      files.Append(ready.text);
+    } else {
+      hdf->Write(ready);
+    }
+    written += ready.block.count;
+    if (control.progress) control.progress(static_cast<double>(written) / static_cast<double>(grid.points));
+  }
+  if (hdf) hdf->Close();
+  files.Close();
+  files.Commit();
+  return written;
+}
+
+}  // namespace zelmar

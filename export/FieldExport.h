@@ -1,0 +1,90 @@
+// Export of the whole field map: every grid point of a finished calculation,
+// with full precision, for ParaView, Python, MATLAB and spreadsheets.
+//
+// The results file keeps the first 10000 points as the program's short
+// number texts; an export writes every point, each value the calculation's
+// long double rounded once to double, in one of two formats:
+//
+//  * VTKHDF ImageData (an HDF5 file that ParaView opens as an image and that
+//    h5py or MATLAB read as plain datasets): the grid's origin, spacing and
+//    extent, and the point data B (Bx, By, Bz), |B|, Deviation ((B-Bc)/Bc in
+//    percent) and Fi, each stored as a (nz, ny, nx[, 3]) array in C order, so
+//    that x varies fastest as VTK's images do; attributes with the unit, Bc,
+//    the power, the program's version and the coil table;
+//  * CSV for data tools: UTF-8, "," between fields, "." in numbers, a header
+//    naming the columns and their units, one row per point, 17 significant
+//    digits.
+//
+// Both write the points in VTK's order (x fastest, z slowest), not in the
+// calculation's (x outermost, z innermost). The grid is walked in blocks of
+// a bounded number of points, so memory does not grow with the grid. The file
+// appears only complete: it is written under a temporary name and renamed
+// over the target at the end; a failure or a cancel leaves nothing behind and
+// an existing file untouched.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "calc/CalcRange.h"
+#include "calc/Columns.h"
+#include "numeric/Errors.h"
+#include "model/CoilTable.h"
+
+namespace zelmar {
+
+// What an export needs of a finished calculation. Taken when the calculation
+// succeeds, so that later edits of the window do not change what is exported.
+struct CalculationRecord {
+  CoilTable coils;
+  CalcRange range;
+  FieldUnit unit = FieldUnit::Gauss;  // of the field values
+  long double Bc = 0;      // mean modulus of the run, tesla
+  long double power = 0;   // P, watts
+};
+
+enum class ExportFormat { VtkHdf, Csv };
+
+// The format a file name asks for by its suffix, in any letter case: ".hdf",
+// ".vtkhdf" and ".h5" are VTKHDF, ".csv" is CSV; nullopt for any other name.
+std::optional<ExportFormat> ExportFormatOf(const std::string& path);
+
+// "Экспорт прерван": an export stopped through its cancel flag.
+class ExportCancelled : public Error {
+ public:
+  ExportCancelled();
+};
+
+struct ExportControl {
+  // Called on the calling thread now and then with the fraction done (0..1).
+  std::function<void(double)> progress;
+  // Set from any thread to stop the export; it then throws ExportCancelled.
+  const std::atomic<bool>* cancel = nullptr;
+  // Worker threads for the field evaluation; 0 means one per core.
+  unsigned threads = 0;
+  // Points per block (the unit of evaluation, writing and HDF5 chunking);
+  // 0 picks the default. Tests use small blocks to cross block boundaries.
+  std::int64_t blockPoints = 0;
+};
+
+// The grid of a record: level counts and the total number of points.
+struct ExportGrid {
+  std::int32_t nx = 0, ny = 0, nz = 0;
+  std::int64_t points = 0;
+};
+ExportGrid ExportGridOf(const CalcRange& range);
+
+// Writes every grid point of `record` to `path` in `format` and returns the
+// number of points written. Throws InOutError (the file could not be written;
+// 101 "Disk full" when the disk filled up), FloatingPointError (a point's
+// evaluation faulted), InputError (a grid without points), ExportCancelled.
+std::int64_t ExportField(const CalculationRecord& record, const std::string& path, ExportFormat format,
+                         const ExportControl& control = {});
+
+// The program's name and version as the files record it.
+std::string ExportProgramVersion();
+
+}  // namespace zelmar

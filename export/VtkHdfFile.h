@@ -1,0 +1,54 @@
+// The VTKHDF ImageData file of an export, written with the HDF5 library.
+//
+// Layout (VTKHDF version 1.0, as ParaView 5.11 reads it), for a grid of
+// nx x ny x nz points laid out as the image ni x nj x nk (GridBlocks.h):
+//   /VTKHDF                 attributes Version [1, 0], Type "ImageData",
+//                           WholeExtent [0, ni-1, 0, nj-1, 0, nk-1],
+//                           Origin (the first grid point), Spacing (the
+//                           steps along i, j, k), Direction (i, j, k onto
+//                           x, y, z; the identity for a box)
+//   /VTKHDF/PointData/B          (nz, ny, nx, 3)  Bx, By, Bz
+//   /VTKHDF/PointData/|B|        (nz, ny, nx)
+//   /VTKHDF/PointData/Deviation  (nz, ny, nx)     (B-Bc)/Bc in percent
+//   /VTKHDF/PointData/Fi         (nz, ny, nx)     degrees
+// for a box; a plane's arrays are (n_slow, n_fast, 1), a line's (n).
+// every dataset 64-bit IEEE floating point, chunked by blocks, with a "unit"
+// attribute; the root group carries the unit, Bc, P, the program's version
+// and the coil table as attributes.
+#pragma once
+
+#include <hdf5.h>
+
+#include <string>
+
+#include "export/BlockValues.h"
+#include "export/FieldExport.h"
+#include "export/GridBlocks.h"
+
+namespace zelmar::exporting {
+
+class VtkHdfFile {
+ public:
+  // Creates the file `name` (replacing what is there) with its groups,
+  // attributes and empty datasets. `path` names the file in messages.
+  VtkHdfFile(const std::string& name, const std::string& path, const CalculationRecord& record,
+             const ImageLayout& layout, const GridBlocks& blocks);
+  ~VtkHdfFile();
+  VtkHdfFile(const VtkHdfFile&) = delete;
+  VtkHdfFile& operator=(const VtkHdfFile&) = delete;
+
+  void Write(const BlockValues& values);
+  // Writes what HDF5 still holds and closes the file.
+  void Close();
+
+ private:
+  void Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks);
+  void CloseQuietly();
+
+  std::string path_;
+  int rank_;
+  hid_t file_ = -1;
+  hid_t datasets_[4] = {-1, -1, -1, -1};  // B, |B|, Deviation, Fi
+};
+
+}  // namespace zelmar::exporting

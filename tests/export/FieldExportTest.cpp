@@ -1,0 +1,479 @@
+// The full-grid export read back: every value of a VTKHDF file (through the
+// HDF5 library) and of a CSV file equals the calculation's value at its grid
+// point rounded to double, in VTK's order (x fastest); the VTKHDF layout is
+// the one VTK documents for ImageData; grids with single levels stay valid
+// images; blocks of any size give the same file; failures and cancels leave
+// nothing behind and an existing file untouched.
+#include <gtest/gtest.h>
+#include <hdf5.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "calc/CalcRange.h"
+#include "numeric/Errors.h"
+#include "calc/GridLevels.h"
+#include "export/FieldExport.h"
+#include "export/ExportFixture.h"
+#include "files/FileTestSupport.h"
+#include "model/CoilTable.h"
+#include "model/SystemField.h"
+
+namespace zelmar {
+namespace {
+
+using test::AsymmetricRecord;
+using test::Range;
+
+// The calculation's values at grid point (ix, iy, iz), 0-based, by the
+// literal sums: coordinates, Bx, By, Bz, |B| in the record's unit, the
+// deviation in percent and Fi, each rounded once to double.
+std::vector<double> Expected(const CalculationRecord& r, std::int64_t ix, std::int64_t iy, std::int64_t iz) {
+  const long double x = PlainLevel(ix + 1, r.range.Xmin, r.range.StepX);
+  const long double y = PlainLevel(iy + 1, r.range.Ymin, r.range.StepY);
+  const long double z = PlainLevel(iz + 1, r.range.Zmin, r.range.StepZ);
+  const long double unit = r.unit == FieldUnit::Tesla ? 1 : 10000;
+  const long double B = ModB(r.coils, x, y, z);
+  const long double difference = B - r.Bc;
+  const long double percent = difference * 100;
+  const long double values[] = {x,
+                                y,
+                                z,
+                                SumBx(r.coils, x, y, z) * unit,
+                                SumBy(r.coils, x, y, z) * unit,
+                                SumBz(r.coils, x, y, z) * unit,
+                                B * unit,
+                                percent / r.Bc,
+                                AngleFi(r.coils, x, y, z)};
+  std::vector<double> out;
+  for (long double v : values) out.push_back(static_cast<double>(v));
+  return out;
+}
+
+// --- Reading HDF5 -----------------------------------------------------------
+
+struct H5 {
+  hid_t id;
+  herr_t (*close)(hid_t);
+  ~H5() {
+    if (id >= 0) close(id);
+  }
+};
+
+std::vector<hsize_t> DimsOf(hid_t dataset) {
+  H5 space{H5Dget_space(dataset), H5Sclose};
+  std::vector<hsize_t> dims(static_cast<std::size_t>(H5Sget_simple_extent_ndims(space.id)));
+  H5Sget_simple_extent_dims(space.id, dims.data(), nullptr);
+  return dims;
+}
+
+std::vector<double> ReadDataset(hid_t file, const std::string& name, std::vector<hsize_t>* dims = nullptr) {
+  H5 dataset{H5Dopen2(file, name.c_str(), H5P_DEFAULT), H5Dclose};
+  EXPECT_GE(dataset.id, 0) << name;
+  if (dataset.id < 0) return {};
+  const std::vector<hsize_t> d = DimsOf(dataset.id);
+  if (dims) *dims = d;
+  hsize_t total = 1;
+  for (hsize_t n : d) total *= n;
+  std::vector<double> values(total);
+  EXPECT_GE(H5Dread(dataset.id, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+  H5 type{H5Dget_type(dataset.id), H5Tclose};
+  EXPECT_GT(H5Tequal(type.id, H5T_IEEE_F64LE), 0) << name << " is not 64-bit IEEE floating point";
+  H5 dcpl{H5Dget_create_plist(dataset.id), H5Pclose};
+  EXPECT_EQ(H5Pget_layout(dcpl.id), H5D_CHUNKED) << name;
+  return values;
+}
+
+template <class T>
+std::vector<T> ReadAttribute(hid_t location, const char* name, hid_t memoryType) {
+  H5 attribute{H5Aopen(location, name, H5P_DEFAULT), H5Aclose};
+  EXPECT_GE(attribute.id, 0) << name;
+  if (attribute.id < 0) return {};
+  H5 space{H5Aget_space(attribute.id), H5Sclose};
+  std::vector<T> values(static_cast<std::size_t>(H5Sget_simple_extent_npoints(space.id)));
+  EXPECT_GE(H5Aread(attribute.id, memoryType, values.data()), 0);
+  return values;
+}
+
+std::string ReadStringAttribute(hid_t location, const char* name) {
+  H5 attribute{H5Aopen(location, name, H5P_DEFAULT), H5Aclose};
+  if (attribute.id < 0) return "<missing>";
+  H5 type{H5Aget_type(attribute.id), H5Tclose};
+  if (H5Tis_variable_str(type.id) > 0) {
+    char* text = nullptr;
+    H5 memory{H5Tget_native_type(type.id, H5T_DIR_ASCEND), H5Tclose};
+    H5Aread(attribute.id, memory.id, &text);
+    std::string out = text ? text : "";
+    H5free_memory(text);
+    return out;
+  }
+  std::string out(H5Tget_size(type.id), '\0');
+  H5Aread(attribute.id, type.id, out.data());
+  return out;
+}
+
+// The shape of a scalar dataset: (nz, ny, nx) for a box; for a plane
+// (n_slow, n_fast, 1), the single level last; (n) for a line or a point.
+std::vector<hsize_t> ScalarShape(const ExportGrid& g) {
+  const std::int32_t counts[3] = {g.nx, g.ny, g.nz};
+  std::vector<hsize_t> varying;
+  for (int a = 2; a >= 0; --a) {
+    if (counts[a] > 1) varying.push_back(hsize_t(counts[a]));
+  }
+  if (varying.size() == 3) return varying;
+  if (varying.size() == 2) return {varying[0], varying[1], 1};
+  if (varying.size() == 1) return varying;
+  return {1};
+}
+
+// Every value of the file against the calculation, point by point in VTK's
+// order (x fastest).
+void ExpectFileMatches(const std::string& path, const CalculationRecord& r) {
+  const ExportGrid g = ExportGridOf(r.range);
+  H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+  ASSERT_GE(file.id, 0);
+  std::vector<hsize_t> dims;
+  const std::vector<double> B = ReadDataset(file.id, "/VTKHDF/PointData/B", &dims);
+  const std::vector<hsize_t> imageDims = ScalarShape(g);
+  std::vector<hsize_t> vectorDims = imageDims;
+  vectorDims.push_back(3);
+  EXPECT_EQ(dims, vectorDims);
+  std::vector<double> scalars[3];
+  const char* names[3] = {"/VTKHDF/PointData/|B|", "/VTKHDF/PointData/Deviation", "/VTKHDF/PointData/Fi"};
+  for (int i = 0; i < 3; ++i) {
+    scalars[i] = ReadDataset(file.id, names[i], &dims);
+    EXPECT_EQ(dims, imageDims) << names[i];
+  }
+  ASSERT_EQ(B.size(), static_cast<std::size_t>(3 * g.points));
+  std::int64_t p = 0;
+  for (std::int64_t iz = 0; iz < g.nz; ++iz) {
+    for (std::int64_t iy = 0; iy < g.ny; ++iy) {
+      for (std::int64_t ix = 0; ix < g.nx; ++ix, ++p) {
+        const std::vector<double> e = Expected(r, ix, iy, iz);
+        const auto k = static_cast<std::size_t>(p);
+        const double actual[6] = {B[3 * k], B[3 * k + 1], B[3 * k + 2], scalars[0][k], scalars[1][k], scalars[2][k]};
+        for (int c = 0; c < 6; ++c) {
+          if (actual[c] != e[3 + c]) {
+            ADD_FAILURE() << "point (" << ix << ", " << iy << ", " << iz << ") value " << c << ": expected "
+                          << e[3 + c] << ", file " << actual[c];
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The VTKHDF ImageData schema: Version [1, 0], Type "ImageData" (fixed-length
+// ASCII), WholeExtent, Origin, Spacing, Direction, the PointData group; and
+// the image as VTK builds it (point n at extent index (i, j, k), i fastest,
+// placed at Origin + Direction * (Spacing * (i, j, k))) puts every point at
+// its grid point.
+void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
+  const ExportGrid g = ExportGridOf(r.range);
+  H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+  ASSERT_GE(file.id, 0);
+  H5 vtk{H5Gopen2(file.id, "VTKHDF", H5P_DEFAULT), H5Gclose};
+  ASSERT_GE(vtk.id, 0);
+  EXPECT_EQ(ReadAttribute<long long>(vtk.id, "Version", H5T_NATIVE_LLONG), (std::vector<long long>{1, 0}));
+  EXPECT_EQ(ReadStringAttribute(vtk.id, "Type"), "ImageData");
+  const std::vector<long long> extent = ReadAttribute<long long>(vtk.id, "WholeExtent", H5T_NATIVE_LLONG);
+  const std::vector<double> origin = ReadAttribute<double>(vtk.id, "Origin", H5T_NATIVE_DOUBLE);
+  const std::vector<double> spacing = ReadAttribute<double>(vtk.id, "Spacing", H5T_NATIVE_DOUBLE);
+  const std::vector<double> direction = ReadAttribute<double>(vtk.id, "Direction", H5T_NATIVE_DOUBLE);
+  ASSERT_EQ(extent.size(), 6u);
+  ASSERT_EQ(origin.size(), 3u);
+  ASSERT_EQ(spacing.size(), 3u);
+  ASSERT_EQ(direction.size(), 9u);
+  EXPECT_EQ(origin, (std::vector<double>{double(r.range.Xmin), double(r.range.Ymin), double(r.range.Zmin)}));
+  const long long n[3] = {extent[1] - extent[0] + 1, extent[3] - extent[2] + 1, extent[5] - extent[4] + 1};
+  for (int a = 0; a < 3; ++a) {
+    EXPECT_EQ(extent[2 * a], 0);
+    EXPECT_GT(spacing[a], 0) << "axis " << a;
+  }
+  ASSERT_EQ(n[0] * n[1] * n[2], g.points);
+  // A rotation: orthonormal columns of 0 and +-1, determinant +1.
+  const auto d = [&](int row, int column) { return direction[3 * row + column]; };
+  const double determinant = d(0, 0) * (d(1, 1) * d(2, 2) - d(1, 2) * d(2, 1)) -
+                             d(0, 1) * (d(1, 0) * d(2, 2) - d(1, 2) * d(2, 0)) +
+                             d(0, 2) * (d(1, 0) * d(2, 1) - d(1, 1) * d(2, 0));
+  EXPECT_EQ(determinant, 1.0);
+  // A single-level j or k axis is left out of VTK's arrays: the reader then
+  // takes the dimensions from the front of the extent.
+  if (n[1] == 1) {
+    EXPECT_EQ(n[2], 1) << "a single-level j axis before a k axis of several levels";
+  }
+  std::int64_t p = 0;
+  for (std::int64_t iz = 0; iz < g.nz; ++iz) {
+    for (std::int64_t iy = 0; iy < g.ny; ++iy) {
+      for (std::int64_t ix = 0; ix < g.nx; ++ix, ++p) {
+        const std::vector<double> e = Expected(r, ix, iy, iz);
+        const long long index[3] = {p % n[0], (p / n[0]) % n[1], p / (n[0] * n[1])};
+        for (int row = 0; row < 3; ++row) {
+          double position = origin[row];
+          for (int a = 0; a < 3; ++a) position += d(row, a) * spacing[a] * double(index[a]);
+          if (std::fabs(position - e[row]) > 1e-12) {
+            ADD_FAILURE() << "point (" << ix << ", " << iy << ", " << iz << ") coordinate " << row << ": image places it at "
+                          << position << ", the grid at " << e[row];
+            return;
+          }
+        }
+      }
+    }
+  }
+  H5 pointData{H5Gopen2(vtk.id, "PointData", H5P_DEFAULT), H5Gclose};
+  EXPECT_GE(pointData.id, 0);
+
+  // What the export was made from.
+  const double unit = r.unit == FieldUnit::Tesla ? 1 : 10000;
+  EXPECT_EQ(ReadStringAttribute(file.id, "unit"), r.unit == FieldUnit::Tesla ? "T" : "G");
+  EXPECT_EQ(ReadAttribute<double>(file.id, "Bc", H5T_NATIVE_DOUBLE),
+            std::vector<double>{double(r.Bc * static_cast<long double>(unit))});
+  EXPECT_EQ(ReadAttribute<double>(file.id, "P", H5T_NATIVE_DOUBLE), std::vector<double>{double(r.power)});
+  EXPECT_EQ(ReadStringAttribute(file.id, "version"), ExportProgramVersion());
+  const std::vector<double> coils = ReadAttribute<double>(file.id, "coils", H5T_NATIVE_DOUBLE);
+  ASSERT_EQ(coils.size(), static_cast<std::size_t>(9 * r.coils.n));
+  for (int i = 1; i <= r.coils.n; ++i) {
+    const long double row[9] = {r.coils.dz[i], r.coils.a[i], r.coils.b[i], r.coils.N[i], r.coils.I[i],
+                                r.coils.D[i],  r.coils.Roe[i], r.coils.R[i], r.coils.U[i]};
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(coils[9 * (i - 1) + c], double(row[c])) << "coil " << i << " column " << c;
+  }
+  EXPECT_EQ(ReadStringAttribute(file.id, "coil columns"),
+            "dz [m],a [m],b [m],N,I [A],D [m],Roe [Ohm*m],R [Ohm],U [V]");
+}
+
+// --- Reading CSV ------------------------------------------------------------
+
+void ExpectCsvMatches(const std::string& path, const CalculationRecord& r) {
+  const std::string text = test::ReadBytes(path);
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  const std::string unit = r.unit == FieldUnit::Tesla ? "T" : "G";
+  EXPECT_EQ(line, "x [m],y [m],z [m],Bx [" + unit + "],By [" + unit + "],Bz [" + unit + "],|B| [" + unit +
+                      "],(B-Bc)/Bc [%],Fi [deg]");
+  const ExportGrid g = ExportGridOf(r.range);
+  for (std::int64_t iz = 0; iz < g.nz; ++iz) {
+    for (std::int64_t iy = 0; iy < g.ny; ++iy) {
+      for (std::int64_t ix = 0; ix < g.nx; ++ix) {
+        ASSERT_TRUE(std::getline(in, line)) << "rows end before point (" << ix << ", " << iy << ", " << iz << ")";
+        const std::vector<double> e = Expected(r, ix, iy, iz);
+        std::istringstream fields(line);
+        std::string field;
+        for (std::size_t c = 0; c < e.size(); ++c) {
+          ASSERT_TRUE(std::getline(fields, field, ',')) << line;
+          char buffer[40];
+          std::snprintf(buffer, sizeof buffer, "%.17g", e[c]);
+          ASSERT_EQ(field, buffer) << "point (" << ix << ", " << iy << ", " << iz << ") column " << c;
+        }
+        EXPECT_FALSE(std::getline(fields, field, ',')) << "more than nine fields: " << line;
+      }
+    }
+  }
+  EXPECT_FALSE(std::getline(in, line)) << "a row after the last point: " << line;
+  EXPECT_EQ(text.back(), '\n');
+}
+
+// --- Cases ------------------------------------------------------------------
+
+struct GridCase {
+  const char* name;
+  CalcRange range;
+};
+
+// 3-D grids of unequal counts, grids with one, two or three single levels,
+// a step that does not divide the range, and negative coordinates.
+const GridCase kGrids[] = {
+    {"box 4x3x5", Range(-0.1L, 0.2L, 0.1L, -0.05L, 0.05L, 0.05L, -0.2L, 0.2L, 0.1L)},
+    {"plane xz", Range(-0.15L, 0.15L, 0.05L, 0.02L, 0.02L, 0.1L, -0.1L, 0.1L, 0.04L)},
+    {"plane xy", Range(-0.1L, 0.1L, 0.05L, -0.2L, 0.2L, 0.1L, 0.01L, 0.01L, 0.1L)},
+    {"plane yz", Range(0.03L, 0.03L, 0.1L, -0.1L, 0.1L, 0.05L, -0.1L, 0.2L, 0.1L)},
+    {"line x", Range(-0.3L, 0.3L, 0.07L, 0.01L, 0.01L, 0.1L, 0.02L, 0.02L, 0.1L)},
+    {"line y", Range(0.01L, 0.01L, 0.1L, -0.2L, 0.3L, 0.1L, 0.02L, 0.02L, 0.1L)},
+    {"line z", Range(0.01L, 0.01L, 0.1L, 0.02L, 0.02L, 0.1L, -0.3L, 0.3L, 0.05L)},
+    {"single point", Range(0.01L, 0.01L, 0.1L, 0.02L, 0.02L, 0.1L, 0.03L, 0.03L, 0.1L)},
+    {"single level, negative step", Range(0.01L, 0.01L, -0.1L, -0.1L, 0.1L, 0.1L, 0.03L, 0.03L, 0.1L)},
+};
+
+void PrintTo(const GridCase& c, std::ostream* os) { *os << c.name; }
+
+class FieldExportGrid : public ::testing::TestWithParam<GridCase> {};
+
+TEST_P(FieldExportGrid, VtkHdfHoldsEveryValueInVtkOrder) {
+  test::TempFolder folder;
+  for (bool tesla : {false, true}) {
+    const CalculationRecord r = AsymmetricRecord(GetParam().range, tesla);
+    const std::string path = folder / "map.hdf";
+    EXPECT_EQ(ExportField(r, path, ExportFormat::VtkHdf), ExportGridOf(r.range).points);
+    ExpectVtkHdfLayout(path, r);
+    ExpectFileMatches(path, r);
+  }
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+TEST_P(FieldExportGrid, CsvHoldsEveryValueInVtkOrder) {
+  test::TempFolder folder;
+  for (bool tesla : {false, true}) {
+    const CalculationRecord r = AsymmetricRecord(GetParam().range, tesla);
+    const std::string path = folder / "map.csv";
+    EXPECT_EQ(ExportField(r, path, ExportFormat::Csv), ExportGridOf(r.range).points);
+    ExpectCsvMatches(path, r);
+  }
+}
+
+// Blocks smaller than a row, of whole rows, and of whole planes, on one
+// thread and on several, give the same values.
+TEST_P(FieldExportGrid, BlockSizesAndThreadsGiveTheSameFile) {
+  test::TempFolder folder;
+  const CalculationRecord r = AsymmetricRecord(GetParam().range, false);
+  for (std::int64_t blockPoints : {1, 2, 3, 5, 7, 12, 1000}) {
+    for (unsigned threads : {1u, 3u}) {
+      ExportControl control;
+      control.blockPoints = blockPoints;
+      control.threads = threads;
+      SCOPED_TRACE("block " + std::to_string(blockPoints) + ", threads " + std::to_string(threads));
+      ExportField(r, folder / "map.h5", ExportFormat::VtkHdf, control);
+      ExpectFileMatches(folder / "map.h5", r);
+      ExportField(r, folder / "map.csv", ExportFormat::Csv, control);
+      ExpectCsvMatches(folder / "map.csv", r);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, FieldExportGrid, ::testing::ValuesIn(kGrids), [](const auto& info) {
+  std::string name = info.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
+
+TEST(FieldExport, FormatFollowsTheSuffix) {
+  const struct {
+    const char* path;
+    std::optional<ExportFormat> format;
+  } cases[] = {
+      {"map.hdf", ExportFormat::VtkHdf}, {"map.HDF", ExportFormat::VtkHdf},  {"a/b.vtkhdf", ExportFormat::VtkHdf},
+      {"map.h5", ExportFormat::VtkHdf},  {"map.csv", ExportFormat::Csv},     {"map.CSV", ExportFormat::Csv},
+      {"map.txt", std::nullopt},         {"map", std::nullopt},              {"hdf", std::nullopt},
+      {"map.hdf5", std::nullopt},        {"map.csv.gz", std::nullopt},       {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExportFormatOf(c.path), c.format) << c.path;
+}
+
+TEST(FieldExport, GridWithoutPointsIsRefusedAndNothingIsWritten) {
+  test::TempFolder folder;
+  // A negative step over a range of positive width has no level.
+  const CalculationRecord r = AsymmetricRecord(Range(0, 0.3L, -0.1L, 0, 0, 0.1L, 0, 0, 0.1L), false);
+  for (const char* name : {"map.hdf", "map.csv"}) {
+    try {
+      ExportField(r, folder / name, *ExportFormatOf(name));
+      ADD_FAILURE() << "no error";
+    } catch (const InputError& e) {
+      EXPECT_STREQ(e.what(), "Нет точек для экспорта");
+    }
+  }
+  EXPECT_TRUE(test::Snapshot(folder.path()).empty());
+}
+
+TEST(FieldExport, FaultingPointEndsTheExportWithItsErrorAndWritesNothing) {
+  test::TempFolder folder;
+  // The grid starts at the corner (a/2, b/2) of the first coil in its plane,
+  // where the field is 0/0.
+  const CalculationRecord r = AsymmetricRecord(Range(0.15L, 0.25L, 0.05L, 0.1L, 0.2L, 0.05L, -0.05L, -0.05L, 0.1L), false);
+  std::string expected = "no fault";
+  try {
+    (void)ModB(r.coils, 0.15L, 0.1L, -0.05L);
+  } catch (const FloatingPointError& e) {
+    expected = e.what();
+  }
+  ASSERT_EQ(expected, "Invalid floating point operation");
+  test::WriteBytes(folder / "map.hdf", "old");
+  for (const char* name : {"map.hdf", "map.csv"}) {
+    try {
+      ExportField(r, folder / name, *ExportFormatOf(name));
+      ADD_FAILURE() << "no error";
+    } catch (const FloatingPointError& e) {
+      EXPECT_EQ(e.what(), expected);
+    }
+  }
+  EXPECT_EQ(test::Snapshot(folder.path()), (std::map<std::string, std::string>{{"map.hdf", "old"}}));
+}
+
+TEST(FieldExport, CancelLeavesTheExistingFileAndNoTemporary) {
+  test::TempFolder folder;
+  const CalculationRecord r = AsymmetricRecord(Range(-0.2L, 0.2L, 0.01L, -0.1L, 0.1L, 0.01L, 0, 0, 0.1L), false);
+  for (const char* name : {"map.hdf", "map.csv"}) {
+    test::WriteBytes(folder / name, "old");
+    std::atomic<bool> cancel{false};
+    ExportControl control;
+    control.cancel = &cancel;
+    control.blockPoints = 16;
+    int calls = 0;
+    control.progress = [&](double fraction) {
+      EXPECT_GT(fraction, 0);
+      EXPECT_LT(fraction, 1);
+      if (++calls == 3) cancel = true;
+    };
+    EXPECT_THROW(ExportField(r, folder / name, *ExportFormatOf(name), control), ExportCancelled);
+    EXPECT_EQ(calls, 3);
+  }
+  EXPECT_EQ(test::Snapshot(folder.path()),
+            (std::map<std::string, std::string>{{"map.hdf", "old"}, {"map.csv", "old"}}));
+}
+
+TEST(FieldExport, ProgressRisesToOne) {
+  test::TempFolder folder;
+  const CalculationRecord r = AsymmetricRecord(kGrids[0].range, false);
+  ExportControl control;
+  control.blockPoints = 7;
+  std::vector<double> seen;
+  control.progress = [&](double fraction) { seen.push_back(fraction); };
+  ExportField(r, folder / "map.hdf", ExportFormat::VtkHdf, control);
+  ASSERT_FALSE(seen.empty());
+  for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i], seen[i - 1]);
+  EXPECT_EQ(seen.back(), 1.0);
+}
+
+// A disk that fills up during the export: the program's "Disk full", no
+// temporary file left, the earlier export intact.
+TEST(FieldExport, FullDiskGivesDiskFullAndKeepsTheEarlierFile) {
+  test::SmallDisk disk(256);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+  const CalculationRecord small = AsymmetricRecord(kGrids[0].range, false);
+  // 24522 points: 1.2 MB of VTKHDF, about 5 MB of CSV.
+  const CalculationRecord large = AsymmetricRecord(Range(-0.2L, 0.2L, 0.002L, -0.15L, 0.15L, 0.005L, 0, 0.1L, 0.1L), false);
+  for (const char* name : {"map.hdf", "map.csv"}) {
+    const ExportFormat format = *ExportFormatOf(name);
+    ExportField(small, disk / name, format);
+    const auto before = test::Snapshot(disk.path());
+    try {
+      ExportField(large, disk / name, format);
+      ADD_FAILURE() << name << ": no error";
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), "Disk full") << name;
+    }
+    EXPECT_EQ(test::Snapshot(disk.path()), before) << name;
+  }
+}
+
+TEST(FieldExport, FolderThatDoesNotExistIsAnInvalidName) {
+  test::TempFolder folder;
+  const CalculationRecord r = AsymmetricRecord(kGrids[0].range, false);
+  for (const char* name : {"missing/map.hdf", "missing/map.csv"}) {
+    try {
+      ExportField(r, folder / name, *ExportFormatOf(name));
+      ADD_FAILURE() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_STREQ(e.what(), "Invalid filename");
+    }
+  }
+  EXPECT_TRUE(test::Snapshot(folder.path()).empty());
+}
+
+}  // namespace
+}  // namespace zelmar

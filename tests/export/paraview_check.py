@@ -1,0 +1,71 @@
+"""Opens an exported VTKHDF file with ParaView's own reader (run by pvpython)
+and checks what ParaView sees: an image of nx x ny x nz points, and at known
+points the position and the values of the CSV export of the same grid, whose
+rows are in VTK's order (x fastest). A box and the three kinds of plane; not
+lines, which ParaView 5.11's reader (Debian 12) cannot read without
+overrunning its own memory.
+
+    pvpython paraview_check.py DRIVER FOLDER
+"""
+import subprocess
+import sys
+
+from paraview import servermanager
+from paraview.simple import OpenDataFile
+from vtkmodules.numpy_interface import dataset_adapter
+
+import numpy as np
+
+driver, folder = sys.argv[1], sys.argv[2]
+failures = []
+
+# name: range, (nx, ny, nz)
+GRIDS = {
+    "box": (("-0.1", "0.2", "0.1", "-0.05", "0.05", "0.05", "-0.2", "0.2", "0.1"), (4, 3, 5)),
+    "plane_xz": (("-0.15", "0.15", "0.05", "0.02", "0.02", "0.1", "-0.1", "0.1", "0.04"), (7, 1, 6)),
+    "plane_xy": (("-0.1", "0.1", "0.05", "-0.2", "0.2", "0.1", "0.01", "0.01", "0.1"), (5, 5, 1)),
+    "plane_yz": (("0.03", "0.03", "0.1", "-0.1", "0.1", "0.05", "-0.1", "0.2", "0.1"), (1, 5, 4)),
+}
+
+for name, (grid, (nx, ny, nz)) in GRIDS.items():
+    hdf = f"{folder}/{name}.hdf"
+    csv = f"{folder}/{name}.csv"
+    for path in (hdf, csv):
+        subprocess.run([driver, path, "tesla", *grid], check=True)
+    rows = np.loadtxt(csv, delimiter=",", skiprows=1, ndmin=2)
+
+    reader = OpenDataFile(hdf)
+    if reader is None:
+        failures.append(f"{name}: ParaView has no reader for {hdf}")
+        continue
+    image = servermanager.Fetch(reader)
+    if image.GetClassName() != "vtkImageData":
+        failures.append(f"{name}: ParaView read a {image.GetClassName()}")
+        continue
+    if image.GetNumberOfPoints() != nx * ny * nz:
+        failures.append(f"{name}: {image.GetNumberOfPoints()} points, dimensions {image.GetDimensions()}")
+        continue
+    data = dataset_adapter.WrapDataObject(image).PointData
+    for key in ("B", "|B|", "Deviation", "Fi"):
+        if not isinstance(data[key], np.ndarray):
+            failures.append(f"{name}: no point data {key}")
+    if failures:
+        continue
+    # the corners of the grid, its middle and a point one step along x
+    known = {(0, 0, 0), (nx - 1, 0, 0), (0, ny - 1, 0), (0, 0, nz - 1), (nx - 1, ny - 1, nz - 1),
+             (nx // 2, ny // 2, nz // 2), (min(1, nx - 1), ny // 2, nz // 2)}
+    for ix, iy, iz in sorted(known):
+        point = ix + nx * (iy + ny * iz)
+        row = rows[point]
+        where = f"{name} point ({ix}, {iy}, {iz})"
+        position = image.GetPoint(point)
+        if not np.allclose(position, row[:3], rtol=0, atol=1e-12):
+            failures.append(f"{where}: ParaView places it at {position}, the CSV row at {row[:3]}")
+        seen = [*data["B"][point], data["|B|"][point], data["Deviation"][point], data["Fi"][point]]
+        if not np.array_equal(np.array(seen), row[3:]):
+            failures.append(f"{where}: ParaView shows {seen}, the CSV row holds {list(row[3:])}")
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("ParaView reads every exported image with its values in place")
