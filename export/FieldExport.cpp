@@ -52,6 +52,16 @@ class QuietHdf5 {
 
 }  // namespace
 
+CalculationRecord RecordOfCalculation(const Workspace& ws) {
+  CalculationRecord r;
+  r.coils = ws.coils;
+  r.range = ws.calcRange;
+  r.unit = UnitOf(ws.tesla);
+  r.Bc = ws.Bc;
+  r.power = ws.P;
+  return r;
+}
+
 std::optional<ExportFormat> ExportFormatOf(const std::string& path) {
   if (EndsWith(path, ".hdf") || EndsWith(path, ".vtkhdf") || EndsWith(path, ".h5")) return ExportFormat::VtkHdf;
   if (EndsWith(path, ".csv")) return ExportFormat::Csv;

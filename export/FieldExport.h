@@ -33,6 +33,7 @@
 #include "calc/Columns.h"
 #include "numeric/Errors.h"
 #include "model/CoilTable.h"
+#include "session/Workspace.h"
 
 namespace zelmar {
 
@@ -45,6 +46,10 @@ struct CalculationRecord {
   long double Bc = 0;      // mean modulus of the run, tesla
   long double power = 0;   // P, watts
 };
+
+// The record of the workspace's last calculation. Take it right after the
+// calculation succeeded: later commands may read the window's texts again.
+CalculationRecord RecordOfCalculation(const Workspace& ws);
 
 enum class ExportFormat { VtkHdf, Csv };
 

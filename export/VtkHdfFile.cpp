@@ -1,5 +1,8 @@
 #include "export/VtkHdfFile.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +135,20 @@ double SpacingOf(long double step, std::int32_t levels) {
   return magnitude > 0 && magnitude <= 1e300 ? magnitude : 1.0;
 }
 
+// Points the file's descriptor at an anonymous memory file, so that what
+// HDF5 still writes while closing a file that failed (a full disk) goes
+// nowhere and the close completes: a file HDF5 cannot close stays open in the
+// library for ever. The file itself is removed afterwards.
+void DiscardFurtherWrites(hid_t file) {
+  void* handle = nullptr;
+  if (H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) < 0 || handle == nullptr) return;
+  const int fd = *static_cast<int*>(handle);
+  const int sink = ::memfd_create("zelmar-discarded-export", MFD_CLOEXEC);
+  if (sink < 0) return;
+  ::dup2(sink, fd);
+  ::close(sink);
+}
+
 struct DatasetSpec {
   const char* name;
   int components;  // 1 or 3
@@ -217,11 +234,13 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
 VtkHdfFile::~VtkHdfFile() { CloseQuietly(); }
 
 void VtkHdfFile::CloseQuietly() {
+  const bool open = file_ >= 0 && H5Iis_valid(file_) > 0;
+  if (open) DiscardFurtherWrites(file_);
   for (hid_t& d : datasets_) {
-    if (d >= 0) H5Dclose(d);
+    if (d >= 0 && H5Iis_valid(d) > 0) H5Dclose(d);
     d = -1;
   }
-  if (file_ >= 0) H5Fclose(file_);
+  if (open) H5Fclose(file_);
   file_ = -1;
   H5Eclear2(H5E_DEFAULT);
 }
@@ -257,9 +276,12 @@ void VtkHdfFile::Close() {
       ThrowInOut(err != 0 ? err : EIO, path_);
     }
   }
-  const hid_t file = file_;
+  if (H5Fclose(file_) < 0) {
+    const int err = ErrnoOfFailure();
+    CloseQuietly();
+    ThrowInOut(err != 0 ? err : EIO, path_);
+  }
   file_ = -1;
-  if (H5Fclose(file) < 0) ThrowFailure(path_);
 }
 
 }  // namespace zelmar::exporting

@@ -17,11 +17,15 @@
 #include "calc/CalcRange.h"
 #include "numeric/Errors.h"
 #include "calc/GridLevels.h"
+#include "calc/NumberText.h"
 #include "export/FieldExport.h"
 #include "export/ExportFixture.h"
 #include "files/FileTestSupport.h"
 #include "model/CoilTable.h"
 #include "model/SystemField.h"
+#include "numeric/FloatingPoint.h"
+#include "session/Calculate.h"
+#include "session/Workspace.h"
 
 namespace zelmar {
 namespace {
@@ -352,6 +356,60 @@ INSTANTIATE_TEST_SUITE_P(Grids, FieldExportGrid, ::testing::ValuesIn(kGrids), []
   return name;
 });
 
+// An export taken from a real run: Bc and P are the run's, and every result
+// row the window shows reads the same as the exported point written with the
+// window's number form (the rows are in the calculation's order, z fastest;
+// the file's in VTK's, x fastest).
+TEST(FieldExport, ValuesAgreeWithTheResultRowsOfTheRun) {
+  test::TempFolder folder;
+  for (bool tesla : {false, true}) {
+    Workspace ws;
+    InitialiseWorkspace(ws);
+    const char* rows[2][7] = {{"-0.05", "0.3", "0.2", "100", "1.5", "0.5", "1.7E-8"},
+                              {"0.12", "0.25", "0.4", "60", "-0.7", "0.8", "1.7E-8"}};
+    for (int k = 0; k < 2; ++k) {
+      for (int c = 1; c <= 7; ++c) ws.sgInput.SetCell(c, k + 1, rows[k][c - 1]);
+    }
+    ws.range = {"-0.1", "0.2", "0.05", "-0.1", "0.05", "0.05", "-0.2", "0.25", "0.05"};
+    SwitchUnit(ws, tesla);
+    CalculateCommand(ws);
+    ASSERT_EQ(ws.eReady, kStatusReady);
+    const CalculationRecord r = RecordOfCalculation(ws);
+    EXPECT_EQ(r.Bc, ws.Bc);
+    EXPECT_EQ(r.power, ws.P);
+    EXPECT_EQ(r.unit, UnitOf(tesla));
+    const ExportGrid g = ExportGridOf(r.range);
+    ASSERT_EQ(g.points, 7 * 4 * 10);
+    ExportField(r, folder / "run.csv", ExportFormat::Csv);
+    std::istringstream in(test::ReadBytes(folder / "run.csv"));
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::vector<double>> points;
+    while (std::getline(in, line)) {
+      std::vector<double> values;
+      std::istringstream fields(line);
+      std::string field;
+      while (std::getline(fields, field, ',')) values.push_back(std::strtod(field.c_str(), nullptr));
+      points.push_back(values);
+    }
+    ASSERT_EQ(points.size(), static_cast<std::size_t>(g.points));
+    const std::string& sep = ws.decimalSeparator;
+    for (std::int64_t row = 0; row < g.points; ++row) {
+      const std::int64_t iz = row % g.nz, iy = row / g.nz % g.ny, ix = row / (g.nz * g.ny);
+      const std::vector<double>& v = points[static_cast<std::size_t>(ix + g.nx * (iy + g.ny * iz))];
+      // Columns of the row: x, y, z, Bx, By, Bz, deviation, B, Fi; of the file:
+      // x, y, z, Bx, By, Bz, |B|, deviation, Fi.
+      const int fileColumn[9] = {0, 1, 2, 3, 4, 5, 7, 6, 8};
+      for (int c = 1; c <= 9; ++c) {
+        const long double value = v[static_cast<std::size_t>(fileColumn[c - 1])];
+        const std::string text =
+            c == 7 ? WriteGeneral4(static_cast<long double>(Round(value)), sep) : WriteGeneral4(value, sep);
+        ASSERT_EQ(text, ws.sgOutput.Cell(c, static_cast<int>(row + 1))) << "row " << row + 1 << " column " << c;
+      }
+    }
+  }
+}
+
 TEST(FieldExport, FormatFollowsTheSuffix) {
   const struct {
     const char* path;
@@ -459,6 +517,8 @@ TEST(FieldExport, FullDiskGivesDiskFullAndKeepsTheEarlierFile) {
     }
     EXPECT_EQ(test::Snapshot(disk.path()), before) << name;
   }
+  // Nothing of the failed files stays open in the HDF5 library.
+  EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
 }
 
 TEST(FieldExport, FolderThatDoesNotExistIsAnInvalidName) {
