@@ -1,6 +1,6 @@
-// The numbers behind the plots of the last run: colour maps over one plane of
-// the grid, profiles along one grid line, uniformity figures of the whole
-// grid, the coils' outlines where a plane cuts them, and the colour scale.
+// The data behind the plots of the last run: the grid and its samples, the
+// map of one plane and the profile along one grid line. The figures, contours,
+// coil outlines, colour scale and captions are in the headers beside this one.
 //
 // Everything is computed from the compact samples the field-map run keeps for
 // every grid point (calc/FieldMap.h), never from the result table, and
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "calc/CalcRange.h"
+#include "calc/Columns.h"
 #include "calc/FieldMap.h"
 #include "model/CoilTable.h"
 
@@ -52,7 +53,7 @@ class FieldPlotData {
   const CalcRange& Range() const { return source_.range; }
   bool Tesla() const { return source_.tesla; }
   // 1 for tesla, 10000 for gauss: field values are shown multiplied by it.
-  long double UnitFactor() const { return source_.tesla ? 1.0L : 10000.0L; }
+  long double UnitFactor() const { return UnitFactorOf(UnitOf(source_.tesla)); }
 
   // Level count along an axis and level k = 1..count, by the grid's own rule.
   std::int32_t Count(PlotAxis axis) const { return counts_[Index(axis)]; }
@@ -78,6 +79,9 @@ class FieldPlotData {
   std::array<std::int32_t, 3> counts_{};
   long double mean_ = 0;
 };
+
+// Level k clamped to 1..count (1 when there are none).
+std::int32_t ClampLevel(std::int32_t k, std::int32_t count);
 
 // B of one sample, tesla, in long double.
 long double ModulusOf(const FieldSample& s);
@@ -119,83 +123,5 @@ struct FieldProfile {
 };
 FieldProfile ExtractProfile(const FieldPlotData& data, PlotAxis along, std::int32_t first,
                             std::int32_t second);
-
-// Uniformity of the whole grid. Field values in tesla; shares are fractions
-// (0..1) of the points whose |(B - Bc)/Bc| is at most 0.1 %, 1 % and 5 %.
-struct UniformityFigures {
-  std::int64_t points = 0;
-  long double Bc = 0, Bmin = 0, Bmax = 0;
-  std::array<double, 3> share{};
-};
-inline constexpr std::array<double, 3> kUniformityLimits = {0.1, 1.0, 5.0};  // %
-UniformityFigures ComputeUniformity(const FieldPlotData& data);
-
-// Where a plane map crosses `level`: segments in plane coordinates (m), by
-// linear interpolation along the edges of each cell of four grid points
-// (marching squares; a saddle cell is split by the value at its centre).
-struct ContourSegment {
-  double h1 = 0, v1 = 0, h2 = 0, v2 = 0;
-};
-std::vector<ContourSegment> ContourOf(const PlaneMap& map, double level);
-
-// The uniformity limits as contour levels of a quantity: |(B - Bc)/Bc| equal
-// to 0.1 %, 1 % and 5 %, in the quantity's own terms (B times UnitFactor, or
-// the deviation in %), each with the index of its limit in
-// kUniformityLimits. Empty for the other quantities or when Bc is 0.
-struct ContourLevel {
-  double value = 0;
-  int limit = 0;
-};
-std::vector<ContourLevel> UniformityContourLevels(const FieldPlotData& data, PlotQuantity quantity);
-
-// A piece of a coil in a plane, in the plane's (horizontal, vertical)
-// coordinates, m. A side lying in the plane is a segment; a side crossing the
-// plane is a point (both ends equal) with the sense of its current: +1 toward
-// the viewer (out of the picture), -1 away from the viewer, 0 for segments.
-struct OutlineSegment {
-  double h1 = 0, v1 = 0, h2 = 0, v2 = 0;
-  int coil = 0;
-  int sense = 0;
-  bool IsPoint() const { return h1 == h2 && v1 == v2; }
-};
-
-// XY at a z level: the rectangle of every coil whose dz lies within half a
-// z step of that level. XZ (YZ) at a y (x) level: the sides that cross the
-// plane as points, a side lying in the plane as a segment.
-std::vector<OutlineSegment> CoilOutlines(const FieldPlotData& data, PlotPlane plane,
-                                         std::int32_t level);
-
-// The viridis colour scale: t in [0, 1] (clamped) to an 8-bit sRGB colour,
-// interpolated linearly between the 256 entries of the published table.
-struct Rgb8 {
-  std::uint8_t r, g, b;
-};
-Rgb8 ViridisColour(double t);
-// The published table itself, 256 entries of r, g, b in [0, 1].
-const std::array<std::array<float, 3>, 256>& ViridisTable();
-
-// --- Texts (UTF-8) ----------------------------------------------------------
-
-// "B", "Bx", "By", "Bz", "(B-Bc)/Bc", "Fi".
-const char* QuantityName(PlotQuantity quantity);
-// "Гс" or "Тл" for the field quantities, "%" for the deviation, "градусов" for Fi.
-const char* QuantityUnit(PlotQuantity quantity, bool tesla);
-// "XY", "XZ", "YZ" and "x", "y", "z".
-const char* PlaneName(PlotPlane plane);
-const char* AxisName(PlotAxis axis);
-
-// Parses the batch tool's names: "B", "Bx", "By", "Bz", "dev", "Fi" and
-// "xy", "xz", "yz" (case-insensitive). False when the name is unknown.
-bool ParseQuantity(const std::string& text, PlotQuantity& quantity);
-bool ParsePlane(const std::string& text, PlotPlane& plane);
-
-// A figure for display: `digits` significant digits, plain notation where it
-// reads well, with the given decimal separator.
-std::string FormatFigure(double value, int digits, const std::string& decimalSeparator);
-
-// The uniformity figures as lines of text "<caption>: <value>", in the
-// window's and the batch tool's common wording.
-std::vector<std::string> UniformityLines(const UniformityFigures& figures, bool tesla,
-                                         const std::string& decimalSeparator);
 
 }  // namespace zelmar

@@ -10,7 +10,12 @@
 #include <functional>
 #include <optional>
 
+#include "plots/Captions.h"
+#include "plots/CoilOutlines.h"
+#include "plots/ColourMap.h"
+#include "plots/Contours.h"
 #include "plots/FieldPlots.h"
+#include "plots/Uniformity.h"
 #include "plots/render/PlotRender.h"
 
 class QChart;

@@ -11,7 +11,12 @@
 #include <QString>
 #include <vector>
 
+#include "plots/Captions.h"
+#include "plots/CoilOutlines.h"
+#include "plots/ColourMap.h"
+#include "plots/Contours.h"
 #include "plots/FieldPlots.h"
+#include "plots/Uniformity.h"
 
 class QPainter;
 

@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "session/Calculate.h"
+#include "plots/Captions.h"
+#include "plots/CoilOutlines.h"
+#include "plots/ColourMap.h"
+#include "plots/Contours.h"
 #include "plots/FieldPlots.h"
+#include "plots/Uniformity.h"
 #include "calc/NumberText.h"
 #include "session/Workspace.h"
 #include "model/SystemField.h"
