@@ -13,7 +13,7 @@
 #include <string>
 
 #include "session/Calculate.h"
-#include "calc/LiteralFieldMap.h"
+#include "support/LiteralFieldMap.h"
 
 namespace zelmar {
 namespace {

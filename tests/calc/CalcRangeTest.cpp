@@ -6,18 +6,12 @@
 
 #include "calc/CalcRange.h"
 #include "calc/GridLevels.h"
+#include "support/Checks.h"
 
 namespace zelmar {
 namespace {
 
-std::string FaultMessage(auto&& fn) {
-  try {
-    fn();
-  } catch (const FloatingPointError& e) {
-    return e.what();
-  }
-  return "";
-}
+using test::MessageOf;
 
 struct CountCase {
   long double min, max, step;
@@ -38,11 +32,11 @@ TEST(LevelCount, TruncatesTheQuotientAndAddsOne) {
 }
 
 TEST(LevelCount, FaultsRaiseTheirMessages) {
-  EXPECT_EQ(FaultMessage([] { LevelCount(0, 1, 0); }), "Floating point division by zero");
-  EXPECT_EQ(FaultMessage([] { LevelCount(1, 1, 0); }), "Invalid floating point operation");
-  EXPECT_EQ(FaultMessage([] { LevelCount(0, 1, 1E-30L); }), "Invalid floating point operation");  // beyond 64 bits
-  EXPECT_EQ(FaultMessage([] { LevelCount(-1E4932L, 1E4932L, 1); }), "Floating point overflow");
-  EXPECT_EQ(FaultMessage([] { LevelCount(0, 1E4000L, 1E-1000L); }), "Floating point overflow");
+  EXPECT_EQ(MessageOf<FloatingPointError>([] { LevelCount(0, 1, 0); }), "Floating point division by zero");
+  EXPECT_EQ(MessageOf<FloatingPointError>([] { LevelCount(1, 1, 0); }), "Invalid floating point operation");
+  EXPECT_EQ(MessageOf<FloatingPointError>([] { LevelCount(0, 1, 1E-30L); }), "Invalid floating point operation");  // beyond 64 bits
+  EXPECT_EQ(MessageOf<FloatingPointError>([] { LevelCount(-1E4932L, 1E4932L, 1); }), "Floating point overflow");
+  EXPECT_EQ(MessageOf<FloatingPointError>([] { LevelCount(0, 1E4000L, 1E-1000L); }), "Floating point overflow");
 }
 
 TEST(LevelAt, LevelsAreRecomputedFromTheIndex) {
@@ -185,9 +179,9 @@ TEST(CheckInputData, LevelCountFaultEndsTheChecks) {
   t.n = 1;
   t.a[1] = t.b[1] = t.N[1] = t.D[1] = t.Roe[1] = 1;
   const CalcRange overflow{-1E4932L, 0, 0, 1E4932L, 1, 1, 1, 1, 1};
-  EXPECT_EQ(FaultMessage([&] { CheckInputData(t, overflow); }), "Floating point overflow");
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { CheckInputData(t, overflow); }), "Floating point overflow");
   const CalcRange beyond64{0, 0, 0, 1, 1, 1, 1E-30L, 1, 1};
-  EXPECT_EQ(FaultMessage([&] { CheckInputData(t, beyond64); }), "Invalid floating point operation");
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { CheckInputData(t, beyond64); }), "Invalid floating point operation");
 }
 
 TEST(StatusTextOf, EveryCodeHasItsText) {

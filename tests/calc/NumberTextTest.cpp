@@ -10,11 +10,12 @@
 #include "numeric/Errors.h"
 #include "numeric/FloatingPoint.h"
 #include "calc/NumberText.h"
+#include "support/Checks.h"
 
 namespace zelmar {
 namespace {
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+using test::SameBits;
 
 // The text with every "." replaced by the given separator.
 std::string WithSeparator(std::string text, const std::string& separator) {

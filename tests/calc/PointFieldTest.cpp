@@ -12,13 +12,14 @@
 
 #include "numeric/FloatingPoint.h"
 #include "model/SystemField.h"
+#include "support/Checks.h"
 
 namespace zelmar {
 namespace {
 
-using Kind = FloatingPointError::Kind;
+using test::SameBits;
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
+using Kind = FloatingPointError::Kind;
 
 // The reference: each value by its guarded form, in the order the batch
 // tool's `point` command forms and converts them.
@@ -243,7 +244,13 @@ TEST(PointField, ThreadCountsAndChunkSizesAgree) {
   options.threads = 3;
   options.chunkPoints = 13;
   EvaluatePoints(t, points, three, options);
-  EXPECT_EQ(std::memcmp(one.data(), three.data(), sizeof(PointValues) * points.size()), 0);
+  // Value by value: the six bytes of padding after each long double are not
+  // part of the result.
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const long double a[5] = {one[k].Bx, one[k].By, one[k].Bz, one[k].B, one[k].Fi};
+    const long double b[5] = {three[k].Bx, three[k].By, three[k].Bz, three[k].B, three[k].Fi};
+    for (int c = 0; c < 5; ++c) ASSERT_TRUE(SameBits(a[c], b[c])) << "point " << k << " value " << c;
+  }
 }
 
 TEST(PointField, RefusesNonFiniteInputBeforeEvaluating) {

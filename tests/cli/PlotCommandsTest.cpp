@@ -4,46 +4,18 @@
 
 #ifdef ZELMAR_CLI_PATH
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
-#include "files/FileTestSupport.h"
+#include "support/ChildProcess.h"
+#include "support/Files.h"
 
 namespace zelmar {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome RunIn(const std::string& folder, const std::vector<std::string>& args) {
-  test::TempFolder capture;
-  const std::string outPath = capture / "out", errPath = capture / "err";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    if (::chdir(folder.c_str()) != 0) ::_exit(120);
-    std::string program = ZELMAR_CLI_PATH;
-    std::vector<std::string> copies = args;
-    std::vector<char*> argv{program.data()};
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(122);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadBytes(outPath),
-          test::ReadBytes(errPath)};
-}
+using Outcome = test::ProgramRun;
 
 // The example pair with a 9 x 5 x 9 grid inside the coils (the example's
 // own grid has 15 points).
@@ -56,7 +28,7 @@ class PlotCommands : public ::testing::Test {
     test::WriteBytes(folder_ / "pair_Range.csv", range.substr(0, range.find("\r\n") + 2) +
                                                      "-0.2;0.2;0.05;-0.1;0.1;0.05;-0.2;0.2;0.05");
   }
-  Outcome Run(const std::vector<std::string>& args) { return RunIn(folder_.path(), args); }
+  Outcome Run(const std::vector<std::string>& args) { return test::RunProgram(ZELMAR_CLI_PATH, args, folder_.path()); }
 
   test::TempFolder folder_;
 };

@@ -3,62 +3,29 @@
 
 #ifdef ZELMAR_CLI_PATH
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "files/FileTestSupport.h"
+#include "support/ChildProcess.h"
+#include "support/Files.h"
 
 namespace zelmar {
 namespace {
 
 const std::string kExamples = ZELMAR_SOURCE_DIR "/examples";
 
-constexpr int kCannotBecomeNobody = 121;
+constexpr int kCannotBecomeNobody = test::kCannotBecomeOrdinaryUser;
 
-struct CliResult {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using CliResult = test::ProgramRun;
 
 // Runs zelmar-cli with `args` in the folder `cwd`; as the user nobody when
 // asked (and the tests run as root).
 CliResult RunCli(const std::vector<std::string>& args, const std::string& cwd,
                  bool asOrdinaryUser = false) {
-  test::TempFolder capture;
-  const std::string outPath = capture / "out", errPath = capture / "err";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(120);
-    if (asOrdinaryUser && ::geteuid() == 0 &&
-        (::setgid(test::kNobody) != 0 || ::setuid(test::kNobody) != 0)) {
-      ::_exit(kCannotBecomeNobody);
-    }
-    std::vector<char*> argv;
-    std::string program = ZELMAR_CLI_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(122);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  CliResult result;
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = test::ReadBytes(outPath);
-  result.err = test::ReadBytes(errPath);
-  return result;
+  return test::RunProgram(ZELMAR_CLI_PATH, args, cwd, asOrdinaryUser);
 }
 
 class ZelmarCli : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include "files/FileSystem.h"
 #include "files/RangeFile.h"
 #include "files/ResultsFile.h"
-#include "files/FileTestSupport.h"
+#include "support/Files.h"
 
 namespace zelmar {
 namespace {

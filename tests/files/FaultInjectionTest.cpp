@@ -26,76 +26,22 @@
 #include "session/Workspace.h"
 #include "files/Commands.h"
 #include "files/FileSystem.h"
-#include "files/FileTestSupport.h"
+#include "support/ChildProcess.h"
+#include "support/Checks.h"
+#include "support/Files.h"
+#include "support/Workspaces.h"
 
 namespace zelmar {
 namespace {
 
-const char* const kCoilRow[7] = {"-0.05", "0.1", "0.1", "100", "1", "0.5", "1.7E-8"};
+using test::InChild;
+using test::MessageOf;
 
+// One coil row of the window, `resultRows` rows of results, and the range
+// up to `xmax` along x.
 void FillWorkspace(Workspace& ws, int resultRows, const std::string& xmax = "0.1") {
-  InitialiseWorkspace(ws);
-  for (int c = 1; c <= 7; ++c) ws.sgInput.SetCell(c, 1, kCoilRow[c - 1]);
+  test::FillWorkspace(ws, 1, resultRows);
   ws.range[kXmax] = xmax;
-  for (int r = 1; r <= resultRows; ++r) {
-    for (int c = 1; c <= 9; ++c) ws.sgOutput.SetCell(c, r, "1.234E-0005");
-  }
-}
-
-// The message of the error a command ends with, or "" when it succeeds.
-template <class Command>
-std::string MessageOf(Command command) {
-  try {
-    command();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "";
-}
-
-struct ChildOptions {
-  bool ordinaryUser = false;         // run as nobody when the tests run as root
-  std::function<void()> prepare;     // runs in the child before the body
-};
-
-// Runs `body` in a child process and returns what it returned; "<hung>" when
-// it did not end within 10 s, "<signal N>" when a signal ended it.
-std::string InChild(const std::function<std::string()>& body, const ChildOptions& options = {}) {
-  int fds[2];
-  if (::pipe(fds) != 0) return "<pipe failed>";
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    if (options.ordinaryUser && ::geteuid() == 0) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(test::kNobody) != 0 || ::setuid(test::kNobody) != 0) {
-        ::_exit(3);
-      }
-    }
-    if (options.prepare) options.prepare();
-    ::alarm(10);
-    std::string result;
-    try {
-      result = body();
-    } catch (...) {
-      result = "<unexpected exception>";
-    }
-    [[maybe_unused]] const ssize_t written = ::write(fds[1], result.data(), result.size());
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string result;
-  char buffer[256];
-  ssize_t got;
-  while ((got = ::read(fds[0], buffer, sizeof buffer)) > 0) result.append(buffer, static_cast<std::size_t>(got));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  if (WIFSIGNALED(status)) {
-    return WTERMSIG(status) == SIGALRM ? "<hung>" : "<signal " + std::to_string(WTERMSIG(status)) + ">";
-  }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) return "<cannot become an ordinary user>";
-  return result;
 }
 
 // Saves a first version of coils.csv and its companions into `folder`.

@@ -9,7 +9,7 @@
 #include "files/CoilDataFile.h"
 #include "files/Encoding.h"
 #include "files/FileSystem.h"
-#include "files/FileTestSupport.h"
+#include "support/Files.h"
 #include "files/RangeFile.h"
 #include "files/ResultsFile.h"
 

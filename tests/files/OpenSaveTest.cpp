@@ -13,7 +13,7 @@
 #include "files/Commands.h"
 #include "files/CsvText.h"
 #include "files/Encoding.h"
-#include "files/FileTestSupport.h"
+#include "support/Files.h"
 #include "files/RangeFile.h"
 
 namespace zelmar {

@@ -11,7 +11,7 @@
 #include "numeric/Errors.h"
 #include "session/Workspace.h"
 #include "files/Commands.h"
-#include "files/FileTestSupport.h"
+#include "support/Files.h"
 
 namespace zelmar {
 namespace {

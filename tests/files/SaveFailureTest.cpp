@@ -7,42 +7,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "numeric/Errors.h"
 #include "session/Workspace.h"
 #include "files/Commands.h"
-#include "files/FileTestSupport.h"
+#include "support/ChildProcess.h"
+#include "support/Checks.h"
+#include "support/Files.h"
+#include "support/Workspaces.h"
 
 namespace zelmar {
 namespace {
 
-void FillWorkspace(Workspace& ws, int resultRows) {
-  InitialiseWorkspace(ws);
-  for (int k = 1; k <= 2; ++k) {
-    const std::string row[7] = {k == 1 ? "-0.05" : "0.05", "0.1", "0.1", "100", "1", "0.5", "1.7E-8"};
-    for (int c = 1; c <= 7; ++c) ws.sgInput.SetCell(c, k, row[c - 1]);
-  }
-  for (int r = 1; r <= resultRows; ++r) {
-    for (int c = 1; c <= 9; ++c) ws.sgOutput.SetCell(c, r, "1.234E-0005");
-  }
-}
+using test::FillWorkspace;
+using test::MessageOf;
 
-// The message of the error a command ends with, or "" when it succeeds.
-template <class Command>
-std::string MessageOf(Command command) {
-  try {
-    command();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "";
+// The message of a Save of the usual texts to `path` by an ordinary user;
+// nullopt when the tests cannot run as one.
+std::optional<std::string> SaveAsOrdinaryUser(const std::string& path) {
+  return test::RunAsOrdinaryUser([&] {
+    Workspace ws;
+    FillWorkspace(ws, 2, 3);
+    return MessageOf([&] { SaveCommand(ws, path, SaveFormat::Point); });
+  });
 }
 
 class SaveFailure : public ::testing::Test {
  protected:
-  void SetUp() override { FillWorkspace(ws_, 3); }
+  void SetUp() override { FillWorkspace(ws_, 2, 3); }
   test::TempFolder restoresWorkingDirectory_;
   Workspace ws_;
 };
@@ -83,13 +78,13 @@ TEST_F(SaveFailure, FullDiskLeavesTheEarlierSaveIntact) {
 
   // A results table far larger than the disk: the coil data and range files
   // are staged, the results file runs out of space.
-  FillWorkspace(ws_, 2000);
+  FillWorkspace(ws_, 2, 2000);
   ws_.range[kXmax] = "0.5";
   EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, disk / "coils.csv", SaveFormat::Point); }), "Disk full");
   EXPECT_EQ(test::Snapshot(disk.path()), before);
 
   // A disk with no byte left fails at the first file.
-  FillWorkspace(ws_, 3);
+  FillWorkspace(ws_, 2, 3);
   disk.Fill();
   const auto full = test::Snapshot(disk.path());
   EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, disk / "coils.csv", SaveFormat::Point); }), "Disk full");
@@ -148,11 +143,7 @@ TEST_F(SaveFailure, PermissionDeniedForAnOrdinaryUser) {
   // An ordinary user cannot create the temporary file in the folder, even
   // though the coil data file itself is writable.
   const test::FolderMode readOnly(folder.path(), 0555);
-  const auto message = test::RunAsOrdinaryUser([&] {
-    Workspace ws;
-    FillWorkspace(ws, 3);
-    return MessageOf([&] { SaveCommand(ws, folder / "coils.csv", SaveFormat::Point); });
-  });
+  const auto message = SaveAsOrdinaryUser(folder / "coils.csv");
   if (!message) GTEST_SKIP() << test::kNoOrdinaryUser;
   EXPECT_EQ(*message, "File access denied");
   EXPECT_EQ(test::Snapshot(folder.path()), before);
@@ -164,11 +155,7 @@ TEST_F(SaveFailure, ReadOnlyFileIsNotReplacedThroughAWritableFolder) {
   ASSERT_EQ(::chmod((folder / "coils.csv").c_str(), 0444), 0);
   const test::FolderMode writable(folder.path(), 0777);
   const auto before = test::Snapshot(folder.path());
-  const auto message = test::RunAsOrdinaryUser([&] {
-    Workspace ws;
-    FillWorkspace(ws, 3);
-    return MessageOf([&] { SaveCommand(ws, folder / "coils.csv", SaveFormat::Point); });
-  });
+  const auto message = SaveAsOrdinaryUser(folder / "coils.csv");
   if (!message) GTEST_SKIP() << test::kNoOrdinaryUser;
   EXPECT_EQ(*message, "File access denied");
   EXPECT_EQ(test::Snapshot(folder.path()), before);

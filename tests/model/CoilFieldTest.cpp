@@ -5,27 +5,15 @@
 
 #include "model/CoilField.h"
 #include "model/SystemField.h"
+#include "support/Checks.h"
+#include "support/Coils.h"
 
 namespace zelmar {
 namespace {
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
-
-CoilTable OneCoil(long double a, long double b, long double N, long double I, long double dz = 0) {
-  CoilTable t;
-  t.n = 1;
-  t.a[1] = a;
-  t.b[1] = b;
-  t.N[1] = N;
-  t.I[1] = I;
-  t.dz[1] = dz;
-  return t;
-}
-
-void ExpectRelative(long double actual, long double expected, long double tolerance) {
-  EXPECT_NEAR(static_cast<double>(actual / expected), 1.0, static_cast<double>(tolerance))
-      << static_cast<double>(actual) << " vs " << static_cast<double>(expected);
-}
+using test::ExpectRelative;
+using test::OneCoil;
+using test::SameBits;
 
 TEST(CoilField, PublishedExampleAtOffAxisPoint) {
   const CoilTable t = OneCoil(0.2L, 0.1L, 100, 1);

@@ -2,9 +2,12 @@
 
 #include "numeric/Errors.h"
 #include "model/CoilTable.h"
+#include "support/Checks.h"
 
 namespace zelmar {
 namespace {
+
+using test::ExpectRelative;
 
 CoilTable ExampleCoil() {
   CoilTable t;
@@ -16,11 +19,6 @@ CoilTable ExampleCoil() {
   t.Roe[1] = 1.7E-8L;
   t.I[1] = 2;
   return t;
-}
-
-void ExpectRelative(long double actual, long double expected) {
-  EXPECT_NEAR(static_cast<double>(actual / expected), 1.0, 5e-6)
-      << static_cast<double>(actual) << " vs " << static_cast<double>(expected);
 }
 
 TEST(CoilTable, ResistanceVoltageAndPowerOfTheExampleCoil) {

@@ -5,26 +5,15 @@
 
 #include "model/CoilTable.h"
 #include "model/SystemField.h"
+#include "support/Checks.h"
+#include "support/Coils.h"
 
 namespace zelmar {
 namespace {
 
-bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
-
-void ExpectRelative(long double actual, long double expected, long double tolerance) {
-  EXPECT_NEAR(static_cast<double>(actual / expected), 1.0, static_cast<double>(tolerance))
-      << static_cast<double>(actual) << " vs " << static_cast<double>(expected);
-}
-
-void AddCoil(CoilTable& t, long double a, long double b, long double N, long double I,
-             long double dz) {
-  const int i = ++t.n;
-  t.a[i] = a;
-  t.b[i] = b;
-  t.N[i] = N;
-  t.I[i] = I;
-  t.dz[i] = dz;
-}
+using test::AddCoil;
+using test::ExpectRelative;
+using test::SameBits;
 
 TEST(SystemField, SingleCoilComponentsModulusAndAngle) {
   CoilTable t;

@@ -7,34 +7,18 @@
 #include "numeric/FloatingPoint.h"
 #include "model/CoilField.h"
 #include "model/SystemField.h"
+#include "support/Checks.h"
+#include "support/Coils.h"
 
 namespace zelmar {
 namespace {
 
+using test::MessageOf;
+using test::OneCoil;
+
 constexpr const char* kInvalid = "Invalid floating point operation";
 constexpr const char* kZeroDivide = "Floating point division by zero";
 constexpr const char* kOverflow = "Floating point overflow";
-
-// The message of the FloatingPointError `run` throws, or "" when it throws none.
-std::string FaultOf(const std::function<void()>& run) {
-  try {
-    run();
-  } catch (const FloatingPointError& e) {
-    return e.what();
-  }
-  return "";
-}
-
-CoilTable OneCoil(long double a = 0.2L, long double b = 0.1L, long double N = 100,
-                  long double I = 1) {
-  CoilTable t;
-  t.n = 1;
-  t.a[1] = a;
-  t.b[1] = b;
-  t.N[1] = N;
-  t.I[1] = I;
-  return t;
-}
 
 // Each kind of fault in each place the kernels can raise it.
 struct KernelFaultCase {
@@ -60,9 +44,9 @@ TEST(FloatingPointFaults, KernelsRaiseAtTheFaultingOperation) {
       {"off the lines of the sides", OneCoil(), 0.03L, 0.02L, 0, "", "", ""},
   };
   for (const KernelFaultCase& c : cases) {
-    EXPECT_EQ(FaultOf([&] { CoilBx(c.table, 1, c.x, c.y, c.h); }), c.bx) << c.what;
-    EXPECT_EQ(FaultOf([&] { CoilBy(c.table, 1, c.x, c.y, c.h); }), c.by) << c.what;
-    EXPECT_EQ(FaultOf([&] { CoilBz(c.table, 1, c.x, c.y, c.h); }), c.bz) << c.what;
+    EXPECT_EQ(MessageOf<FloatingPointError>([&] { CoilBx(c.table, 1, c.x, c.y, c.h); }), c.bx) << c.what;
+    EXPECT_EQ(MessageOf<FloatingPointError>([&] { CoilBy(c.table, 1, c.x, c.y, c.h); }), c.by) << c.what;
+    EXPECT_EQ(MessageOf<FloatingPointError>([&] { CoilBz(c.table, 1, c.x, c.y, c.h); }), c.bz) << c.what;
   }
 }
 
@@ -82,10 +66,10 @@ TEST(FloatingPointFaults, SystemFunctionsRaiseTheFirstFaultOfTheLiteralOrder) {
   t.I[2] = 1;
   t.dz[2] = 0.5L;
   // On the line y = b/2 of coil 2: SumBx is finite, SumBy faults.
-  EXPECT_EQ(FaultOf([&] { SumBx(t, 0.3L, 0.05L, 0.5L); }), "");
-  EXPECT_EQ(FaultOf([&] { SumBy(t, 0.3L, 0.05L, 0.5L); }), kInvalid);
-  EXPECT_EQ(FaultOf([&] { ModB(t, 0.3L, 0.05L, 0.5L); }), kInvalid);
-  EXPECT_EQ(FaultOf([&] { AngleFi(t, 0.3L, 0.05L, 0.5L); }), kInvalid);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { SumBx(t, 0.3L, 0.05L, 0.5L); }), "");
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { SumBy(t, 0.3L, 0.05L, 0.5L); }), kInvalid);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { ModB(t, 0.3L, 0.05L, 0.5L); }), kInvalid);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { AngleFi(t, 0.3L, 0.05L, 0.5L); }), kInvalid);
 }
 
 TEST(FloatingPointFaults, ModulusAndAngleOverflow) {
@@ -97,11 +81,11 @@ TEST(FloatingPointFaults, ModulusAndAngleOverflow) {
     return Evaluate([]<class T>(T x, T y, T z) { return literal::AngleOf<T>(x, y, z); }, bx, by,
                     bz);
   };
-  EXPECT_EQ(FaultOf([&] { modulus(0, 0, 1E3000L); }), kOverflow);
-  EXPECT_EQ(FaultOf([&] { modulus(1E3000L, 0, 0); }), kOverflow);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { modulus(0, 0, 1E3000L); }), kOverflow);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { modulus(1E3000L, 0, 0); }), kOverflow);
   // t / Bz beyond the range: a large horizontal field over a denormal Bz.
-  EXPECT_EQ(FaultOf([&] { angle(1E10L, 0, 1E-4940L); }), kOverflow);
-  EXPECT_EQ(FaultOf([&] { angle(1E10L, 0, -1E-4940L); }), kOverflow);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { angle(1E10L, 0, 1E-4940L); }), kOverflow);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { angle(1E10L, 0, -1E-4940L); }), kOverflow);
   EXPECT_EQ(angle(0, 0, 0), 360);
   EXPECT_EQ(angle(1E-2000L, 0, 0), 90);  // a tiny horizontal field is still a field
   EXPECT_EQ(angle(1E-4940L, 0, 0), 360);  // ... until its square vanishes in the range
@@ -120,9 +104,9 @@ TEST(FloatingPointFaults, ConversionsToIntegersOutsideTheRangeAreInvalid) {
       {1E4000L, true, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FaultOf([&] { Trunc(c.value); }), c.truncFaults ? kInvalid : "")
+    EXPECT_EQ(MessageOf<FloatingPointError>([&] { Trunc(c.value); }), c.truncFaults ? kInvalid : "")
         << static_cast<double>(c.value);
-    EXPECT_EQ(FaultOf([&] { Round(c.value); }), c.roundFaults ? kInvalid : "")
+    EXPECT_EQ(MessageOf<FloatingPointError>([&] { Round(c.value); }), c.roundFaults ? kInvalid : "")
         << static_cast<double>(c.value);
   }
   EXPECT_EQ(Trunc(9.99L), 9);
@@ -146,7 +130,7 @@ TEST(FloatingPointFaults, FaultThatLeavesAFiniteResultIsStillReported) {
         },
         v);
   };
-  EXPECT_EQ(FaultOf([&] { hidden(1E3000L); }), kOverflow);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { hidden(1E3000L); }), kOverflow);
   EXPECT_EQ(hidden(2), 0.25L);
 }
 
@@ -169,8 +153,8 @@ TEST(FloatingPointFaults, TheFirstFaultingOperationDecidesTheMessage) {
         },
         zero, big);
   };
-  EXPECT_EQ(FaultOf([&] { divideThenOverflow(0, 1E3000L); }), kZeroDivide);
-  EXPECT_EQ(FaultOf([&] { overflowThenDivide(0, 1E3000L); }), kOverflow);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { divideThenOverflow(0, 1E3000L); }), kZeroDivide);
+  EXPECT_EQ(MessageOf<FloatingPointError>([&] { overflowThenDivide(0, 1E3000L); }), kOverflow);
 }
 
 TEST(FloatingPointFaults, UnderflowDenormalsAndInexactRaiseNothing) {
@@ -185,11 +169,11 @@ TEST(FloatingPointFaults, FlagsLeftByOtherCodeDoNotLeakIn) {
   volatile long double zero = 0;
   volatile long double nan = zero / zero;  // raises the invalid flag outside our evaluation
   (void)nan;
-  EXPECT_EQ(FaultOf([] { Evaluate([]<class T>(T a) { return a + a; }, 1.0L); }), "");
+  EXPECT_EQ(MessageOf<FloatingPointError>([] { Evaluate([]<class T>(T a) { return a + a; }, 1.0L); }), "");
 }
 
 TEST(FloatingPointFaults, AfterAFaultTheNextEvaluationIsClean) {
-  EXPECT_EQ(FaultOf([] { Evaluate([]<class T>(T a) { return a / T(0); }, 1.0L); }), kZeroDivide);
+  EXPECT_EQ(MessageOf<FloatingPointError>([] { Evaluate([]<class T>(T a) { return a / T(0); }, 1.0L); }), kZeroDivide);
   EXPECT_FALSE(FaultFlagsRaised());
   EXPECT_EQ(Evaluate([]<class T>(T a) { return a * T(2); }, 1.5L), 3);
 }

@@ -14,19 +14,12 @@
 #include "calc/NumberText.h"
 #include "session/Workspace.h"
 #include "model/SystemField.h"
+#include "support/Coils.h"
 
 namespace zelmar {
 namespace {
 
-void AddCoil(CoilTable& t, long double a, long double b, long double N, long double I,
-             long double dz) {
-  const int i = ++t.n;
-  t.a[i] = a;
-  t.b[i] = b;
-  t.N[i] = N;
-  t.I[i] = I;
-  t.dz[i] = dz;
-}
+using test::AddCoil;
 
 CalcRange Range(long double xmin, long double xmax, long double sx, long double ymin,
                 long double ymax, long double sy, long double zmin, long double zmax,

@@ -1,9 +1,4 @@
-// The field-map run computed the slow, literal way: two walks over the grid
-// with the levels recomputed in the loops, every column evaluated on its own
-// by the guarded system functions (each summing over all coils again), and
-// each cell written just after its value. It is the reference the engine is
-// compared with, cell by cell and error by error; the benchmarks time it too.
-#pragma once
+#include "support/LiteralFieldMap.h"
 
 #include <cstdint>
 
@@ -11,12 +6,11 @@
 #include "numeric/FloatingPoint.h"
 #include "calc/GridLevels.h"
 #include "calc/NumberText.h"
-#include "session/Workspace.h"
 #include "model/SystemField.h"
 
 namespace zelmar::reference {
 
-inline void LiteralCalculateField(Workspace& ws) {
+void LiteralCalculateField(Workspace& ws) {
   std::int32_t UnitFactor = 0;
   if (ws.tesla) UnitFactor = 1;
   if (!ws.tesla) UnitFactor = 10000;

@@ -1,0 +1,39 @@
+#include "support/Workspaces.h"
+
+#include <gtest/gtest.h>
+
+#include "calc/Columns.h"
+
+namespace zelmar::test {
+
+void FillWorkspace(Workspace& ws, int coilRows, int resultRows) {
+  InitialiseWorkspace(ws);
+  const char* const dz[2] = {"-0.05", "0.05"};
+  for (int k = 1; k <= coilRows; ++k) {
+    const std::string row[7] = {dz[k - 1], "0.1", "0.1", "100", "1", "0.5", "1.7E-8"};
+    for (int c = 1; c <= 7; ++c) ws.sgInput.SetCell(c, k, row[c - 1]);
+  }
+  for (int r = 1; r <= resultRows; ++r) {
+    for (int c = 1; c <= 9; ++c) ws.sgOutput.SetCell(c, r, "1.234E-0005");
+  }
+}
+
+void ExpectSameResults(const Workspace& expected, const Workspace& actual) {
+  constexpr int kHeadRow = kOutputRows + 1;  // the remembered row after the last
+  EXPECT_EQ(expected.eBav, actual.eBav);
+  EXPECT_EQ(expected.eP, actual.eP);
+  for (int row = 0; row <= kOutputRows; ++row) {
+    for (int col = 0; col < kTableColumns; ++col) {
+      if (expected.sgOutput.Cell(col, row) != actual.sgOutput.Cell(col, row)) {
+        ADD_FAILURE() << "cell (" << col << ", " << row << "): expected '" << expected.sgOutput.Cell(col, row)
+                      << "', actual '" << actual.sgOutput.Cell(col, row) << "'";
+        return;
+      }
+    }
+  }
+  for (int col = 0; col < kTableColumns; ++col) {
+    EXPECT_EQ(expected.sgOutput.IsEmpty(col, kHeadRow), actual.sgOutput.IsEmpty(col, kHeadRow)) << "column " << col;
+  }
+}
+
+}  // namespace zelmar::test
