@@ -20,7 +20,7 @@
 #include "calc/NumberText.h"
 #include "export/FieldExport.h"
 #include "export/ExportFixture.h"
-#include "files/FileTestSupport.h"
+#include "support/Files.h"
 #include "model/CoilTable.h"
 #include "model/SystemField.h"
 #include "numeric/FloatingPoint.h"
