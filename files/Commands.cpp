@@ -1,5 +1,9 @@
 #include "files/Commands.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "files/CoilDataFile.h"
 #include "files/CsvText.h"
 #include "files/Encoding.h"
@@ -16,6 +20,12 @@ namespace {
 bool ReadHeader(LineReader& in, const char* header) {
   const std::string expected = ToWindows1251(header);
   return in.ReadLine(expected.size() + 1) == expected;
+}
+
+void StageCoilFiles(FileReplacement& files, const Workspace& ws, const std::string& dataPath,
+                    const std::string& rangePath, SaveFormat format) {
+  files.Stage(dataPath, ToWindows1251(CoilDataText(ws, format)));
+  files.Stage(rangePath, ToWindows1251(RangeText(ws, format)));
 }
 
 }  // namespace
@@ -73,9 +83,26 @@ void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format) {
   // all three are complete, so a full disk or a refused folder leaves the
   // files of an earlier Save intact.
   FileReplacement files;
-  files.Stage(ws.DataFileName, ToWindows1251(CoilDataText(ws, format)));
-  files.Stage(ws.RangeFileName, ToWindows1251(RangeText(ws, format)));
+  StageCoilFiles(files, ws, ws.DataFileName, ws.RangeFileName, format);
   files.Stage(ws.ResultsFileName, ToWindows1251(ResultsText(ws, format)));
+  files.Commit();
+}
+
+bool OpenDataFile(Workspace& ws, const std::string& path) {
+  const std::string name = AbsolutePath(path);
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) ThrowInOut(errno, name);
+  if (S_ISDIR(st.st_mode)) ThrowInOut(EISDIR, name);
+  if (!S_ISREG(st.st_mode)) ThrowInOut(EINVAL, name);
+  OpenCommand(ws, name);
+  return ws.eReady != kStatusBadFormat;
+}
+
+void SaveCoilFiles(Workspace& ws, const std::string& path, SaveFormat format) {
+  const std::string name = AbsolutePath(path);
+  ShowCoilTable(ws);
+  FileReplacement files;
+  StageCoilFiles(files, ws, name, FolderOf(name) + "/" + CompanionName(name, "_Range"), format);
   files.Commit();
 }
 

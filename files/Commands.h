@@ -24,4 +24,16 @@ void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen);
 // InOutError; after a failure every file that existed before is unchanged.
 void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format);
 
+// Open of a data file named on a command line (the batch tool, the Python
+// module): `path` must name an existing regular file, since Open of a missing
+// name would quietly load nothing. Throws InOutError, ListIndexError; false
+// when a header was wrong (ws.eReady then says so).
+bool OpenDataFile(Workspace& ws, const std::string& path);
+
+// The coil data file `path` and its range file, as Save writes them, from the
+// coil table (coils 1..n, written into sgInput as Save shows them) and the
+// range texts; no results file, and the working directory stays. Throws
+// InOutError; after a failure both files are as they were.
+void SaveCoilFiles(Workspace& ws, const std::string& path, SaveFormat format);
+
 }  // namespace zelmar

@@ -10,6 +10,10 @@ void CalculateField(Workspace& ws, const RunControl& control, const engine::Opti
 void CalculateCommand(Workspace& ws, const RunControl& control) {
   ws.eReady = kStatusReadyReading;
   ReadInputData(ws);
+  CalculateTable(ws, control);
+}
+
+void CalculateTable(Workspace& ws, const RunControl& control) {
   ClearOutputData(ws);
   if (ws.coils.n < 1) {
     ws.eReady = kStatusNoInput;

@@ -13,6 +13,10 @@ void CalculateField(Workspace& ws, const RunControl& control = {}, const engine:
 // bCalcClick: read, clear, check, run.
 void CalculateCommand(Workspace& ws, const RunControl& control = {});
 
+// The command after the reading: clear, check and run over ws.coils and
+// ws.calcRange as they stand (the Python module gives them as numbers).
+void CalculateTable(Workspace& ws, const RunControl& control = {});
+
 // rbTeslaClick / rbGaussClick: when `tesla` differs from the selection, select
 // it, write the unit headers, and recalculate when cell (1, 1) of sgOutput is
 // not empty.

@@ -1,0 +1,434 @@
+// zelmar._core: the bindings under the Python package `zelmar` (see
+// python/zelmar/__init__.py for the documented API). Every function here is
+// a thin call into the core; the heavy ones release the GIL.
+#include <fcntl.h>
+#include <pybind11/functional.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/CalcRange.h"
+#include "calc/FieldMap.h"
+#include "calc/NumberText.h"
+#include "calc/PointField.h"
+#include "files/Commands.h"
+#include "files/CsvText.h"
+#include "files/FileSystem.h"
+#include "files/ResultsFile.h"
+#include "model/CoilTable.h"
+#include "numeric/Errors.h"
+#include "numeric/FloatingPoint.h"
+#include "session/Calculate.h"
+#include "session/Workspace.h"
+
+namespace py = pybind11;
+
+namespace zelmar::python {
+namespace {
+
+using LongArray = py::array_t<long double, py::array::c_style | py::array::forcecast>;
+
+// Extended values cross the boundary inside numpy arrays and numpy.longdouble
+// scalars only: pybind11's own conversion of long double goes through a C
+// double and would round every value.
+long double LongOf(const py::handle& value) {
+  const LongArray a = LongArray::ensure(value);
+  if (!a || a.size() != 1) throw py::value_error("a number is expected");
+  return *a.data();
+}
+
+py::object LongScalar(long double v) {
+  py::array_t<long double> a(std::vector<py::ssize_t>{});
+  *a.mutable_data() = v;
+  return a[py::tuple()];
+}
+
+// A refusal of the program (a failed input check, a file that is not a coil
+// data file): its status text.
+class Refused : public InputError {
+ public:
+  Refused(const std::string& text, std::optional<int> code) : InputError(text), code_(code) {}
+  std::optional<int> code() const { return code_; }
+
+ private:
+  std::optional<int> code_;
+};
+
+// Open moves the working directory as the program's file dialog does; a
+// library call must not, so it is put back afterwards.
+class KeepWorkingDirectory {
+ public:
+  KeepWorkingDirectory() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~KeepWorkingDirectory() {
+    if (fd_ < 0) return;
+    if (::fchdir(fd_) != 0) {
+      // Nothing better to do: the folder we came from is gone.
+    }
+    ::close(fd_);
+  }
+  KeepWorkingDirectory(const KeepWorkingDirectory&) = delete;
+  KeepWorkingDirectory& operator=(const KeepWorkingDirectory&) = delete;
+
+ private:
+  int fd_;
+};
+
+// --- Coil tables --------------------------------------------------------------
+
+// The seven columns dz, a, b, N, I, D (m), Roe as 1-D arrays of one length.
+constexpr const char* kColumnNames[] = {"dz", "a", "b", "N", "I", "D", "Roe"};
+
+CoilTable TableOf(const py::sequence& columns) {
+  if (py::len(columns) != 7) throw py::value_error("a coil table has seven columns: dz, a, b, N, I, D, Roe");
+  CoilTable t;
+  CoilTable::Column* targets[] = {&t.dz, &t.a, &t.b, &t.N, &t.I, &t.D, &t.Roe};
+  py::ssize_t n = -1;
+  for (int c = 0; c < 7; ++c) {
+    const LongArray column = LongArray::ensure(columns[c]);
+    if (!column || column.ndim() != 1) {
+      throw py::value_error(std::string("coil column ") + kColumnNames[c] + " must be a 1-D array of numbers");
+    }
+    if (n >= 0 && column.shape(0) != n) throw py::value_error("the coil columns differ in length");
+    n = column.shape(0);
+    if (n > kMaxCoils) throw py::value_error("a coil system holds at most 100 coils");
+    auto v = column.unchecked<1>();
+    for (py::ssize_t i = 0; i < n; ++i) (*targets[c])[static_cast<std::size_t>(i) + 1] = v(i);
+  }
+  t.n = static_cast<std::int32_t>(n);
+  for (int i = 1; i <= t.n; ++i) {
+    DeriveResistance(t, i);
+    DeriveVoltage(t, i);
+  }
+  return t;
+}
+
+py::array_t<long double> ColumnOf(const CoilTable& t, const CoilTable::Column& column) {
+  py::array_t<long double> out(t.n);
+  auto o = out.mutable_unchecked<1>();
+  for (int i = 1; i <= t.n; ++i) o(i - 1) = column[static_cast<std::size_t>(i)];
+  return out;
+}
+
+py::tuple ColumnsOf(const CoilTable& t) {
+  return py::make_tuple(ColumnOf(t, t.dz), ColumnOf(t, t.a), ColumnOf(t, t.b), ColumnOf(t, t.N), ColumnOf(t, t.I),
+                        ColumnOf(t, t.D), ColumnOf(t, t.Roe));
+}
+
+// R and U of each coil and the power, derived as the program derives them.
+py::tuple Derived(const py::sequence& columns) {
+  const CoilTable t = TableOf(columns);
+  return py::make_tuple(ColumnOf(t, t.R), ColumnOf(t, t.U), LongScalar(SystemPower(t)));
+}
+
+// --- Ranges ---------------------------------------------------------------------
+
+CalcRange RangeOf(const py::sequence& values) {
+  if (py::len(values) != 9) throw py::value_error("a range has nine values: xmin, xmax, stepx, ymin, ...");
+  long double v[9];
+  for (int i = 0; i < 9; ++i) v[i] = LongOf(values[i]);
+  CalcRange r;
+  r.Xmin = v[kXmin];
+  r.Xmax = v[kXmax];
+  r.StepX = v[kStepX];
+  r.Ymin = v[kYmin];
+  r.Ymax = v[kYmax];
+  r.StepY = v[kStepY];
+  r.Zmin = v[kZmin];
+  r.Zmax = v[kZmax];
+  r.StepZ = v[kStepZ];
+  return r;
+}
+
+py::tuple RangeValues(const CalcRange& r) {
+  return py::make_tuple(LongScalar(r.Xmin), LongScalar(r.Xmax), LongScalar(r.StepX), LongScalar(r.Ymin),
+                        LongScalar(r.Ymax), LongScalar(r.StepY), LongScalar(r.Zmin), LongScalar(r.Zmax),
+                        LongScalar(r.StepZ));
+}
+
+// --- Files --------------------------------------------------------------------------
+
+// The coil data file and its range file, read as Open reads them and turned
+// into numbers as Calculate reads them: (columns, range values).
+py::tuple Load(const std::string& path) {
+  Workspace ws;
+  InitialiseWorkspace(ws);
+  {
+    KeepWorkingDirectory keep;
+    if (!OpenDataFile(ws, path)) throw Refused(ws.eReady, std::nullopt);
+  }
+  ReadInputData(ws);
+  if (ws.coils.n < 1) {
+    // Without coils the range is not read: read it here, the same way.
+    long double v[kRangeFieldCount];
+    for (int i = 0; i < kRangeFieldCount; ++i) v[i] = ReadReal(ws.range[i], ws.decimalSeparator);
+    ws.calcRange = CalcRange{v[kXmin], v[kYmin], v[kZmin], v[kXmax], v[kYmax], v[kZmax], v[kStepX], v[kStepY], v[kStepZ]};
+  }
+  return py::make_tuple(ColumnsOf(ws.coils), RangeValues(ws.calcRange));
+}
+
+void Save(const std::string& path, const py::sequence& columns, const py::sequence& range, bool comma) {
+  Workspace ws;
+  InitialiseWorkspace(ws);
+  ws.coils = TableOf(columns);
+  const CalcRange r = RangeOf(range);
+  const long double values[kRangeFieldCount] = {r.Xmin, r.Xmax, r.StepX, r.Ymin, r.Ymax,
+                                                r.StepY, r.Zmin, r.Zmax, r.StepZ};
+  for (int i = 0; i < kRangeFieldCount; ++i) ws.range[i] = WriteGeneral15(values[i], ws.decimalSeparator);
+  py::gil_scoped_release release;
+  SaveCoilFiles(ws, path, comma ? SaveFormat::Comma : SaveFormat::Point);
+}
+
+// --- Points -----------------------------------------------------------------------
+
+// The progress callback of a heavy call: lets Ctrl+C through (the pending
+// KeyboardInterrupt ends the call).
+PointFieldOptions OptionsFor(unsigned threads, long double unitFactor) {
+  PointFieldOptions options;
+  options.threads = threads;
+  options.unitFactor = unitFactor;
+  options.progress = [](double) {
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+  };
+  return options;
+}
+
+// Fields at points: `points` an (n, 3) array (any strides; converted to
+// long double when it is not), `columns` the values wanted, a subset of
+// "xyzBF" (Bx, By, Bz, B, Fi) in the order wanted. Returns (n, k) or, for
+// one column, (n,).
+py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, int unitFactor,
+                   unsigned threads, const std::string& columns) {
+  const CoilTable t = TableOf(coilColumns);
+  py::array_t<long double> in = py::array_t<long double>::ensure(points);
+  if (!in) throw py::value_error("points must be an array of numbers");
+  if (in.ndim() != 2 || in.shape(1) != 3) throw py::value_error("points must be an (n, 3) array of x, y, z");
+  constexpr auto kSize = static_cast<py::ssize_t>(sizeof(long double));
+  if (in.strides(0) % kSize != 0 || in.strides(1) % kSize != 0) {
+    in = py::array_t<long double, py::array::c_style | py::array::forcecast>::ensure(in);
+  }
+  const auto n = static_cast<std::size_t>(in.shape(0));
+  const std::size_t k = columns.size();
+  if (k == 0 || k > 5) throw py::value_error("between one and five columns");
+  py::array_t<long double> out = k == 1 ? py::array_t<long double>({in.shape(0)})
+                                        : py::array_t<long double>({in.shape(0), static_cast<py::ssize_t>(k)});
+
+  const long double* base = in.data();
+  const std::ptrdiff_t s0 = in.strides(0) / kSize, s1 = in.strides(1) / kSize;
+  if (s0 == 0 && n > 1) throw py::value_error("points must not repeat one row in memory");
+  // The three coordinate columns share one stride; a layout that does not
+  // fit (rare) is copied.
+  PointColumns pc{base, base + s1, base + 2 * s1, s0};
+  ValueColumns vc;
+  vc.stride = static_cast<std::ptrdiff_t>(k);
+  long double* o = out.mutable_data();
+  for (std::size_t c = 0; c < k; ++c) {
+    long double** slot = nullptr;
+    switch (columns[c]) {
+      case 'x': slot = &vc.Bx; break;
+      case 'y': slot = &vc.By; break;
+      case 'z': slot = &vc.Bz; break;
+      case 'B': slot = &vc.B; break;
+      case 'F': slot = &vc.Fi; break;
+      default: throw py::value_error("unknown column");
+    }
+    if (*slot) throw py::value_error("a column asked twice");
+    *slot = o + c;
+  }
+  const PointFieldOptions options = OptionsFor(threads, unitFactor);
+  {
+    py::gil_scoped_release release;
+    EvaluatePoints(t, n, pc, vc, options);
+  }
+  return out;
+}
+
+// --- Calculate ------------------------------------------------------------------------
+
+// The values of the result rows shown: x, y, z, Bx, By, Bz, deviation, B,
+// Fi. The texts were written by the run; the numbers behind them are those
+// of the point evaluation (the same values, bit for bit).
+py::array RowValues(const Workspace& ws, int rows, long double unitFactor, unsigned threads) {
+  py::array_t<long double> out({static_cast<py::ssize_t>(rows), py::ssize_t{9}});
+  if (rows == 0) return out;
+  const CalcRange& r = ws.calcRange;
+  const std::int32_t ny = LevelCount(r.Ymin, r.Ymax, r.StepY), nz = LevelCount(r.Zmin, r.Zmax, r.StepZ);
+  std::vector<Point3> points(static_cast<std::size_t>(rows));
+  for (int p = 0; p < rows; ++p) {
+    const std::int32_t iz = p % nz, iy = (p / nz) % ny, ix = p / nz / ny;
+    points[static_cast<std::size_t>(p)] = {LevelAt(ix + 1, r.Xmin, r.StepX), LevelAt(iy + 1, r.Ymin, r.StepY),
+                                           LevelAt(iz + 1, r.Zmin, r.StepZ)};
+  }
+  std::vector<PointValues> values(points.size());
+  PointFieldOptions options;
+  options.threads = threads;
+  options.unitFactor = unitFactor;
+  EvaluatePoints(ws.coils, points, values, options);
+  auto o = out.mutable_unchecked<2>();
+  for (int p = 0; p < rows; ++p) {
+    const Point3& x = points[static_cast<std::size_t>(p)];
+    const PointValues& v = values[static_cast<std::size_t>(p)];
+    const long double row[9] = {x.x, x.y, x.z, v.Bx, v.By, v.Bz,
+                                ReadReal(ws.sgOutput.Cell(kResultDeviation, p + 1), ws.decimalSeparator), v.B, v.Fi};
+    for (int c = 0; c < 9; ++c) o(p, c) = row[c];
+  }
+  return out;
+}
+
+// The Calculate command over a coil table and range given as numbers.
+py::dict Calculate(const py::sequence& columns, const py::sequence& range, bool tesla, unsigned threads) {
+  Workspace ws;
+  InitialiseWorkspace(ws);
+  if (tesla) SwitchUnit(ws, true);
+  ws.coils = TableOf(columns);
+  ws.calcRange = RangeOf(range);
+  RunControl control;
+  control.threads = threads;
+  std::atomic<bool> cancel{false};
+  control.cancel = &cancel;
+  control.progress = [&cancel](double) {
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) {
+      cancel = true;
+      throw py::error_already_set();
+    }
+  };
+  {
+    py::gil_scoped_release release;
+    CalculateTable(ws, control);
+  }
+  if (ws.eReady != kStatusReady) throw Refused(ws.eReady, ws.errorCode ? std::optional<int>(ws.errorCode) : std::nullopt);
+
+  int rows = 0;
+  while (rows < kOutputRows && !ws.sgOutput.Cell(kResultColumnCount, rows + 1).empty()) ++rows;
+  py::list texts;
+  for (int p = 1; p <= rows; ++p) {
+    py::list row;
+    for (int c = 1; c <= kResultColumnCount; ++c) row.append(ws.sgOutput.Cell(c, p));
+    texts.append(py::tuple(row));
+  }
+  const long double unitFactor = UnitFactorOf(UnitOf(ws.tesla));
+  py::dict result;
+  result["values"] = RowValues(ws, rows, unitFactor, threads);
+  result["texts"] = texts;
+  result["Bc"] = LongScalar(zelmar::Evaluate([&]<class T>() { return T(ws.Bc) * T(unitFactor); }));
+  result["Bc_text"] = ws.eBav;
+  result["P"] = LongScalar(ws.P);
+  result["P_text"] = ws.eP;
+  result["R"] = ColumnOf(ws.coils, ws.coils.R);
+  result["U"] = ColumnOf(ws.coils, ws.coils.U);
+  return result;
+}
+
+// zelmar-cli calc: Open, Calculate and the results file of Save.
+void CalculateFile(const std::string& path, const std::string& results, bool tesla, bool comma,
+                   const std::optional<std::string>& decimalSeparator, unsigned threads) {
+  Workspace ws;
+  InitialiseWorkspace(ws);
+  ws.decimalSeparator = decimalSeparator.value_or(LocaleDecimalSeparator());
+  if (tesla) SwitchUnit(ws, true);
+  const std::string data = AbsolutePath(path);
+  const std::string target = results.empty() ? FolderOf(data) + "/" + CompanionName(data, "_Results")
+                                             : AbsolutePath(results);
+  std::atomic<bool> cancel{false};
+  RunControl control;
+  control.threads = threads;
+  control.cancel = &cancel;
+  control.progress = [&cancel](double) {
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) {
+      cancel = true;
+      throw py::error_already_set();
+    }
+  };
+  py::gil_scoped_release release;
+  {
+    KeepWorkingDirectory keep;
+    if (!OpenDataFile(ws, data)) throw Refused(ws.eReady, std::nullopt);
+    CalculateCommand(ws, control);
+  }
+  if (ws.eReady != kStatusReady) throw Refused(ws.eReady, ws.errorCode ? std::optional<int>(ws.errorCode) : std::nullopt);
+  WriteResultsFile(ws, target, comma ? SaveFormat::Comma : SaveFormat::Point);
+}
+
+// --- Errors ---------------------------------------------------------------------------
+
+const char* KindName(FloatingPointError::Kind kind) {
+  switch (kind) {
+    case FloatingPointError::Kind::Invalid: return "invalid";
+    case FloatingPointError::Kind::DivideByZero: return "divide_by_zero";
+    case FloatingPointError::Kind::Overflow: return "overflow";
+  }
+  return "invalid";
+}
+
+// Raises errors.<name>(*args) as the pending Python exception.
+void Raise(const char* name, const py::tuple& args) {
+  const py::object cls = py::module_::import("zelmar.errors").attr(name);
+  const py::object instance = cls(*args);
+  PyErr_SetObject(cls.ptr(), instance.ptr());
+}
+
+void TranslateErrors(std::exception_ptr p) {
+  try {
+    if (p) std::rethrow_exception(p);
+  } catch (const PointFaultError& e) {
+    Raise("FloatingPointError", py::make_tuple(e.what(), KindName(e.kind()), e.index()));
+  } catch (const FloatingPointError& e) {
+    Raise("FloatingPointError", py::make_tuple(e.what(), KindName(e.kind()), py::none()));
+  } catch (const Refused& e) {
+    Raise("InputRejected", py::make_tuple(e.what(), e.code() ? py::object(py::int_(*e.code())) : py::object(py::none())));
+  } catch (const NonFiniteInputError& e) {
+    Raise("InputRejected", py::make_tuple(e.what(), py::none()));
+  } catch (const InputError& e) {
+    Raise("InputRejected", py::make_tuple(e.what(), py::none()));
+  } catch (const ConversionError& e) {
+    Raise("ConversionError", py::make_tuple(e.what()));
+  } catch (const ListIndexError& e) {
+    Raise("ListIndexError", py::make_tuple(e.what(), e.index()));
+  } catch (const InOutError& e) {
+    Raise("FileError", py::make_tuple(e.what(), e.code()));
+  } catch (const RunCancelled& e) {
+    Raise("Cancelled", py::make_tuple(e.what()));
+  }
+}
+
+}  // namespace
+}  // namespace zelmar::python
+
+PYBIND11_MODULE(_core, m) {
+  using namespace zelmar::python;
+  zelmar::ResetFloatingPointControl();
+  m.doc() = "Bindings of the Zelmar core; use the package `zelmar`.";
+  py::register_exception_translator(&TranslateErrors);
+
+  m.def("evaluate", &EvaluateAt, py::arg("coils"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"),
+        py::arg("columns"), "Field values at points (see zelmar.fields).");
+  m.def("derived", &Derived, py::arg("coils"), "R and U of each coil, and the power P.");
+  m.def("load", &Load, py::arg("path"), "Coil columns and range of a coil data file.");
+  m.def("save", &Save, py::arg("path"), py::arg("coils"), py::arg("range"), py::arg("comma"),
+        "Writes the coil data file and its range file.");
+  m.def("calculate", &Calculate, py::arg("coils"), py::arg("range"), py::arg("tesla"), py::arg("threads"),
+        "The Calculate command over numbers.");
+  m.def("calculate_file", &CalculateFile, py::arg("path"), py::arg("results"), py::arg("tesla"),
+        py::arg("comma"), py::arg("decimal_separator"), py::arg("threads"), "zelmar-cli calc.");
+  m.def(
+      "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },
+      py::arg("text"),
+      "A number text read as the program reads it ('.' as the decimal separator).");
+  m.def(
+      "format_number",
+      [](const py::handle& number, int digits) {
+        if (digits != 15 && digits != 4) throw py::value_error("digits is 15 or 4");
+        const long double value = LongOf(number);
+        return digits == 15 ? zelmar::WriteGeneral15(value, ".") : zelmar::WriteGeneral4(value, ".");
+      },
+      py::arg("value"), py::arg("digits") = 15, "A number in the program's general form.");
+}

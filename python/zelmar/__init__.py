@@ -1,0 +1,332 @@
+"""Zelmar from Python: the static magnetic field of up to 100 coaxial
+rectangular coils, exact closed-form Biot-Savart of each straight side in the
+thin-turn approximation, computed by the same core as the Zelmar program and
+its batch tool ``zelmar-cli``: every value is bit for bit the program's, in
+x87 80-bit extended precision (``numpy.longdouble`` on x86-64 Linux).
+
+Units are SI: metres, amperes, ohm*metres, tesla (``unit="G"`` for gauss),
+degrees for the angle Fi between the field and the Z axis.
+
+    import numpy as np, zelmar
+    system = zelmar.CoilSystem.load("examples/helmholtz_square.csv")
+    points = np.zeros((5, 3), dtype=np.longdouble)
+    points[:, 2] = np.linspace(-0.1, 0.1, 5)          # along the axis
+    print(zelmar.field(system, points))               # Bx, By, Bz in tesla
+
+The heavy calls release the GIL and use every core; ``threads=`` limits them
+(0: one per core). Ctrl+C stops them (KeyboardInterrupt). Errors are the
+program's, as Python exceptions (zelmar.errors): FloatingPointError (an
+ArithmeticError, with the index of the first faulting point), InputRejected
+and ConversionError (ValueErrors), FileError (an OSError).
+"""
+
+import collections
+import numbers
+import os
+
+import numpy as np
+
+from . import _core
+from .errors import (  # noqa: F401  (the public names)
+    Cancelled,
+    ConversionError,
+    FileAccessDenied,
+    FileError,
+    FileNotFound,
+    FloatingPointError,
+    InputRejected,
+    ListIndexError,
+    ZelmarError,
+)
+
+__all__ = [
+    "Coil", "CoilSystem", "Range", "Calculation", "field", "modulus", "angle", "fields", "calculate",
+    "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
+    "ConversionError", "ListIndexError", "FileError", "FileNotFound", "FileAccessDenied", "Cancelled",
+]
+
+Coil = collections.namedtuple("Coil", "dz a b N I D Roe")
+Coil.__doc__ = """One coil: the height dz of its plane (m), its sides a along X and b along Y
+(m), N turns (need not be whole), current I (A; its sign sets the sense of
+circulation: positive N*I circulates counterclockwise seen from +Z), wire
+diameter D (m) and wire resistivity Roe (ohm*m)."""
+
+Range = collections.namedtuple("Range", "xmin xmax stepx ymin ymax stepy zmin zmax stepz")
+Range.__doc__ = """The calculation grid, in metres, in the order of the program's window and
+range file: along each axis the levels min, min + step, ... up to max."""
+
+# The program's start values of a new coil (its identical-coils dialog) and
+# of the range fields.
+DEFAULT_D = np.longdouble("0.001")
+DEFAULT_ROE = np.longdouble("1.67E-8")
+
+
+def read_number(text):
+    """The number a text stands for, read exactly as the program reads a
+    cell ("." as the decimal separator), as numpy.longdouble. Raises
+    ConversionError for a text that is not a number."""
+    return np.longdouble(_core.read_number(text))
+
+
+def format_number(value, digits=15):
+    """value in the program's general form: 15 significant digits (coil
+    values, zelmar-cli point) or 4 (result cells, Bc, P)."""
+    return _core.format_number(value, digits)
+
+
+def _longdouble(value):
+    if isinstance(value, str):
+        return read_number(value)
+    if isinstance(value, (numbers.Real, np.floating, np.integer)):
+        return np.longdouble(value)
+    raise TypeError(f"a number or a number text, not {type(value).__name__}")
+
+
+def _column(values, n=None):
+    if isinstance(values, np.ndarray) and values.dtype != object and values.dtype.kind in "fiu":
+        column = np.array(values, dtype=np.longdouble).reshape(-1)
+    else:
+        if np.ndim(values) == 0 and n is not None:
+            values = [values] * n
+        column = np.array([_longdouble(v) for v in values], dtype=np.longdouble)
+    return column
+
+
+START_RANGE = Range(*(np.longdouble(v) for v in ("0", "0", "0.1") * 3))
+
+
+class CoilSystem:
+    """A system of up to 100 coaxial rectangular coils (and the grid of its
+    calculation, `range`).
+
+    CoilSystem(dz, a, b, N, I, D=0.001, Roe=1.67E-8, range=None): each an
+    array-like of one value per coil (D and Roe also a single value for
+    every coil). Values are kept as numpy.longdouble; a text ("0.1") is read
+    as the program reads a cell, a Python float is taken as its exact value
+    (0.1 is then 0.1000000000000000055511151231257827, not the nearest
+    extended value to 0.1: give texts or longdoubles where that matters).
+    Units: m, A, ohm*m (D in metres, although the program's table shows
+    millimetres).
+
+    Attributes: dz, a, b, N, I, D, Roe (arrays), range (Range), n; R and U
+    (arrays, ohm and V) and P (W) derived as the program derives them.
+    """
+
+    def __init__(self, dz, a, b, N, I, D=DEFAULT_D, Roe=DEFAULT_ROE, range=None):  # noqa: E741
+        columns = [_column(v) for v in (dz, a, b, N, I)]
+        n = len(columns[0])
+        columns += [_column(D, n), _column(Roe, n)]
+        if any(len(c) != n for c in columns):
+            raise ValueError("every coil column needs one value per coil")
+        if n > 100:
+            raise ValueError("a coil system holds at most 100 coils")
+        for c in columns:
+            if not np.all(np.isfinite(c)):
+                raise InputRejected("a coil value is not a finite number")
+            c.flags.writeable = False
+        self.dz, self.a, self.b, self.N, self.I, self.D, self.Roe = columns
+        self.range = START_RANGE if range is None else range
+
+    @property
+    def range(self):
+        """The calculation grid (a Range of numpy.longdouble); set it from a
+        Range or nine numbers or number texts."""
+        return self._range
+
+    @range.setter
+    def range(self, values):
+        values = tuple(values)
+        if len(values) != 9:
+            raise ValueError("a range has nine values: xmin, xmax, stepx, ymin, ymax, stepy, zmin, zmax, stepz")
+        self._range = Range(*(_longdouble(v) for v in values))
+
+    @classmethod
+    def from_coils(cls, coils, range=None):
+        """A system from a list of coils: Coil tuples, tuples (dz, a, b, N, I
+        [, D, Roe]) or dicts with those keys."""
+        rows = []
+        for coil in coils:
+            if isinstance(coil, dict):
+                coil = Coil(**{"D": DEFAULT_D, "Roe": DEFAULT_ROE, **coil})
+            else:
+                coil = Coil(*coil, *(DEFAULT_D, DEFAULT_ROE)[len(coil) - 5:]) if len(coil) < 7 else Coil(*coil)
+            rows.append(coil)
+        if not rows:
+            return cls([], [], [], [], [], [], [], range=range)
+        return cls(*zip(*rows), range=range)
+
+    @classmethod
+    def load(cls, path):
+        """Reads a coil data file of the program and the range file beside it
+        (NAME_Range.csv; without one the range is the program's start range),
+        as the program's Open reads them, and turns the texts into numbers as
+        its Calculate does (the leading complete coil rows). Raises FileError,
+        InputRejected ("Неправильный формат файла"), ListIndexError,
+        ConversionError (a range field that is not a number)."""
+        columns, range_values = _core.load(os.fspath(path))
+        return cls(*columns, range=range_values)
+
+    def save(self, path, comma=False):
+        """Writes the coil data file at path and its range file NAME_Range.csv
+        beside it, byte for byte as the program's Save writes them for these
+        values (windows-1251, CR LF; coil values and range fields in the
+        15-digit general form; comma=True is Save's format with decimal
+        commas). Each file replaces an existing one only when both are
+        complete. Raises FileError."""
+        _core.save(os.fspath(path), self._columns(), tuple(self.range), bool(comma))
+
+    def _columns(self):
+        return (self.dz, self.a, self.b, self.N, self.I, self.D, self.Roe)
+
+    @property
+    def n(self):
+        """The number of coils."""
+        return len(self.dz)
+
+    def __len__(self):
+        return self.n
+
+    def __iter__(self):
+        return (Coil(*values) for values in zip(*self._columns()))
+
+    def __getitem__(self, i):
+        return Coil(*(c[i] for c in self._columns()))
+
+    def __eq__(self, other):
+        if not isinstance(other, CoilSystem):
+            return NotImplemented
+        return (all(np.array_equal(a, b) for a, b in zip(self._columns(), other._columns()))
+                and all(a == b for a, b in zip(self.range, other.range)))
+
+    def __repr__(self):
+        return f"<zelmar.CoilSystem of {self.n} coils>"
+
+    def _derived(self):
+        return _core.derived(self._columns())
+
+    @property
+    def R(self):
+        """Resistance of each coil, ohm: ((Roe*2)*N)*(a+b) / ((3.1415926*D*D)/4), 0 when D is 0."""
+        return self._derived()[0]
+
+    @property
+    def U(self):
+        """Voltage of each coil, V: I*R."""
+        return self._derived()[1]
+
+    @property
+    def P(self):
+        """Power of the system, W: the sum of I*U."""
+        return np.longdouble(self._derived()[2])
+
+
+def _unit_factor(unit):
+    u = unit.lower() if isinstance(unit, str) else unit
+    if u in ("t", "tesla"):
+        return 1
+    if u in ("g", "gauss"):
+        return 10000
+    raise ValueError(f"unit is 'T' (tesla) or 'G' (gauss), not {unit!r}")
+
+
+def _evaluate(system, points, unit, dtype, threads, columns):
+    if not isinstance(system, CoilSystem):
+        raise TypeError("system must be a zelmar.CoilSystem")
+    array = points if isinstance(points, np.ndarray) else np.asarray(points, dtype=np.longdouble)
+    single = array.ndim == 1
+    if single:
+        array = array.reshape(1, -1)
+    out = _core.evaluate(system._columns(), array, _unit_factor(unit), int(threads), columns)
+    if dtype is not None and np.dtype(dtype) != out.dtype:
+        out = out.astype(dtype)
+    return out[0] if single else out
+
+
+def fields(system, points, unit="T", dtype=np.longdouble, threads=0):
+    """Bx, By, Bz, B and Fi at each point: an (n, 5) array for an (n, 3)
+    array-like of x, y, z in metres (a (5,) array for one point).
+
+    Bx, By, Bz are the sums over the coils of each coil's exact field, B the
+    modulus sqrt(Bz^2 + (By^2 + Bx^2)), all in `unit` ("T" tesla or "G"
+    gauss); Fi the angle between the field and the Z axis in degrees (360
+    for the zero field, 90 for a horizontal one). With dtype numpy.longdouble
+    every value is bit for bit what the program computes at that point
+    (zelmar-cli point prints them to 15 digits); float64 is those values
+    rounded once.
+
+    A point is evaluated as zelmar-cli point evaluates it; the first point in
+    array order where the calculation faults (on the straight line through a
+    side of a coil, in the coil's plane; an overflow) raises
+    FloatingPointError with its index. A longdouble array is read in place
+    (any strides); others are converted once. Releases the GIL and uses
+    `threads` threads (0: one per core)."""
+    return _evaluate(system, points, unit, dtype, threads, "xyzBF")
+
+
+def field(system, points, unit="T", dtype=np.longdouble, threads=0):
+    """Bx, By, Bz at each point: an (n, 3) array (see fields)."""
+    return _evaluate(system, points, unit, dtype, threads, "xyz")
+
+
+def modulus(system, points, unit="T", dtype=np.longdouble, threads=0):
+    """B at each point: an (n,) array (see fields)."""
+    return _evaluate(system, points, unit, dtype, threads, "B")
+
+
+def angle(system, points, dtype=np.longdouble, threads=0):
+    """Fi at each point, degrees: an (n,) array (see fields)."""
+    return _evaluate(system, points, "T", dtype, threads, "F")
+
+
+class Calculation:
+    """The outcome of the Calculate command (see calculate).
+
+    unit: "T" or "G". Bc: mean modulus over the grid in that unit, P: power
+    (W), R and U: each coil's resistance (ohm) and voltage (V), as numbers
+    (numpy.longdouble) and as the program shows them (Bc_text, P_text).
+    values: (rows, 9) array of the result rows x, y, z (m), Bx, By, Bz (unit),
+    (B - Bc)/Bc (%, rounded), B (unit), Fi (degrees); texts: the same rows as
+    the program's cell texts (at most the first 10000 grid points, as the
+    program shows them)."""
+
+    columns = ("x", "y", "z", "Bx", "By", "Bz", "deviation", "B", "Fi")
+
+    def __init__(self, unit, raw):
+        self.unit = unit
+        self.values = raw["values"]
+        self.texts = raw["texts"]
+        self.Bc = np.longdouble(raw["Bc"])
+        self.Bc_text = raw["Bc_text"]
+        self.P = np.longdouble(raw["P"])
+        self.P_text = raw["P_text"]
+        self.R = raw["R"]
+        self.U = raw["U"]
+
+    def __repr__(self):
+        return f"<zelmar.Calculation: {len(self.texts)} rows, Bc = {self.Bc_text} {self.unit}, P = {self.P_text} W>"
+
+
+def calculate(system, range=None, unit="T", threads=0):
+    """The program's Calculate command on `system` over `range` (a Range or
+    nine values; default system.range): the input checks, then the field at
+    every grid point, the mean Bc and the power. Raises InputRejected with
+    the check's status text when a check fails (for example "Введите D > 0"),
+    FloatingPointError where the run faults. Releases the GIL."""
+    grid = system.range if range is None else Range(*(_longdouble(v) for v in range))
+    tesla = _unit_factor(unit) == 1
+    raw = _core.calculate(system._columns(), tuple(grid), tesla, int(threads))
+    return Calculation("T" if tesla else "G", raw)
+
+
+def calculate_file(path, results=None, unit="T", comma=False, decimal_separator=None, threads=0):
+    """What `zelmar-cli calc` does: opens the coil data file `path` and its
+    range file as the program's Open does, calculates, and writes the
+    results file (default NAME_Results.csv beside it) byte for byte as
+    zelmar-cli calc --unit tesla|gauss [--comma] [--decimal-separator C]
+    writes it; note that zelmar-cli's default unit is gauss. Raises
+    InputRejected, FileError, ConversionError, FloatingPointError like the
+    batch tool's messages; no results file is written then. Releases the
+    GIL."""
+    tesla = _unit_factor(unit) == 1
+    _core.calculate_file(os.fspath(path), "" if results is None else os.fspath(results), tesla, bool(comma),
+                         decimal_separator, int(threads))

@@ -1,0 +1,96 @@
+"""The errors of the zelmar module. Each carries the program's own message
+(``str(error)`` and ``error.message``), the text its window or batch tool
+shows for the same failure."""
+
+import builtins
+
+
+class ZelmarError(Exception):
+    """Base of every error the Zelmar core raises."""
+
+    def __init__(self, message, *details):
+        super().__init__(message, *details)
+        self.message = message
+        self._details = details
+
+    def __str__(self):
+        return self.message
+
+    def __reduce__(self):  # pickled whole, for errors crossing processes
+        return (type(self), (self.message, *self._details))
+
+
+class FloatingPointError(ZelmarError, builtins.FloatingPointError):
+    """An invalid operation, a division by zero or an overflow in the
+    calculation ("Invalid floating point operation", "Floating point
+    division by zero", "Floating point overflow"): an ArithmeticError.
+
+    kind: "invalid", "divide_by_zero" or "overflow".
+    index: the index of the first faulting point in the array given (the
+    points before it were evaluated), or None where no point array is
+    involved (a derived quantity, a grid run)."""
+
+    def __init__(self, message, kind, index=None):
+        super().__init__(message, kind, index)
+        self.kind = kind
+        self.index = index
+
+    def __str__(self):
+        if self.index is None:
+            return self.message
+        return f"{self.message} (point {self.index})"
+
+
+class InputRejected(ZelmarError, ValueError):
+    """Input the program refuses: a failed input check of Calculate with its
+    status text (for example "Введите D > 0"; code is the check's number),
+    "Нет входных данных для расчета" without coils, "Неправильный формат
+    файла" for a file that is not a coil data or range file, or a value that
+    is not a finite number."""
+
+    def __init__(self, message, code=None):
+        super().__init__(message, code)
+        self.code = code
+
+
+class ConversionError(ZelmarError, ValueError):
+    """A text that is not a number: "'<text>' is not a valid floating point
+    value"."""
+
+
+class ListIndexError(ZelmarError, IndexError):
+    """A range file line with fewer than nine items: "List index out of
+    bounds (<items>)"."""
+
+    def __init__(self, message, index):
+        super().__init__(message, index)
+        self.index = index
+
+
+class FileError(ZelmarError, OSError):
+    """A failing file operation with the program's message ("File not found",
+    "File access denied", "Disk full", ...); code is the program's
+    input/output code (2, 3, 4, 5, 101, or 1000 + errno). The subclasses
+    FileNotFound and FileAccessDenied are also FileNotFoundError and
+    PermissionError."""
+
+    def __new__(cls, message, code):
+        if cls is FileError:
+            cls = {2: FileNotFound, 5: FileAccessDenied}.get(code, FileError)
+        return super().__new__(cls, message)
+
+    def __init__(self, message, code):
+        super().__init__(message, code)
+        self.code = code
+
+
+class FileNotFound(FileError, FileNotFoundError):
+    """"File not found" (code 2)."""
+
+
+class FileAccessDenied(FileError, PermissionError):
+    """"File access denied" (code 5)."""
+
+
+class Cancelled(ZelmarError):
+    """A calculation stopped before its end ("Расчет прерван")."""
