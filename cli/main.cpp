@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "session/InputPanel.h"
 #include "calc/CalcRange.h"
 #include "numeric/Errors.h"
 #include "session/Calculate.h"

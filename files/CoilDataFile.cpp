@@ -13,9 +13,9 @@ std::string CoilDataText(const Workspace& ws, SaveFormat format) {
   if (n < 1) return text;
   text += kLineBreak;
   for (int k = 1; k <= n; ++k) {
-    for (int c = 1; c <= 9; ++c) {
+    for (int c = kCoilDz; c <= kCoilU; ++c) {
       text += ToSaveFormat(ws.sgInput.Cell(c, k), format);
-      if (c < 9) text += kFieldSeparator;
+      if (c < kCoilU) text += kFieldSeparator;
     }
     if (k < n) text += kLineBreak;
   }

@@ -1,3 +1,4 @@
+#include "session/InputPanel.h"
 #include "files/Commands.h"
 
 #include <sys/stat.h>

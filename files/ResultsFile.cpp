@@ -7,7 +7,7 @@
 namespace zelmar {
 
 std::string ResultsHeader(bool tesla) {
-  const std::string unit = tesla ? "Тл" : "Гс";
+  const std::string unit = UnitNameOf(UnitOf(tesla));
   return "x, м;y, м;z, м;Bx(x,y,z), " + unit + ";By(x,y,z), " + unit + ";Bz(x,y,z), " + unit +
          ";(B - Bc)/Bc, %;B(x,y,z), " + unit + ";Fi, градусов";
 }
@@ -15,18 +15,18 @@ std::string ResultsHeader(bool tesla) {
 std::string ResultsText(const Workspace& ws, SaveFormat format) {
   const TextTable& table = ws.sgOutput;
   std::string text = ResultsHeader(ws.tesla);
-  if (!table.IsEmpty(1, 1)) text += kLineBreak;
+  if (!table.IsEmpty(kResultX, 1)) text += kLineBreak;
   bool allCompleteSoFar = true;
   bool nextRowComplete = true;
   for (int r = 1; r <= kOutputRows; ++r) {
-    for (int c = 1; c <= 9; ++c) {
+    for (int c = kResultX; c <= kResultColumnCount; ++c) {
       if (table.IsEmpty(c, r)) allCompleteSoFar = false;
       if (table.IsEmpty(c, r + 1)) nextRowComplete = false;
     }
     if (allCompleteSoFar) {
-      for (int c = 1; c <= 9; ++c) {
+      for (int c = kResultX; c <= kResultColumnCount; ++c) {
         text += ToSaveFormat(table.Cell(c, r), format);
-        if (c < 9) text += kFieldSeparator;
+        if (c < kResultColumnCount) text += kFieldSeparator;
       }
     }
     if (!nextRowComplete) break;

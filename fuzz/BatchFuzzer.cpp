@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "session/InputPanel.h"
 #include "calc/CalcRange.h"
 #include "session/Calculate.h"
 #include "calc/GridLevels.h"

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/InputPanel.h"
 #include "session/Workspace.h"
 #include "files/Commands.h"
 #include "fuzz/FuzzFiles.h"

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "session/InputPanel.h"
 #include "calc/CalcRange.h"
 #include "session/Workspace.h"
 #include "files/Commands.h"

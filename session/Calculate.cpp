@@ -1,3 +1,4 @@
+#include "session/InputPanel.h"
 #include "session/Calculate.h"
 
 namespace zelmar {
@@ -32,7 +33,7 @@ void SwitchUnit(Workspace& ws, bool tesla, const RunControl& control) {
   if (ws.tesla == tesla) return;  // the selected button does not notify
   ws.tesla = tesla;
   SetUnitHeaders(ws);
-  if (!ws.sgOutput.Cell(1, 1).empty()) CalculateField(ws, control);
+  if (!ws.sgOutput.Cell(kResultX, 1).empty()) CalculateField(ws, control);
 }
 
 }  // namespace zelmar

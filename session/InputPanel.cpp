@@ -1,17 +1,18 @@
+#include "session/InputPanel.h"
+
 #include <algorithm>
 
 #include "numeric/Errors.h"
 #include "numeric/FloatingPoint.h"
 #include "calc/NumberText.h"
-#include "session/Workspace.h"
 
 namespace zelmar {
 
 namespace {
 
-// Columns 1..7 of a coil row: dz, a, b, N, I, D (mm), Roe.
-constexpr int kFirstInputColumn = 1;
-constexpr int kLastInputColumn = 7;
+// The columns of a coil row the user fills in: dz, a, b, N, I, D (mm), Roe.
+constexpr int kFirstInputColumn = kCoilDz;
+constexpr int kLastInputColumn = kCoilInputColumns;
 
 long double MillimetresToMetres(long double mm) {
   return Evaluate([]<class T>(T v) { return v * T(0.001L); }, mm);
@@ -47,13 +48,13 @@ void ReadInputData(Workspace& ws) {
   if (n < 1) return;
 
   for (int i = 1; i <= n; ++i) {
-    coils.dz[i] = ReadReal(table.Cell(1, i), sep);
-    coils.a[i] = ReadReal(table.Cell(2, i), sep);
-    coils.b[i] = ReadReal(table.Cell(3, i), sep);
-    coils.N[i] = ReadReal(table.Cell(4, i), sep);
-    coils.I[i] = ReadReal(table.Cell(5, i), sep);
-    coils.D[i] = MillimetresToMetres(ReadReal(table.Cell(6, i), sep));
-    coils.Roe[i] = ReadReal(table.Cell(7, i), sep);
+    coils.dz[i] = ReadReal(table.Cell(kCoilDz, i), sep);
+    coils.a[i] = ReadReal(table.Cell(kCoilA, i), sep);
+    coils.b[i] = ReadReal(table.Cell(kCoilB, i), sep);
+    coils.N[i] = ReadReal(table.Cell(kCoilN, i), sep);
+    coils.I[i] = ReadReal(table.Cell(kCoilI, i), sep);
+    coils.D[i] = MillimetresToMetres(ReadReal(table.Cell(kCoilD, i), sep));
+    coils.Roe[i] = ReadReal(table.Cell(kCoilRoe, i), sep);
     DeriveResistance(coils, i);
     DeriveVoltage(coils, i);
   }
@@ -78,17 +79,17 @@ void ShowCoilTable(Workspace& ws) {
   TextTable& table = ws.sgInput;
   const int n = CoilsInUse(coils);
   for (int i = 1; i <= n; ++i) {
-    table.SetCell(1, i, WriteGeneral15(coils.dz[i], sep));
-    table.SetCell(2, i, WriteGeneral15(coils.a[i], sep));
-    table.SetCell(3, i, WriteGeneral15(coils.b[i], sep));
-    table.SetCell(4, i, WriteGeneral15(coils.N[i], sep));
-    table.SetCell(5, i, WriteGeneral15(coils.I[i], sep));
-    table.SetCell(6, i, WriteGeneral15(MetresToMillimetres(coils.D[i]), sep));
-    table.SetCell(7, i, WriteGeneral15(coils.Roe[i], sep));
+    table.SetCell(kCoilDz, i, WriteGeneral15(coils.dz[i], sep));
+    table.SetCell(kCoilA, i, WriteGeneral15(coils.a[i], sep));
+    table.SetCell(kCoilB, i, WriteGeneral15(coils.b[i], sep));
+    table.SetCell(kCoilN, i, WriteGeneral15(coils.N[i], sep));
+    table.SetCell(kCoilI, i, WriteGeneral15(coils.I[i], sep));
+    table.SetCell(kCoilD, i, WriteGeneral15(MetresToMillimetres(coils.D[i]), sep));
+    table.SetCell(kCoilRoe, i, WriteGeneral15(coils.Roe[i], sep));
     // R is derived again; U is shown as stored.
     DeriveResistance(coils, i);
-    table.SetCell(8, i, WriteGeneral4(coils.R[i], sep));
-    table.SetCell(9, i, WriteGeneral4(coils.U[i], sep));
+    table.SetCell(kCoilR, i, WriteGeneral4(coils.R[i], sep));
+    table.SetCell(kCoilU, i, WriteGeneral4(coils.U[i], sep));
   }
 }
 

@@ -28,21 +28,15 @@ void SetOutputHeaders(Workspace& ws) {
 }
 
 void SetUnitHeaders(Workspace& ws) {
-  if (ws.tesla) {
-    ws.sgOutput.SetCell(4, 0, "Bx(x,y,z), Тл");
-    ws.sgOutput.SetCell(5, 0, "By(x,y,z), Тл");
-    ws.sgOutput.SetCell(6, 0, "Bz(x,y,z), Тл");
-    ws.sgOutput.SetCell(8, 0, "B(x,y,z), Тл");
-  } else {
-    ws.sgOutput.SetCell(4, 0, "Bx(x,y,z), Гс");
-    ws.sgOutput.SetCell(5, 0, "By(x,y,z), Гс");
-    ws.sgOutput.SetCell(6, 0, "Bz(x,y,z), Гс");
-    ws.sgOutput.SetCell(8, 0, "B(x,y,z), Гс");
-  }
+  const std::string unit = UnitNameOf(UnitOf(ws.tesla));
+  ws.sgOutput.SetCell(kResultBx, 0, "Bx(x,y,z), " + unit);
+  ws.sgOutput.SetCell(kResultBy, 0, "By(x,y,z), " + unit);
+  ws.sgOutput.SetCell(kResultBz, 0, "Bz(x,y,z), " + unit);
+  ws.sgOutput.SetCell(kResultB, 0, "B(x,y,z), " + unit);
 }
 
 std::string BavCaption(bool tesla) {
-  return tesla ? "Средняя индукция Bc, Тл" : "Средняя индукция Bc, Гс";
+  return std::string("Средняя индукция Bc, ") + UnitNameOf(UnitOf(tesla));
 }
 
 void ClearInputData(Workspace& ws) {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+#include "session/InputPanel.h"
 #include "session/Workspace.h"
 
 class QLabel;

@@ -1,3 +1,4 @@
+#include "session/InputPanel.h"
 #include "ui/Zelmar_V10.h"
 
 #include <QCloseEvent>

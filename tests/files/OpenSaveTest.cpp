@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "session/InputPanel.h"
 #include "numeric/Errors.h"
 #include "session/Calculate.h"
 #include "session/Workspace.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "session/InputPanel.h"
 #include "numeric/Errors.h"
 #include "calc/NumberText.h"
 #include "session/Workspace.h"

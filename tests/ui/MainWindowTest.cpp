@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "session/InputPanel.h"
 #include "session/Calculate.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/ErrorBox.h"
