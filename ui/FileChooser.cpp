@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QStyle>
+#include <QApplication>
 
 namespace zelmar::ui {
 
@@ -11,8 +17,73 @@ QString OpenFilter() { return QStringLiteral("Текстовые файлы csv 
 QString SaveFilterPoint() { return QStringLiteral("Текстовые файлы csv с точкой (*.csv)"); }
 QString SaveFilterComma() { return QStringLiteral("Текстовые файлы csv с запятой (*.csv)"); }
 
+namespace {
+
+// The size and date columns of a file dialog in Russian forms; the file
+// system model writes them in the forms of the system's locale.
+class RussianColumns : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role == Qt::DisplayRole && files != nullptr && index.isValid()) {
+      const QModelIndex source = mapToSource(index);
+      if (index.column() == kSizeColumn && !files->isDir(source)) {
+        return russian_.formattedDataSize(files->size(source));
+      }
+      if (index.column() == kDateColumn) {
+        return russian_.toString(files->lastModified(source), QLocale::ShortFormat);
+      }
+    }
+    return QIdentityProxyModel::data(index, role);
+  }
+
+ private:
+  static constexpr int kSizeColumn = 1;
+  static constexpr int kDateColumn = 3;
+  const QLocale russian_{QLocale::Russian, QLocale::Russia};
+};
+
+QStyle::StandardPixmap PixmapOf(const QFileInfo& info) {
+  if (info.isSymLink()) return info.isDir() ? QStyle::SP_DirLinkIcon : QStyle::SP_FileLinkIcon;
+  if (info.isDir()) return QStyle::SP_DirIcon;
+  return QStyle::SP_FileIcon;
+}
+
+}  // namespace
+
+QIcon NameOnlyIconProvider::icon(IconType type) const {
+  switch (type) {
+    case Computer:
+      return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon);
+    case Drive:
+      return QApplication::style()->standardIcon(QStyle::SP_DriveHDIcon);
+    case Folder:
+      return QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+    default:
+      return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+  }
+}
+
+QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const {
+  return QApplication::style()->standardIcon(PixmapOf(info));
+}
+
+QString NameOnlyIconProvider::type(const QFileInfo& info) const {
+  if (info.absoluteFilePath() == QLatin1String("/")) return QStringLiteral("Диск");
+  if (info.isDir()) return QStringLiteral("Папка");
+  if (!info.isFile()) return QStringLiteral("Особый файл");  // FIFO, socket, device
+  const QString suffix = info.suffix();
+  return suffix.isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл %1").arg(suffix);
+}
+
 DialogFileChooser::DialogFileChooser(QWidget* parent)
-    : OpenDialog1(new QFileDialog(parent)), SaveDialog1(new QFileDialog(parent)) {
+    : OpenDialog1(new QFileDialog(parent)),
+      SaveDialog1(new QFileDialog(parent)),
+      icons_(std::make_unique<NameOnlyIconProvider>()),
+      open_(OpenDialog1),
+      save_(SaveDialog1) {
   OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setFileMode(QFileDialog::AnyFile);  // the file need not exist
@@ -29,16 +100,24 @@ DialogFileChooser::DialogFileChooser(QWidget* parent)
   for (QFileDialog* dialog : {OpenDialog1, SaveDialog1}) {
     dialog->setOption(QFileDialog::ReadOnly, false);
     dialog->setSizeGripEnabled(true);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setIconProvider(icons_.get());
+    dialog->setProxyModel(new RussianColumns(dialog));
   }
 }
 
-DialogFileChooser::~DialogFileChooser() = default;
+DialogFileChooser::~DialogFileChooser() {
+  delete open_;
+  delete save_;
+}
 
 std::optional<QString> DialogFileChooser::Run(QFileDialog* dialog, QString& lastFile,
                                               QString& lastFilter) {
   dialog->setDirectory(QDir::current());
   dialog->selectNameFilter(lastFilter);
   if (!lastFile.isEmpty()) dialog->selectFile(QFileInfo(lastFile).fileName());
+  // The pre-filled name is selected: typing a name replaces it.
+  if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->selectAll();
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   lastFile = dialog->selectedFiles().first();
   lastFilter = dialog->selectedNameFilter();

@@ -2,8 +2,12 @@
 // answer them without anything modal on the screen.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+
+#include <QFileIconProvider>
+#include <QPointer>
 
 #include <QString>
 
@@ -33,10 +37,23 @@ QString OpenFilter();
 QString SaveFilterPoint();
 QString SaveFilterComma();
 
+// Icons and type texts of the file dialogs' entries, told by the entry's kind
+// and name only: a file's content is never read, so a folder holding a
+// pseudo-file that blocks its reader (/proc/kmsg) or a FIFO never stops the
+// dialog. The type texts are Russian like the rest of the program.
+class NameOnlyIconProvider : public QFileIconProvider {
+ public:
+  QIcon icon(IconType type) const override;
+  QIcon icon(const QFileInfo& info) const override;
+  QString type(const QFileInfo& info) const override;
+};
+
 // OpenDialog1 and SaveDialog1: Qt file dialogs kept for the whole run, each
 // starting in the working directory with the name and filter entry last
-// confirmed in it. The save dialog adds ".csv" to a name without extension and
-// asks before replacing the chosen file.
+// confirmed in it, the name selected so that typing replaces it. The save
+// dialog adds ".csv" to a name without extension and asks before replacing
+// the chosen file. Sizes and dates are written the Russian way whatever the
+// locale.
 class DialogFileChooser : public FileChooser {
  public:
   explicit DialogFileChooser(QWidget* parent);
@@ -49,6 +66,9 @@ class DialogFileChooser : public FileChooser {
   QFileDialog* SaveDialog1 = nullptr;
 
  private:
+  // Outlives the dialogs: the destructor deletes them first.
+  std::unique_ptr<NameOnlyIconProvider> icons_;
+  QPointer<QFileDialog> open_, save_;
   std::optional<QString> Run(QFileDialog* dialog, QString& lastFile, QString& lastFilter);
 
   QString lastOpenFile_, lastOpenFilter_;

@@ -150,9 +150,54 @@ void TextGrid::CopySelection() const {
   if (!text.isEmpty()) QApplication::clipboard()->setText(text);
 }
 
+bool TextGrid::PasteText(const QString& text) {
+  if (model() == nullptr) return false;
+  const QModelIndex start = currentIndex();
+  if (!start.isValid()) return false;
+  QStringList lines = text.split(u'\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // the last line break
+  bool written = false;
+  int row = start.row();
+  for (QString line : lines) {
+    if (row >= model()->rowCount()) break;
+    if (line.endsWith(u'\r')) line.chop(1);
+    int column = start.column();
+    for (const QString& cell : line.split(u'\t')) {
+      if (column >= model()->columnCount()) break;
+      const QModelIndex index = model()->index(row, column);
+      if (model()->flags(index) & Qt::ItemIsEditable) written |= model()->setData(index, cell);
+      ++column;
+    }
+    ++row;
+  }
+  return written;
+}
+
+void TextGrid::PasteClipboard() { PasteText(QApplication::clipboard()->text()); }
+
+void TextGrid::ClearSelection() {
+  if (model() == nullptr || selectionModel() == nullptr) return;
+  for (const QModelIndex& index : selectionModel()->selectedIndexes()) {
+    if ((model()->flags(index) & Qt::ItemIsEditable) && !index.data().toString().isEmpty()) {
+      model()->setData(index, QString());
+    }
+  }
+}
+
 void TextGrid::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Copy) {
     CopySelection();
+    event->accept();
+    return;
+  }
+  if (event == QKeySequence::Paste && editTriggers() != NoEditTriggers) {
+    PasteClipboard();
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier &&
+      state() != EditingState) {
+    ClearSelection();
     event->accept();
     return;
   }

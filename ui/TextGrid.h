@@ -1,6 +1,8 @@
 // The view of a text table: fixed header row and column in their colour,
 // grid lines, selection of one range of cells, and Ctrl+C to copy that range
-// as tab-separated lines, the form spreadsheets paste. Columns start 64
+// as tab-separated lines, the form spreadsheets paste; in a table that may
+// be typed into, Ctrl+V pastes such a block at the current cell and Delete
+// empties the selected cells. Columns start 64
 // pixels wide and widen by dragging a header edge; a cell whose text is cut
 // shows the whole text as its tool tip.
 #pragma once
@@ -23,6 +25,14 @@ class TextGrid : public QTableView {
   // with a line break. Empty when nothing is selected.
   QString SelectedText() const;
   void CopySelection() const;
+
+  // Writes a block of tab-separated lines into the editable cells from the
+  // current cell rightward and downward; what falls outside the table is
+  // dropped. Returns whether anything was written.
+  bool PasteText(const QString& text);
+  void PasteClipboard();
+  // Empties the selected editable cells.
+  void ClearSelection();
 
   // The text of a cell does not fit the room the cell gives it.
   bool TextCut(const QModelIndex& index) const;

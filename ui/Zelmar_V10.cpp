@@ -296,7 +296,7 @@ void TfZelmar_V10::Perform(const std::function<void()>& operation) {
   ShowWorkspace();
 }
 
-void TfZelmar_V10::PerformRun(const LongRun::Command& command) {
+void TfZelmar_V10::PerformRun(const LongRun::Command& command, bool newTable) {
   StoreTexts();
   // The status of a run that has begun; the stored status stays what it was
   // in case the run is cancelled.
@@ -324,6 +324,8 @@ void TfZelmar_V10::PerformRun(const LongRun::Command& command) {
     lastRun_.samples.reset();
   }
   ShowWorkspace();
+  // A new table is read from its first row.
+  if (newTable && !cancelled) sgOutput->scrollToTop();
   if (closeAfterRun_) {
     // The window was asked to close during the run, which cancelled it.
     closeAfterRun_ = false;
@@ -394,9 +396,11 @@ void TfZelmar_V10::tbSaveInputFileClick() {
 }
 
 void TfZelmar_V10::bCalcClick() {
-  PerformRun([](zelmar::Workspace& ws, const zelmar::RunControl& control) {
-    zelmar::CalculateCommand(ws, control);
-  });
+  PerformRun(
+      [](zelmar::Workspace& ws, const zelmar::RunControl& control) {
+        zelmar::CalculateCommand(ws, control);
+      },
+      true);
 }
 
 void TfZelmar_V10::bbClearClick() { ClearOutputData(); }

@@ -130,8 +130,9 @@ class TfZelmar_V10 : public QWidget {
   // Runs a core operation between StoreTexts and ShowWorkspace; the window
   // shows what the operation changed even when it ends on an error.
   void Perform(const std::function<void()>& operation);
-  // Runs a calculation command through the long-run machinery.
-  void PerformRun(const LongRun::Command& command);
+  // Runs a calculation command through the long-run machinery; a command
+  // that writes a new result table (`newTable`) shows it from its first row.
+  void PerformRun(const LongRun::Command& command, bool newTable = false);
   void TakeDecimalSeparator();
   // The unit switch's command (rbTeslaClick, rbGaussClick).
   void SwitchUnitTo(bool tesla);

@@ -4,11 +4,15 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QLocale>
+#include <QTreeView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include "tests/ui/UiFixture.h"
 
@@ -163,6 +167,97 @@ class FilesTest : public QObject {
     QVERIFY(!chooser.ChooseSaveFile().has_value());
     QCOMPARE(filterShown, SaveFilterComma());
     QCOMPARE(fileShown, plain + ".csv");
+  }
+
+  // A name shown in the Open dialog is selected, so that a typed name
+  // replaces it instead of being appended to it.
+  void theOpenDialogSelectsThePrefilledName() {
+    DialogFileChooser chooser(nullptr);
+    QFileDialog* dialog = chooser.OpenDialog1;
+    dialog->setProperty("expectedByTest", true);
+    const QString coils = folder_->filePath("coils.csv");
+    QTimer::singleShot(0, dialog, [&] {
+      dialog->selectFile(coils);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(chooser.ChooseOpenFile().has_value());
+
+    QString selected, typed;
+    QTimer::singleShot(0, dialog, [&] {
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr);
+      selected = name->selectedText();
+      QTest::keyClicks(name, "other.csv");
+      typed = name->text();
+      dialog->reject();
+    });
+    QVERIFY(!chooser.ChooseOpenFile().has_value());
+    QCOMPARE(selected, QString("coils.csv"));
+    QCOMPARE(typed, QString("other.csv"));
+  }
+
+  // The dialogs tell an entry's type by its kind and name, never by reading
+  // it (a pseudo-file such as /proc/kmsg blocks its reader), in Russian, and
+  // write sizes and dates the Russian way whatever the locale.
+  void theDialogsTellTypesByNameInRussian() {
+    QDir folder(folder_->path());
+    QVERIFY(folder.mkdir("sub"));
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+      QFile file(folder.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    };
+    write("coils.csv", QByteArray(2048, 'x'));
+    write("report", "%PDF-1.4\n");             // a PDF by its content
+    write("picture.png", "dz;a;b\n");          // text named as a picture
+    QCOMPARE(mkfifo(QFile::encodeName(folder.filePath("pipe.csv")).constData(), 0600), 0);
+
+    DialogFileChooser chooser(nullptr);
+    for (QFileDialog* dialog : {chooser.OpenDialog1, chooser.SaveDialog1}) {
+      const QAbstractFileIconProvider* icons = dialog->iconProvider();
+      QVERIFY(dynamic_cast<const NameOnlyIconProvider*>(icons) != nullptr);
+      const struct {
+        const char* name;
+        const char* type;
+      } cases[] = {{"sub", "Папка"},
+                   {"coils.csv", "Файл csv"},
+                   {"report", "Файл"},
+                   {"picture.png", "Файл png"},
+                   {"pipe.csv", "Особый файл"}};
+      for (const auto& c : cases) {
+        QCOMPARE(icons->type(QFileInfo(folder.filePath(c.name))), QString(c.type));
+        QVERIFY(!icons->icon(QFileInfo(folder.filePath(c.name))).isNull());
+      }
+    }
+
+    // The Open dialog's list of the folder, with Qt's texts in Russian.
+    QFileDialog* dialog = chooser.OpenDialog1;
+    QCOMPARE(dialog->labelText(QFileDialog::FileType), QString("Типы файлов:"));
+    QCOMPARE(dialog->labelText(QFileDialog::Reject), QString("Отмена"));
+    dialog->setDirectory(folder.path());
+    dialog->show();
+    auto* list = dialog->findChild<QTreeView*>("treeView");
+    QVERIFY(list != nullptr);
+    auto rowOf = [&](const QString& name) {
+      const QAbstractItemModel* model = list->model();
+      for (int r = 0; r < model->rowCount(list->rootIndex()); ++r) {
+        if (model->index(r, 0, list->rootIndex()).data().toString() == name) return r;
+      }
+      return -1;
+    };
+    QTRY_VERIFY(rowOf("coils.csv") >= 0 && rowOf("sub") >= 0);
+    const QAbstractItemModel* model = list->model();
+    auto cell = [&](const QString& name, int column) {
+      return model->index(rowOf(name), column, list->rootIndex()).data().toString();
+    };
+    QTRY_COMPARE(cell("sub", 2), QString("Папка"));
+    QTRY_COMPARE(cell("coils.csv", 2), QString("Файл csv"));
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    QCOMPARE(cell("coils.csv", 1), russian.formattedDataSize(2048));
+    QCOMPARE(cell("coils.csv", 3),
+             russian.toString(QFileInfo(folder.filePath("coils.csv")).lastModified(),
+                              QLocale::ShortFormat));
+    dialog->hide();
   }
 };
 

@@ -1,7 +1,11 @@
 // The two tables as a user reads and edits them: every text the program
 // writes fits its 64-pixel column, columns widen by dragging a header edge,
-// a cell that still cuts its text shows it whole as a tool tip.
+// a cell that still cuts its text shows it whole as a tool tip; a block of
+// cells pastes into the coil table, Delete empties the selected cells, and a
+// new result table is shown from its first row.
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QRadioButton>
@@ -136,6 +140,92 @@ class TablesTest : public QObject {
     // Widened until the text fits, the cell has no tip any more.
     grid->setColumnWidth(2, Width(grid, longText) + 64 - CellRoom(grid, 2));
     QCOMPARE(Tip(grid, 2, 1), QString());
+  }
+
+  // Ctrl+V writes a block copied from a spreadsheet (tab-separated cells,
+  // CRLF or LF line ends) from the current cell on; what falls outside the
+  // table is dropped.
+  void aBlockPastesIntoTheCoilTable() {
+    struct Case {
+      const char* name;
+      int column, row;  // the current cell
+      QString clip;
+      QList<std::tuple<int, int, QString>> expected;  // column, row, text
+    };
+    const Case cases[] = {
+        {"two rows from a spreadsheet", 1, 1,
+         "0\t0.4\t0.3\t100\t2\t1\t1.67E-8\r\n0.25\t0.4\t0.3\t100\t2\t1\t1.67E-8\r\n",
+         {{1, 1, "0"}, {7, 1, "1.67E-8"}, {1, 2, "0.25"}, {6, 2, "1"}, {8, 2, ""}}},
+        {"a column without a last line break", 4, 3, "50\n60\n70",
+         {{4, 3, "50"}, {4, 4, "60"}, {4, 5, "70"}, {4, 6, ""}, {5, 3, ""}}},
+        {"past the last column and row", 8, 100, "a\tb\tc\nd",
+         {{8, 100, "a"}, {9, 100, "b"}, {7, 100, ""}}},
+        {"an empty cell in the block", 2, 7, "1\t\t3",
+         {{2, 7, "1"}, {3, 7, ""}, {4, 7, "3"}}},
+    };
+    for (const Case& c : cases) {
+      program_ = std::make_unique<Program>();
+      TextGrid* grid = Main().sgInput;
+      program_->Type(3, 7, "x");  // overwritten by an empty cell of a block
+      grid->setFocus();
+      grid->setCurrentIndex(grid->model()->index(c.row, c.column));
+      QApplication::clipboard()->setText(c.clip);
+      QTest::keySequence(grid, QKeySequence::Paste);
+      for (const auto& [column, row, text] : c.expected) {
+        QVERIFY2(program_->In(column, row) == text,
+                 qPrintable(QString("%1: (%2, %3) is '%4'")
+                                .arg(c.name)
+                                .arg(column)
+                                .arg(row)
+                                .arg(program_->In(column, row))));
+      }
+    }
+    // The result table is not typed into.
+    const QString before = program_->Out(1, 1);
+    Main().sgOutput->setCurrentIndex(Main().sgOutput->model()->index(1, 1));
+    QApplication::clipboard()->setText("9");
+    QTest::keySequence(Main().sgOutput, QKeySequence::Paste);
+    QCOMPARE(program_->Out(1, 1), before);
+  }
+
+  void deleteEmptiesTheSelectedCells() {
+    program_->TypeTwoCoilsAndRange();
+    TextGrid* grid = Main().sgInput;
+    const QAbstractItemModel* model = grid->model();
+    grid->selectionModel()->select(QItemSelection(model->index(1, 2), model->index(2, 3)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(grid, Qt::Key_Delete);
+    for (int row : {1, 2}) {
+      QCOMPARE(program_->In(2, row), QString());
+      QCOMPARE(program_->In(3, row), QString());
+      QCOMPARE(program_->In(1, row), row == 1 ? QString("0") : QString("0.25"));
+      QCOMPARE(program_->In(4, row), QString("100"));
+    }
+    // Result cells stay.
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    const QString value = program_->Out(7, 1);
+    QVERIFY(!value.isEmpty());
+    Main().sgOutput->selectAll();
+    QTest::keyClick(Main().sgOutput, Qt::Key_Delete);
+    QCOMPARE(program_->Out(7, 1), value);
+  }
+
+  void aNewResultTableShowsItsFirstRow() {
+    program_->TypeTwoCoilsAndRange();
+    program_->TypeRange({"-0.1", "0.1", "0.01", "0", "0", "0.1", "0", "0.25", "0.05"});
+    Main().bCalc->click();
+    QScrollBar* bar = Main().sgOutput->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    program_->TypeRange({"-0.1", "0.1", "0.02", "0", "0", "0.1", "0", "0.25", "0.05"});
+    Main().bCalc->click();
+    QCOMPARE(bar->value(), 0);
+    // The unit switch rewrites the same rows: the place is kept.
+    bar->setValue(bar->maximum() / 2);
+    const int kept = bar->value();
+    Main().rbTesla->click();
+    QCOMPARE(bar->value(), kept);
   }
 };
 
