@@ -18,6 +18,7 @@
 #include "calc/FieldMap.h"
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
+#include "export/FieldExport.h"
 #include "files/Commands.h"
 #include "files/CsvText.h"
 #include "files/FileSystem.h"
@@ -321,6 +322,7 @@ py::dict Calculate(const py::sequence& columns, const py::sequence& range, bool 
   result["Bc"] = LongScalar(zelmar::Evaluate([&]<class T>() { return T(ws.Bc) * T(unitFactor); }));
   result["Bc_text"] = ws.eBav;
   result["P"] = LongScalar(ws.P);
+  result["Bc_tesla"] = LongScalar(ws.Bc);
   result["P_text"] = ws.eP;
   result["R"] = ColumnOf(ws.coils, ws.coils.R);
   result["U"] = ColumnOf(ws.coils, ws.coils.U);
@@ -356,6 +358,45 @@ void CalculateFile(const std::string& path, const std::string& results, bool tes
   }
   if (ws.eReady != kStatusReady) throw Refused(ws.eReady, ws.errorCode ? std::optional<int>(ws.errorCode) : std::nullopt);
   WriteResultsFile(ws, target, comma ? SaveFormat::Comma : SaveFormat::Point);
+}
+
+// --- Full-grid export -------------------------------------------------------------------
+
+// The export of a finished calculation: every grid point to a VTKHDF or CSV
+// file. The record is the one the program takes when its Calculate succeeds.
+std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& range, bool tesla,
+                             const py::handle& BcTesla, const py::handle& power, const std::string& path,
+                             const std::string& format, unsigned threads) {
+  CalculationRecord record;
+  record.coils = TableOf(columns);
+  record.range = RangeOf(range);
+  record.unit = tesla ? FieldUnit::Tesla : FieldUnit::Gauss;
+  record.Bc = LongOf(BcTesla);
+  record.power = LongOf(power);
+  std::optional<ExportFormat> chosen;
+  if (format.empty()) {
+    chosen = ExportFormatOf(path);
+    if (!chosen) throw py::value_error("give format='vtkhdf' or 'csv', or a name ending in .hdf, .vtkhdf, .h5 or .csv");
+  } else if (format == "vtkhdf") {
+    chosen = ExportFormat::VtkHdf;
+  } else if (format == "csv") {
+    chosen = ExportFormat::Csv;
+  } else {
+    throw py::value_error("format is 'vtkhdf' or 'csv'");
+  }
+  std::atomic<bool> cancel{false};
+  ExportControl control;
+  control.threads = threads;
+  control.cancel = &cancel;
+  control.progress = [&cancel](double) {
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) {
+      cancel = true;
+      throw py::error_already_set();
+    }
+  };
+  py::gil_scoped_release release;
+  return ExportField(record, AbsolutePath(path), *chosen, control);
 }
 
 // --- Errors ---------------------------------------------------------------------------
@@ -397,6 +438,10 @@ void TranslateErrors(std::exception_ptr p) {
     Raise("FileError", py::make_tuple(e.what(), e.code()));
   } catch (const RunCancelled& e) {
     Raise("Cancelled", py::make_tuple(e.what()));
+  } catch (const ExportCancelled& e) {
+    Raise("Cancelled", py::make_tuple(e.what()));
+  } catch (const Error& e) {
+    Raise("ZelmarError", py::make_tuple(e.what()));
   }
 }
 
@@ -419,6 +464,9 @@ PYBIND11_MODULE(_core, m) {
         "The Calculate command over numbers.");
   m.def("calculate_file", &CalculateFile, py::arg("path"), py::arg("results"), py::arg("tesla"),
         py::arg("comma"), py::arg("decimal_separator"), py::arg("threads"), "zelmar-cli calc.");
+  m.def("export_field", &ExportGridField, py::arg("coils"), py::arg("range"), py::arg("tesla"),
+        py::arg("Bc_tesla"), py::arg("power"), py::arg("path"), py::arg("format"), py::arg("threads"),
+        "The full-grid export of a calculation.");
   m.def(
       "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },
       py::arg("text"),

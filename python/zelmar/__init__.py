@@ -287,11 +287,14 @@ class Calculation:
     values: (rows, 9) array of the result rows x, y, z (m), Bx, By, Bz (unit),
     (B - Bc)/Bc (%, rounded), B (unit), Fi (degrees); texts: the same rows as
     the program's cell texts (at most the first 10000 grid points, as the
-    program shows them)."""
+    program shows them). system and range: what was calculated. export()
+    writes every grid point to a VTKHDF or CSV file."""
 
     columns = ("x", "y", "z", "Bx", "By", "Bz", "deviation", "B", "Fi")
 
-    def __init__(self, unit, raw):
+    def __init__(self, system, grid, unit, raw):
+        self.system = system
+        self.range = grid
         self.unit = unit
         self.values = raw["values"]
         self.texts = raw["texts"]
@@ -301,6 +304,18 @@ class Calculation:
         self.P_text = raw["P_text"]
         self.R = raw["R"]
         self.U = raw["U"]
+        self._Bc_tesla = raw["Bc_tesla"]
+
+    def export(self, path, format=None, threads=0):
+        """Writes every point of the grid (not only the first 10000) to path,
+        as the program's full-grid export does: format "vtkhdf" (VTKHDF
+        ImageData, an HDF5 file ParaView opens; h5py reads its datasets) or
+        "csv", by default chosen by the name's ending (.hdf, .vtkhdf, .h5 or
+        .csv). Values are the exact ones rounded once to float64, points in
+        VTK's order (x fastest). The file appears only complete. Returns the
+        number of points written. Releases the GIL."""
+        return _core.export_field(self.system._columns(), tuple(self.range), self.unit == "T", self._Bc_tesla,
+                                  self.P, os.fspath(path), format or "", int(threads))
 
     def __repr__(self):
         return f"<zelmar.Calculation: {len(self.texts)} rows, Bc = {self.Bc_text} {self.unit}, P = {self.P_text} W>"
@@ -315,7 +330,7 @@ def calculate(system, range=None, unit="T", threads=0):
     grid = system.range if range is None else Range(*(_longdouble(v) for v in range))
     tesla = _unit_factor(unit) == 1
     raw = _core.calculate(system._columns(), tuple(grid), tesla, int(threads))
-    return Calculation("T" if tesla else "G", raw)
+    return Calculation(system, grid, "T" if tesla else "G", raw)
 
 
 def calculate_file(path, results=None, unit="T", comma=False, decimal_separator=None, threads=0):

@@ -84,3 +84,25 @@ def test_calculate_gives_numbers_and_the_program_texts():
     assert np.array_equal(at[:, :4], result.values[:, [3, 4, 5, 7]]) and np.array_equal(at[:, 4], result.values[:, 8])
     assert zelmar.format_number(result.Bc, 4) == result.Bc_text
     assert zelmar.format_number(result.P, 4) == result.P_text == "8.76"
+
+
+def test_export_of_a_calculation_holds_every_grid_point(tmp_path):
+    system = zelmar.CoilSystem.load(EXAMPLE)
+    result = zelmar.calculate(system, range=("-0.1", "0.1", "0.1", "0", "0.05", "0.05", "-0.2", "0.2", "0.01"),
+                              unit="G")
+    assert len(result.texts) == 3 * 2 * 41
+    path = tmp_path / "grid.csv"
+    assert result.export(path) == 3 * 2 * 41
+    header, *rows = path.read_text().splitlines()
+    assert header.startswith("x [m],y [m],z [m],Bx [G]")
+    table = np.array([[float(v) for v in row.split(",")] for row in rows])
+    # VTK's order, x fastest: the rows of the calculation are z fastest.
+    order = np.lexsort((table[:, 0], table[:, 1], table[:, 2]))
+    assert np.array_equal(order, np.arange(len(rows)))
+    at = zelmar.fields(system, result.values[:, :3], unit="G", dtype=np.float64)
+    by_point = {tuple(p): v for p, v in zip(result.values[:, :3].astype(np.float64).tolist(), at.tolist())}
+    for row in table:
+        assert by_point[tuple(row[:3])] == [row[3], row[4], row[5], row[6], row[8]]
+    with pytest.raises(ValueError):
+        result.export(tmp_path / "grid.txt")
+    assert result.export(tmp_path / "grid.bin", format="vtkhdf") == len(rows)

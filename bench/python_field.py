@@ -1,0 +1,59 @@
+#!/usr/bin/python3
+"""zelmar.field against the same field written out in vectorised numpy
+float64 (bench/numpy_fieldmap.py's formula, one coil at a time over all the
+points, as a numpy user would write it), in one process, on 10 coils x 10^5
+points and 100 coils x 10^5 points. Prints both times (best of --repeat) and
+the ratio; zelmar's values are the exact 80-bit ones, numpy's agree to
+float64 precision only.
+
+    PYTHONPATH=build/python /usr/bin/python3 bench/python_field.py [--points 100000] [--repeat 3]
+"""
+import argparse
+import os
+import sys
+import time
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import numpy_fieldmap  # noqa: E402
+
+import zelmar  # noqa: E402
+
+
+def best_time(fn, repeat):
+    best = float("inf")
+    for _ in range(repeat):
+        start = time.perf_counter()
+        result = fn()
+        best = min(best, time.perf_counter() - start)
+    return best, result
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--points", type=int, default=100_000)
+    parser.add_argument("--repeat", type=int, default=3)
+    args = parser.parse_args()
+
+    rng = np.random.default_rng(1)
+    points = rng.uniform(-0.6, 0.6, (args.points, 3))
+    x, y, z = (np.ascontiguousarray(points[:, k]) for k in range(3))
+    points_ld = points.astype(np.longdouble)
+    print(f"{os.cpu_count()} cores; times are the best of {args.repeat}")
+    for coils in (10, 100):
+        c = numpy_fieldmap.coil_system(coils)
+        system = zelmar.CoilSystem(dz=c["dz"], a=c["a"], b=c["b"], N=c["N"], I=c["I"])
+        t_numpy, (bx, by, bz) = best_time(lambda: numpy_fieldmap.field(c, x, y, z), args.repeat)
+        t_all, ours = best_time(lambda: zelmar.field(system, points_ld), args.repeat)
+        t_one, _ = best_time(lambda: zelmar.field(system, points_ld, threads=1), args.repeat)
+        scale = float(np.max(np.abs(ours)))
+        difference = float(np.max(np.abs(ours - np.stack([bx, by, bz], axis=1)))) / scale
+        print(f"{coils:3d} coils x {args.points} points: numpy float64 {t_numpy:.3f} s, "
+              f"zelmar.field {t_all:.3f} s (1 thread {t_one:.3f} s): "
+              f"{t_numpy / t_all:.2f}x faster (1 thread {t_numpy / t_one:.2f}x); "
+              f"largest difference {difference:.1e} of the largest component")
+
+
+if __name__ == "__main__":
+    main()
