@@ -22,12 +22,15 @@ import zelmar  # noqa: E402
 
 
 def best_time(fn, repeat):
-    best = float("inf")
+    """The best wall time and the processor time (all threads) of that run."""
+    best, cpu = float("inf"), 0.0
     for _ in range(repeat):
-        start = time.perf_counter()
+        start, start_cpu = time.perf_counter(), time.process_time()
         result = fn()
-        best = min(best, time.perf_counter() - start)
-    return best, result
+        wall = time.perf_counter() - start
+        if wall < best:
+            best, cpu = wall, time.process_time() - start_cpu
+    return best, cpu, result
 
 
 def main():
@@ -40,19 +43,20 @@ def main():
     points = rng.uniform(-0.6, 0.6, (args.points, 3))
     x, y, z = (np.ascontiguousarray(points[:, k]) for k in range(3))
     points_ld = points.astype(np.longdouble)
-    print(f"{os.cpu_count()} cores; times are the best of {args.repeat}")
+    print(f"{os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f}; times are the best of {args.repeat}")
     for coils in (10, 100):
         c = numpy_fieldmap.coil_system(coils)
         system = zelmar.CoilSystem(dz=c["dz"], a=c["a"], b=c["b"], N=c["N"], I=c["I"])
-        t_numpy, (bx, by, bz) = best_time(lambda: numpy_fieldmap.field(c, x, y, z), args.repeat)
-        t_all, ours = best_time(lambda: zelmar.field(system, points_ld), args.repeat)
-        t_one, _ = best_time(lambda: zelmar.field(system, points_ld, threads=1), args.repeat)
+        t_numpy, cpu_numpy, (bx, by, bz) = best_time(lambda: numpy_fieldmap.field(c, x, y, z), args.repeat)
+        t_all, cpu_all, ours = best_time(lambda: zelmar.field(system, points_ld), args.repeat)
+        t_one, cpu_one, _ = best_time(lambda: zelmar.field(system, points_ld, threads=1), args.repeat)
         scale = float(np.max(np.abs(ours)))
         difference = float(np.max(np.abs(ours - np.stack([bx, by, bz], axis=1)))) / scale
         print(f"{coils:3d} coils x {args.points} points: numpy float64 {t_numpy:.3f} s, "
               f"zelmar.field {t_all:.3f} s (1 thread {t_one:.3f} s): "
               f"{t_numpy / t_all:.2f}x faster (1 thread {t_numpy / t_one:.2f}x); "
               f"largest difference {difference:.1e} of the largest component")
+        print(f"    processor time: numpy {cpu_numpy:.3f} s, zelmar {cpu_all:.3f} s (1 thread {cpu_one:.3f} s)")
 
 
 if __name__ == "__main__":
