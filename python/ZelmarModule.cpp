@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -80,6 +81,28 @@ class KeepWorkingDirectory {
  private:
   int fd_;
 };
+
+// The progress callback of a heavy call, run on the calling thread: it lets
+// Ctrl+C through. The pending KeyboardInterrupt ends the call (and sets the
+// run's cancel flag, when it has one, so that its workers stop too).
+std::function<void(double)> StopOnSignal(std::atomic<bool>* cancel) {
+  return [cancel](double) {
+    py::gil_scoped_acquire gil;
+    if (PyErr_CheckSignals() != 0) {
+      if (cancel) *cancel = true;
+      throw py::error_already_set();
+    }
+  };
+}
+
+// A run's control (RunControl, ExportControl): its threads, and a cancel
+// flag that Ctrl+C sets.
+template <class Control>
+void Interruptible(Control& control, std::atomic<bool>& cancel, unsigned threads) {
+  control.threads = threads;
+  control.cancel = &cancel;
+  control.progress = StopOnSignal(&cancel);
+}
 
 // --- Coil tables --------------------------------------------------------------
 
@@ -188,16 +211,11 @@ void Save(const std::string& path, const py::sequence& columns, const py::sequen
 
 // --- Points -----------------------------------------------------------------------
 
-// The progress callback of a heavy call: lets Ctrl+C through (the pending
-// KeyboardInterrupt ends the call).
 PointFieldOptions OptionsFor(unsigned threads, long double unitFactor) {
   PointFieldOptions options;
   options.threads = threads;
   options.unitFactor = unitFactor;
-  options.progress = [](double) {
-    py::gil_scoped_acquire gil;
-    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
-  };
+  options.progress = StopOnSignal(nullptr);
   return options;
 }
 
@@ -290,17 +308,9 @@ py::dict Calculate(const py::sequence& columns, const py::sequence& range, bool 
   if (tesla) SwitchUnit(ws, true);
   ws.coils = TableOf(columns);
   ws.calcRange = RangeOf(range);
-  RunControl control;
-  control.threads = threads;
   std::atomic<bool> cancel{false};
-  control.cancel = &cancel;
-  control.progress = [&cancel](double) {
-    py::gil_scoped_acquire gil;
-    if (PyErr_CheckSignals() != 0) {
-      cancel = true;
-      throw py::error_already_set();
-    }
-  };
+  RunControl control;
+  Interruptible(control, cancel, threads);
   {
     py::gil_scoped_release release;
     CalculateTable(ws, control);
@@ -341,15 +351,7 @@ void CalculateFile(const std::string& path, const std::string& results, bool tes
                                              : AbsolutePath(results);
   std::atomic<bool> cancel{false};
   RunControl control;
-  control.threads = threads;
-  control.cancel = &cancel;
-  control.progress = [&cancel](double) {
-    py::gil_scoped_acquire gil;
-    if (PyErr_CheckSignals() != 0) {
-      cancel = true;
-      throw py::error_already_set();
-    }
-  };
+  Interruptible(control, cancel, threads);
   py::gil_scoped_release release;
   {
     KeepWorkingDirectory keep;
@@ -386,15 +388,7 @@ std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& ra
   }
   std::atomic<bool> cancel{false};
   ExportControl control;
-  control.threads = threads;
-  control.cancel = &cancel;
-  control.progress = [&cancel](double) {
-    py::gil_scoped_acquire gil;
-    if (PyErr_CheckSignals() != 0) {
-      cancel = true;
-      throw py::error_already_set();
-    }
-  };
+  Interruptible(control, cancel, threads);
   py::gil_scoped_release release;
   return ExportField(record, AbsolutePath(path), *chosen, control);
 }

@@ -104,3 +104,21 @@ def test_working_directory_is_left_alone(tmp_path):
     zelmar.CoilSystem.load(EXAMPLE)
     zelmar.calculate_file(EXAMPLE, results=tmp_path / "r.csv")
     assert os.getcwd() == before
+
+
+def test_ctrl_c_stops_a_long_evaluation(rng):
+    import signal
+    import threading
+
+    from conftest import random_system
+
+    system = random_system(rng, 100)
+    points = np.zeros((2_000_000, 3), dtype=np.longdouble)
+    points[:, 2] = 3  # far from every coil: nothing faults
+    timer = threading.Timer(0.2, lambda: os.kill(os.getpid(), signal.SIGINT))
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            zelmar.field(system, points)  # 2*10^8 coil-points: seconds, not 0.2 s
+    finally:
+        timer.cancel()
