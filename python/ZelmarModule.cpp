@@ -28,6 +28,7 @@
 #include "numeric/Errors.h"
 #include "numeric/FloatingPoint.h"
 #include "session/Calculate.h"
+#include "session/InputPanel.h"
 #include "session/Workspace.h"
 
 namespace py = pybind11;
