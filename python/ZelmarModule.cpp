@@ -27,6 +27,7 @@
 #include "model/CoilTable.h"
 #include "numeric/Errors.h"
 #include "numeric/FloatingPoint.h"
+#include "session/InputPanel.h"
 #include "session/Calculate.h"
 #include "session/InputPanel.h"
 #include "session/Workspace.h"
