@@ -11,14 +11,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${SANITIZE_BUILD_DIR:-$root/build-sanitize}
 
-packages=(
-  cmake g++ ninja-build pkg-config
-  libgtest-dev libgmock-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libgl-dev
-  fonts-dejavu-core
-)
 
 source "$root/tools/install-packages.sh"
+mapfile -t packages < <(zelmar_packages)
 
 # The fault-injection tests mount small file systems on zelmar-files-*
 # folders; they unmount them themselves, and this catches what a crashed

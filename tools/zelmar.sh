@@ -9,16 +9,9 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ZELMAR_BUILD_DIR:-$root/build}
 
-packages=(
-  cmake g++ ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev
-  fonts-dejavu-core fonts-urw-base35 xvfb xauth imagemagick python3-numpy
-  libhdf5-dev python3-h5py python3-mpmath python3-pytest
-  python3-dev pybind11-dev python3-distributed
-)
 
 source "$root/tools/install-packages.sh"
+mapfile -t packages < <(zelmar_packages)
 
 build_all() {
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
