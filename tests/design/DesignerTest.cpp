@@ -1,0 +1,302 @@
+// The coil-system designer against independent references: the flat-centre
+// designs and field values that tests/design/flat_reference.py computes with
+// mpmath at 40 digits (stored in flat_reference.txt beside it), and the
+// published square-coil designs.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "design/Designer.h"
+#include "design/OnAxis.h"
+#include "model/SystemField.h"
+
+namespace zelmar::design {
+namespace {
+
+const std::map<std::string, long double>& Reference() {
+  static const std::map<std::string, long double> values = [] {
+    std::map<std::string, long double> m;
+    std::ifstream in(std::string(ZELMAR_TEST_DATA_DIR) + "/design/flat_reference.txt");
+    std::string key, value;
+    while (in >> key >> value) m[key] = std::strtold(value.c_str(), nullptr);
+    return m;
+  }();
+  return values;
+}
+
+long double Ref(const std::string& key) {
+  const auto& m = Reference();
+  const auto it = m.find(key);
+  if (it == m.end()) ADD_FAILURE() << "no reference value " << key;
+  return it == m.end() ? 0 : it->second;
+}
+
+Problem Square(int n, Freedom freedom, Goal goal = Goal::FlatCentre) {
+  Problem p;
+  p.n = n;
+  p.a.assign(n, 1);
+  p.b.assign(n, 1);
+  p.freedom = freedom;
+  p.goal = goal;
+  return p;
+}
+
+Region Cube(long double h) {
+  Region r;
+  r.hx = r.hy = r.hz = h;
+  return r;
+}
+
+void ExpectRelative(long double actual, long double expected, long double tolerance, const std::string& what) {
+  EXPECT_LE(std::fabs(actual - expected), tolerance * std::fabs(expected))
+      << what << ": " << static_cast<double>(actual) << " vs " << static_cast<double>(expected);
+}
+
+TEST(AxialSeries, TaylorCoefficientsOfARectangularLoop) {
+  const std::vector<long double> c = AxialSeries(0.15L, 0.1L, 0.07L, 8);
+  for (int k = 0; k <= 8; ++k) {
+    std::string key = "series_0.3x0.2_at_0.07.c";
+    key += std::to_string(k);
+    ExpectRelative(c[k], Ref(key), 1e-16L, key);
+  }
+}
+
+TEST(AxialSeries, ZerothCoefficientIsTheFieldOfTheKernelOnTheAxis) {
+  CoilTable t;
+  t.n = 1;
+  t.a[1] = 0.3L;
+  t.b[1] = 0.2L;
+  t.N[1] = 12.5663704L / 1.25663704E-6L;  // K = 1
+  t.I[1] = 1;
+  for (long double h : {0.0L, 0.07L, -0.4L}) {
+    ExpectRelative(SumBz(t, 0, 0, h), 4 * AxialSeries(0.15L, 0.1L, h, 0)[0], 1e-17L, "h");
+  }
+}
+
+// Positions (upper half, inner to outer) and ampere-turn ratios of the
+// flat-centre designs, against the mpmath solutions.
+struct FlatCase {
+  const char* name;
+  int n;
+  long double a, b;
+  Freedom freedom;
+  std::vector<long double> fixedRatios;
+  std::vector<const char*> positions;  // reference keys of the upper coils, inner first
+  const char* innerOverOuter;          // reference key or nullptr
+  const char* centreOverOuter;
+  std::vector<int> orders;
+};
+
+TEST(FlatCentre, SolvesTheDerivativeEquationsToFullPrecision) {
+  const FlatCase cases[] = {
+      {"square pair", 2, 1, 1, Freedom::Positions, {}, {"helmholtz_square.d1"}, nullptr, nullptr, {2}},
+      {"1 x 0.5 pair", 2, 1, 0.5L, Freedom::Positions, {}, {"helmholtz_rect_1x0.5.d1"}, nullptr, nullptr, {2}},
+      {"three", 3, 1, 1, Freedom::PositionsAndCurrents, {}, {"three.d1"}, nullptr, "three.centre_over_outer", {2, 4}},
+      {"four", 4, 1, 1, Freedom::PositionsAndCurrents, {}, {"four.d1", "four.d2"}, "four.inner_over_outer", nullptr,
+       {2, 4, 6}},
+      {"four 26:11", 4, 1, 1, Freedom::Positions, {26, 11, 11, 26}, {"four_26_11.d1", "four_26_11.d2"}, nullptr,
+       nullptr, {2, 4}},
+      {"five equal", 5, 1, 1, Freedom::Positions, {}, {"five_equal.d1", "five_equal.d2"}, nullptr, nullptr, {2, 4}},
+      {"five", 5, 1, 1, Freedom::PositionsAndCurrents, {}, {"five.d1", "five.d2"}, "five.inner_over_outer",
+       "five.centre_over_outer", {2, 4, 6, 8}},
+  };
+  for (const FlatCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Problem p = Square(c.n, c.freedom);
+    p.a.assign(c.n, c.a);
+    p.b.assign(c.n, c.b);
+    p.fixedRatios = c.fixedRatios;
+    const Design d = DesignSystem(p);
+    EXPECT_EQ(d.flatOrders, c.orders);
+    const int upperFirst = c.n - static_cast<int>(c.positions.size()) + 1;
+    for (std::size_t k = 0; k < c.positions.size(); ++k) {
+      const long double expected = Ref(c.positions[k]);
+      // Coil values pass through their 15-digit texts.
+      ExpectRelative(d.coils.dz[upperFirst + k], expected, 5e-15L, c.positions[k]);
+      ExpectRelative(d.coils.dz[c.n + 1 - upperFirst - k], -expected, 5e-15L, c.positions[k]);
+    }
+    const long double outer = d.ratios[c.n - 1];
+    const long double inner = d.ratios[upperFirst - 1];
+    if (c.innerOverOuter) ExpectRelative(inner / outer, Ref(c.innerOverOuter), 1e-15L, c.innerOverOuter);
+    if (c.centreOverOuter) ExpectRelative(d.ratios[c.n / 2] / outer, Ref(c.centreOverOuter), 1e-15L, c.centreOverOuter);
+  }
+}
+
+TEST(FlatCentre, ReproducesThePublishedSquareDesigns) {
+  // Square Helmholtz pair: spacing 0.5445 a.
+  const Design pair = DesignSystem(Square(2, Freedom::Positions));
+  EXPECT_NEAR(static_cast<double>(pair.coils.dz[2] - pair.coils.dz[1]), 0.5445, 0.00005);
+  // Four square coils: +-0.1281 a and +-0.5055 a, outer/inner ampere-turns
+  // near 26/11.
+  const Design four = DesignSystem(Square(4, Freedom::PositionsAndCurrents));
+  EXPECT_NEAR(static_cast<double>(four.coils.dz[3]), 0.1281, 0.00005);
+  EXPECT_NEAR(static_cast<double>(four.coils.dz[4]), 0.5055, 0.00005);
+  EXPECT_NEAR(static_cast<double>(four.ratios[3] / four.ratios[2]), 26.0 / 11.0, 0.005);
+}
+
+TEST(FlatCentre, GeneralFormOfMirroredCoilsGivesTheSymmetricSolution) {
+  Problem p = Square(2, Freedom::Positions);
+  p.symmetric = false;
+  const Design d = DesignSystem(p);
+  ExpectRelative(d.coils.dz[2], Ref("helmholtz_square.d1"), 5e-15L, "upper");
+  ExpectRelative(d.coils.dz[1], -Ref("helmholtz_square.d1"), 5e-15L, "lower");
+}
+
+TEST(FlatCentre, RoundedTurnsKeepTheRatioAndReportItsError) {
+  Problem p = Square(4, Freedom::PositionsAndCurrents);
+  p.turns = 26;
+  p.current = 2;
+  p.roundTurns = true;
+  const Design d = DesignSystem(p);
+  const long double ratio = Ref("four.inner_over_outer");
+  EXPECT_EQ(d.coils.N[1], 26);
+  EXPECT_EQ(d.coils.N[2], 11);
+  EXPECT_EQ(d.coils.N[3], 11);
+  EXPECT_EQ(d.coils.N[4], 26);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ(d.coils.I[i], 2);
+  ExpectRelative(d.ratioError, std::fabs(11.0L / 26 - ratio) / ratio, 1e-12L, "ratio error");
+
+  p.roundTurns = false;
+  const Design free = DesignSystem(p);
+  EXPECT_EQ(free.coils.N[2], 26);
+  ExpectRelative(free.coils.I[2], 2 * ratio, 1e-14L, "current of an inner coil");
+  EXPECT_EQ(free.coils.I[1], 2);
+}
+
+TEST(FlatCentre, FiguresOfTheFourCoilDesignMatchTheIndependentField) {
+  Problem p = Square(4, Freedom::PositionsAndCurrents);
+  p.region = Cube(0.2L);
+  p.tolerance = 0.001L;
+  const Design d = DesignSystem(p);
+  // The mpmath design has the outer coils at 1 ampere-turn, like this one.
+  ExpectRelative(d.figures.B0, Ref("four.B0"), 1e-13L, "B0");
+  // The worst deviation over the cube lies at its corners.
+  ExpectRelative(d.figures.worst, Ref("four.deviation.corner"), 1e-9L, "worst deviation");
+  EXPECT_FALSE(d.meetsTolerance);
+  EXPECT_EQ(d.figures.gridPoints, 21 * 21 * 21);
+  EXPECT_GT(d.figures.share, 0.5L);
+  EXPECT_LT(d.figures.share, 1);
+  // The range is the cube with 21 levels per axis.
+  EXPECT_EQ(d.range.Xmin, -0.2L);
+  EXPECT_EQ(d.range.Zmax, 0.2L);
+  EXPECT_EQ(d.range.StepY, 0.02L);
+  struct PointCase {
+    const char* key;
+    long double x, y, z;
+  } points[] = {{"face_x", 0.2L, 0, 0}, {"face_z", 0, 0, 0.2L}, {"edge", 0.2L, 0, 0.2L}, {"inside", 0.1L, 0.05L, -0.15L}};
+  for (const PointCase& q : points) {
+    const long double bx = SumBx(d.coils, q.x, q.y, q.z), by = SumBy(d.coils, q.x, q.y, q.z);
+    const long double dz = SumBz(d.coils, q.x, q.y, q.z) - d.figures.B0;
+    const long double dev = std::sqrt(bx * bx + by * by + dz * dz) / d.figures.B0;
+    ExpectRelative(dev, Ref(std::string("four.deviation.") + q.key), 1e-9L, q.key);
+  }
+}
+
+TEST(UniformRegion, OptimisedFourCoilSystemBeatsTheFlatCentreOnTheCube) {
+  Problem p = Square(4, Freedom::PositionsAndCurrents, Goal::UniformRegion);
+  p.region = Cube(0.2L);
+  p.tolerance = 0.001L;
+  const Design d = DesignSystem(p);
+  EXPECT_TRUE(d.meetsTolerance);
+  EXPECT_LT(d.figures.worst, 0.001L);
+  EXPECT_EQ(d.figures.share, 1);
+  // About three times better than the flat-centre design on the same cube.
+  EXPECT_GT(Ref("four.deviation.corner") / d.figures.worst, 2.8L);
+  EXPECT_GT(d.evaluations, 0);
+  // Symmetric about z = 0.
+  EXPECT_EQ(d.coils.dz[1], -d.coils.dz[4]);
+  EXPECT_EQ(d.coils.dz[2], -d.coils.dz[3]);
+}
+
+TEST(UniformRegion, KeepsTheGapAndLengthConstraints) {
+  struct Case {
+    int n;
+    bool symmetric;
+    long double gap, length;
+  } cases[] = {{4, true, 0.25L, 0.9L}, {3, true, 0.45L, 2}, {3, false, 0.2L, 0.7L}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    Problem p = Square(c.n, Freedom::Positions, Goal::UniformRegion);
+    p.symmetric = c.symmetric;
+    p.minGap = c.gap;
+    p.maxLength = c.length;
+    p.region = Cube(0.1L);
+    const Design d = DesignSystem(p);
+    for (int i = 2; i <= c.n; ++i) EXPECT_GE(d.coils.dz[i] - d.coils.dz[i - 1], c.gap * (1 - 1e-12L));
+    EXPECT_LE(d.coils.dz[c.n] - d.coils.dz[1], c.length * (1 + 1e-12L));
+  }
+}
+
+TEST(UniformRegion, SphereRegionAndAToleranceNotReached) {
+  Problem p = Square(2, Freedom::Positions, Goal::UniformRegion);
+  Region sphere;
+  sphere.shape = Region::Shape::Sphere;
+  sphere.r = 0.2L;
+  p.region = sphere;
+  p.tolerance = 0.0001L;
+  const Design d = DesignSystem(p);
+  EXPECT_FALSE(d.meetsTolerance);
+  EXPECT_GT(d.figures.worst, 0.0001L);
+  EXPECT_LT(d.figures.gridPoints, 21 * 21 * 21);  // only the points inside the sphere
+}
+
+TEST(LargestRegion, FourCoilCubeWithinATenthOfAPercent) {
+  Problem p = Square(4, Freedom::PositionsAndCurrents, Goal::LargestRegion);
+  p.region = Cube(0.2L);
+  p.tolerance = 0.001L;
+  const Design d = DesignSystem(p);
+  EXPECT_GE(d.scale, 1);
+  EXPECT_NEAR(static_cast<double>(d.region.hx), static_cast<double>(0.2L * d.scale), 1e-15);
+  EXPECT_LE(d.figures.worst, 0.001L * (1 + 1e-12L));
+  // The flat-centre design's own largest cube is smaller.
+  const Design flat = DesignSystem(Square(4, Freedom::PositionsAndCurrents));
+  EXPECT_LT(LargestScale(flat.coils, Cube(0.2L), 0.001L), d.scale);
+}
+
+TEST(Designer, RefusesBadInputWithAMessage) {
+  struct Case {
+    const char* what;
+    std::function<void(Problem&)> change;
+    const char* message;
+  } cases[] = {
+      {"no coils", [](Problem& p) { p = Square(0, Freedom::Positions); }, "от 1 до 100"},
+      {"too many coils", [](Problem& p) { p = Square(101, Freedom::Positions); }, "от 1 до 100"},
+      {"gap and length", [](Problem& p) { p.minGap = 0.5L; p.maxLength = 0.4L; }, "Противоречивые ограничения"},
+      {"region on a wire", [](Problem& p) { p.region = Cube(0.5L); }, "достигает провода"},
+      {"negative region", [](Problem& p) { p.region = Cube(-0.1L); }, "Размеры области"},
+      {"size without tolerance", [](Problem& p) { p.goal = Goal::LargestRegion; }, "нужен допуск"},
+      {"zero tolerance", [](Problem& p) { p.tolerance = 0; }, "Допуск"},
+      {"zero side", [](Problem& p) { p.a[0] = 0; }, "больше нуля"},
+      {"unsymmetric sides", [](Problem& p) { p.a[0] = 2; }, "Симметричная"},
+      {"zero current", [](Problem& p) { p.current = 0; }, "Ток"},
+      {"no flat centre", [](Problem& p) { p = Square(3, Freedom::Positions); }, "Не найдено решение"},
+      {"flat centre too long", [](Problem& p) { p.maxLength = 0.3L; }, "длиннее"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Problem p = Square(2, Freedom::Positions);
+    c.change(p);
+    try {
+      DesignSystem(p);
+      ADD_FAILURE() << "no error";
+    } catch (const DesignError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Designer, CancelStopsTheSearch) {
+  std::atomic<bool> cancel{true};
+  Control control;
+  control.cancel = &cancel;
+  Problem p = Square(4, Freedom::PositionsAndCurrents, Goal::UniformRegion);
+  EXPECT_THROW(DesignSystem(p, control), DesignCancelled);
+}
+
+}  // namespace
+}  // namespace zelmar::design
