@@ -1,0 +1,83 @@
+#include "design/DesignTexts.h"
+
+#include <vector>
+
+#include "calc/NumberText.h"
+#include "files/CsvText.h"
+
+namespace zelmar::design {
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& message) { throw DesignInputError(message); }
+
+long double Number(const std::string& text, const char* what) {
+  long double v = 0;
+  if (!TryReadReal(text, ".", v)) Refuse(std::string(what) + ": '" + text + "' не является числом");
+  return v;
+}
+
+}  // namespace
+
+Region ParseRegion(const std::string& text) {
+  const auto colon = text.find(':');
+  const std::string kind = text.substr(0, colon == std::string::npos ? text.size() : colon);
+  const std::vector<std::string> values =
+      colon == std::string::npos ? std::vector<std::string>{} : SplitString(std::string_view(text).substr(colon + 1), ",");
+  Region r;
+  if (kind == "box" && values.size() == 3) {
+    r.shape = Region::Shape::Box;
+    r.hx = Number(values[0], "Полуразмер области HX");
+    r.hy = Number(values[1], "Полуразмер области HY");
+    r.hz = Number(values[2], "Полуразмер области HZ");
+  } else if (kind == "sphere" && values.size() == 1) {
+    r.shape = Region::Shape::Sphere;
+    r.r = Number(values[0], "Радиус области R");
+  } else {
+    Refuse("Область задается как box:HX,HY,HZ или sphere:R (полуразмеры в метрах), а не '" + text + "'");
+  }
+  return r;
+}
+
+Problem ProblemFromTexts(const DesignTexts& t) {
+  Problem p;
+  std::int32_t n = 0;
+  try {
+    n = ReadInteger(t.coils);
+  } catch (const std::exception&) {
+    Refuse("Число катушек n: '" + t.coils + "' не является целым числом");
+  }
+  if (n < 1 || n > kMaxCoils) Refuse("Число катушек n должно быть от 1 до 100, а не " + t.coils);
+  p.n = n;
+  const long double a = Number(t.a, "Сторона a");
+  const long double b = t.b.empty() ? a : Number(t.b, "Сторона b");
+  p.a.assign(n, a);
+  p.b.assign(n, b);
+  if (t.goal == "flat")
+    p.goal = Goal::FlatCentre;
+  else if (t.goal == "region")
+    p.goal = Goal::UniformRegion;
+  else if (t.goal == "size")
+    p.goal = Goal::LargestRegion;
+  else
+    Refuse("Цель: flat, region или size, а не '" + t.goal + "'");
+  if (t.freedom == "positions")
+    p.freedom = Freedom::Positions;
+  else if (t.freedom == "positions,currents")
+    p.freedom = Freedom::PositionsAndCurrents;
+  else
+    Refuse("Свободные параметры: positions или positions,currents, а не '" + t.freedom + "'");
+  if (!t.region.empty()) p.region = ParseRegion(t.region);
+  if (!t.tolerance.empty()) p.tolerance = Number(t.tolerance, "Допуск, %") / 100;
+  p.symmetric = t.symmetric;
+  if (!t.minGap.empty()) p.minGap = Number(t.minGap, "Минимальный зазор");
+  if (!t.maxLength.empty()) p.maxLength = Number(t.maxLength, "Наибольшая длина");
+  p.turns = Number(t.turns, "Число витков N");
+  p.current = Number(t.current, "Ток I");
+  p.roundTurns = t.roundTurns;
+  p.wireDiameter = Number(t.wireDiameter, "Диаметр провода D, мм") / 1000;
+  p.resistivity = Number(t.resistivity, "Удельное сопротивление Roe");
+  return p;
+}
+
+}  // namespace zelmar::design

@@ -1,0 +1,45 @@
+// The designer's inputs as the user types them (the batch tool's options,
+// the dialog's fields) and their conversion into a Problem.
+#pragma once
+
+#include <string>
+
+#include "design/Designer.h"
+
+namespace zelmar::design {
+
+// A text that is not a value of its input: the message names the input.
+class DesignInputError : public DesignError {
+ public:
+  using DesignError::DesignError;
+};
+
+// Numbers with a decimal point; empty optional texts take their defaults.
+struct DesignTexts {
+  std::string coils = "4";                // n, 1..100
+  std::string a = "1";                    // m
+  std::string b;                          // m; empty: b = a
+  std::string goal = "flat";              // flat | region | size
+  std::string freedom = "positions";      // positions | positions,currents
+  std::string region;                     // box:HX,HY,HZ | sphere:R; empty: 0.2a x 0.2b x 0.2a
+  std::string tolerance;                  // percent; empty: none
+  bool symmetric = false;
+  std::string minGap;                     // m; empty: 0
+  std::string maxLength;                  // m; empty: 2 * the largest side
+  std::string turns = "1";
+  std::string current = "1";              // A
+  bool roundTurns = false;
+  std::string wireDiameter = "1";         // mm
+  std::string resistivity = "1.67E-8";    // ohm*m
+};
+
+// Throws DesignInputError for a text that is not a value of its input.
+// The checks of the values themselves (ranges, contradictions) are the
+// designer's (DesignSystem).
+Problem ProblemFromTexts(const DesignTexts& texts);
+
+// "box:HX,HY,HZ" or "sphere:R", the values in metres with a decimal point.
+// Throws DesignInputError.
+Region ParseRegion(const std::string& text);
+
+}  // namespace zelmar::design
