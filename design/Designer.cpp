@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 // Boundary sampling density (points per half edge) of the search and of the
 // exact check.
-constexpr int kSearchDensity = 8;
+constexpr int kSearchDensity = 12;
 constexpr int kCheckDensity = 24;
 // Grid levels per axis of the range written with a design (21^3 = 9261
 // points, within the 10000 result rows of the program).
@@ -568,7 +568,7 @@ long double Bisect(const std::function<long double(long double)>& worstAt, long 
       lo = mid;
     else
       hi = mid;
-    if (hi - lo <= 1e-9L * hi) break;
+    if (hi - lo <= 1e-7L * hi) break;
   }
   return lo;
 }
@@ -599,20 +599,12 @@ void ExactDeviations(const CoilTable& coils, long double bz0, const std::vector<
 
 Point3 Scaled(const Point& q, long double s) { return {q.x * s, q.y * s, q.z * s}; }
 
-}  // namespace
-
-Figures RegionFigures(const CoilTable& coils, const Region& region, std::optional<long double> tolerance,
-                      CalcRange* rangeOut, std::int64_t* evaluations) {
-  Figures f;
-  const long double tol = tolerance.value_or(0.001L);
-  const long double bz0 = SumBz(coils, 0, 0, 0);
-  f.B0 = bz0;
-  if (bz0 == 0) Fail("Поле в центре системы равно нулю");
-
-  // The range over the region, as its texts give it back.
+// The points the figures of a design are taken over: the grid of the range
+// over the region (as the range's texts give it back; only the points inside
+// the region), then the dense boundary sampling.
+std::vector<Point3> FigurePoints(const Region& region, CalcRange& r, std::size_t& gridPoints) {
   const bool box = region.shape == Region::Shape::Box;
   const long double h[3] = {box ? region.hx : region.r, box ? region.hy : region.r, box ? region.hz : region.r};
-  CalcRange r;
   long double* mins[3] = {&r.Xmin, &r.Ymin, &r.Zmin};
   long double* maxs[3] = {&r.Xmax, &r.Ymax, &r.Zmax};
   long double* steps[3] = {&r.StepX, &r.StepY, &r.StepZ};
@@ -621,7 +613,6 @@ Figures RegionFigures(const CoilTable& coils, const Region& region, std::optiona
     *maxs[k] = ThroughText(h[k]);
     *steps[k] = h[k] > 0 ? ThroughText(2 * h[k] / kGridIntervals) : 1;
   }
-  // The grid points inside the region, then the dense boundary.
   std::vector<Point3> points;
   const std::int32_t nx = LevelCount(r.Xmin, r.Xmax, r.StepX);
   const std::int32_t ny = LevelCount(r.Ymin, r.Ymax, r.StepY);
@@ -632,9 +623,24 @@ Figures RegionFigures(const CoilTable& coils, const Region& region, std::optiona
         const Point q{LevelAt(i, r.Xmin, r.StepX), LevelAt(j, r.Ymin, r.StepY), LevelAt(k, r.Zmin, r.StepZ)};
         if (Inside(region, q)) points.push_back(Scaled(q, 1));
       }
-  const std::size_t gridPoints = points.size();
+  gridPoints = points.size();
   for (const Point& q : BoundarySamples(region, false, kCheckDensity)) points.push_back(Scaled(q, 1));
+  return points;
+}
 
+}  // namespace
+
+Figures RegionFigures(const CoilTable& coils, const Region& region, std::optional<long double> tolerance,
+                      CalcRange* rangeOut, std::int64_t* evaluations) {
+  Figures f;
+  const long double tol = tolerance.value_or(0.001L);
+  const long double bz0 = SumBz(coils, 0, 0, 0);
+  f.B0 = bz0;
+  if (bz0 == 0) Fail("Поле в центре системы равно нулю");
+
+  CalcRange r;
+  std::size_t gridPoints = 0;
+  const std::vector<Point3> points = FigurePoints(region, r, gridPoints);
   std::vector<long double> deviation, angle;
   ExactDeviations(coils, bz0, points, deviation, angle);
   std::int64_t within = 0;
@@ -659,11 +665,13 @@ long double LargestScale(const CoilTable& coils, const Region& shape, long doubl
     p.b.push_back(coils.b[i]);
   }
   const long double limit = std::min<long double>(ScaleLimit(p, shape) * (1 - 1e-9L), 1e6L);
-  const std::vector<Point> samples = BoundarySamples(shape, false, kCheckDensity);
+  // The figures' own points, so that the figures of the region found keep
+  // the tolerance.
   const long double bz0 = SumBz(coils, 0, 0, 0);
   auto worstAt = [&](long double s) {
-    std::vector<Point3> points;
-    for (const Point& q : samples) points.push_back(Scaled(q, s));
+    CalcRange r;
+    std::size_t gridPoints = 0;
+    const std::vector<Point3> points = FigurePoints(shape.Scaled(s), r, gridPoints);
     std::vector<long double> deviation, angle;
     ExactDeviations(coils, bz0, points, deviation, angle);
     return *std::max_element(deviation.begin(), deviation.end());
@@ -759,7 +767,7 @@ Design DesignSystem(const Problem& problem, const Control& control) {
     const std::int64_t globalEvals = 400 * dim, localEvals = 600 * dim;
     std::vector<double> x = StartPoint(layout);
     const int rounds = p.goal == Goal::LargestRegion ? 12 : 1;
-    state.budget = globalEvals + rounds * localEvals;
+    state.budget = globalEvals + localEvals * (p.goal == Goal::LargestRegion ? 4 : 1);
     if (p.goal == Goal::LargestRegion) {
       const long double limit = std::min<long double>(ScaleLimit(p, shape) * (1 - 1e-9L), 1e6L);
       s = std::min<long double>(1, limit / 2);
