@@ -8,6 +8,7 @@
 #include <pybind11/stl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "calc/FieldMap.h"
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
+#include "design/Designer.h"
 #include "export/FieldExport.h"
 #include "files/Commands.h"
 #include "files/CsvText.h"
@@ -395,6 +397,96 @@ std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& ra
   return ExportField(record, AbsolutePath(path), *chosen, control);
 }
 
+// --- The designer -------------------------------------------------------------------
+
+std::vector<long double> LongsOf(const py::handle& values) {
+  const LongArray a = LongArray::ensure(values);
+  if (!a || a.ndim() != 1) throw py::value_error("a 1-D array of numbers is expected");
+  return std::vector<long double>(a.data(), a.data() + a.size());
+}
+
+py::array_t<long double> ArrayOf(const std::vector<long double>& values) {
+  py::array_t<long double> out(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), out.mutable_data());
+  return out;
+}
+
+design::Region RegionOf(const py::sequence& r) {
+  design::Region region;
+  const std::string shape = r[0].cast<std::string>();
+  if (shape == "box" && py::len(r) == 4) {
+    region.shape = design::Region::Shape::Box;
+    region.hx = LongOf(r[1]);
+    region.hy = LongOf(r[2]);
+    region.hz = LongOf(r[3]);
+  } else if (shape == "sphere" && py::len(r) == 2) {
+    region.shape = design::Region::Shape::Sphere;
+    region.r = LongOf(r[1]);
+  } else {
+    throw py::value_error("a region is ('box', hx, hy, hz) or ('sphere', r), in metres");
+  }
+  return region;
+}
+
+py::tuple RegionTuple(const design::Region& r) {
+  if (r.shape == design::Region::Shape::Sphere) return py::make_tuple("sphere", LongScalar(r.r));
+  return py::make_tuple("box", LongScalar(r.hx), LongScalar(r.hy), LongScalar(r.hz));
+}
+
+// The designer over a problem given as keyword values (zelmar.design names
+// and checks them); the design as a dict.
+py::dict Design(const py::dict& o) {
+  design::Problem p;
+  p.n = o["n"].cast<int>();
+  p.a = LongsOf(o["a"]);
+  p.b = LongsOf(o["b"]);
+  const std::string goal = o["goal"].cast<std::string>();
+  p.goal = goal == "flat_centre"      ? design::Goal::FlatCentre
+           : goal == "uniform_region" ? design::Goal::UniformRegion
+                                      : design::Goal::LargestRegion;
+  p.freedom = o["free_currents"].cast<bool>() ? design::Freedom::PositionsAndCurrents : design::Freedom::Positions;
+  p.symmetric = o["symmetric"].cast<bool>();
+  p.minGap = LongOf(o["min_gap"]);
+  if (!o["max_length"].is_none()) p.maxLength = LongOf(o["max_length"]);
+  if (!o["region"].is_none()) p.region = RegionOf(o["region"]);
+  if (!o["tolerance"].is_none()) p.tolerance = LongOf(o["tolerance"]);
+  if (!o["ratios"].is_none()) p.fixedRatios = LongsOf(o["ratios"]);
+  p.turns = LongOf(o["turns"]);
+  p.current = LongOf(o["current"]);
+  p.roundTurns = o["round_turns"].cast<bool>();
+  p.wireDiameter = LongOf(o["D"]);
+  p.resistivity = LongOf(o["Roe"]);
+
+  std::atomic<bool> cancel{false};
+  design::Control control;
+  control.cancel = &cancel;
+  control.progress = StopOnSignal(&cancel);
+  design::Design d;
+  {
+    py::gil_scoped_release release;
+    d = design::DesignSystem(p, control);
+  }
+  py::dict out;
+  out["coils"] = ColumnsOf(d.coils);
+  out["range"] = RangeValues(d.range);
+  out["ratios"] = ArrayOf(d.ratios);
+  out["ratio_error"] = LongScalar(d.ratioError);
+  out["region"] = RegionTuple(d.region);
+  out["scale"] = LongScalar(d.scale);
+  out["B0"] = LongScalar(d.figures.B0);
+  out["worst"] = LongScalar(d.figures.worst);
+  out["worst_angle"] = LongScalar(d.figures.worstAngle);
+  out["share"] = LongScalar(d.figures.share);
+  out["grid_points"] = d.figures.gridPoints;
+  out["P"] = LongScalar(d.figures.P);
+  out["meets_tolerance"] = d.meetsTolerance;
+  out["flat_orders"] = d.flatOrders;
+  out["flat_residuals"] = ArrayOf(d.flatResiduals);
+  out["evaluations"] = d.evaluations;
+  out["seconds"] = d.seconds;
+  return out;
+}
+
 // --- Errors ---------------------------------------------------------------------------
 
 const char* KindName(FloatingPointError::Kind kind) {
@@ -438,6 +530,10 @@ void TranslateErrors(std::exception_ptr p) {
     Raise("Cancelled", py::make_tuple(e.what()));
   } catch (const Error& e) {
     Raise("ZelmarError", py::make_tuple(e.what()));
+  } catch (const design::DesignCancelled& e) {
+    Raise("Cancelled", py::make_tuple(e.what()));
+  } catch (const design::DesignError& e) {
+    Raise("InputRejected", py::make_tuple(e.what(), py::none()));
   }
 }
 
@@ -463,6 +559,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("export_field", &ExportGridField, py::arg("coils"), py::arg("range"), py::arg("tesla"),
         py::arg("Bc_tesla"), py::arg("power"), py::arg("path"), py::arg("format"), py::arg("threads"),
         "The full-grid export of a calculation.");
+  m.def("design", &Design, py::arg("options"), "The coil-system designer.");
   m.def(
       "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },
       py::arg("text"),

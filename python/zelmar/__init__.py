@@ -40,7 +40,7 @@ from .errors import (  # noqa: F401  (the public names)
 )
 
 __all__ = [
-    "Coil", "CoilSystem", "Range", "Calculation", "field", "modulus", "angle", "fields", "calculate",
+    "Coil", "CoilSystem", "Range", "Calculation", "Design", "design", "field", "modulus", "angle", "fields", "calculate",
     "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
     "ConversionError", "ListIndexError", "FileError", "FileNotFound", "FileAccessDenied", "Cancelled",
 ]
@@ -345,3 +345,67 @@ def calculate_file(path, results=None, unit="T", comma=False, decimal_separator=
     tesla = _unit_factor(unit) == 1
     _core.calculate_file(os.fspath(path), "" if results is None else os.fspath(results), tesla, bool(comma),
                          decimal_separator, int(threads))
+
+
+class Design:
+    """A coil system found by zelmar.design.
+
+    system: the CoilSystem (positions, sides, N, I, D, Roe), its range the
+    calculation grid over the target region. ratios: the ampere-turn ratios
+    (the largest 1); ratio_error: with round_turns, the largest relative
+    error of the ratios. region: ("box", hx, hy, hz) or ("sphere", r) in
+    metres (scaled by `scale` for the largest-region goal). Figures of the
+    exact evaluation on the grid and a dense sampling of the region's
+    boundary: B0 (Bz at the centre, T), worst (largest |B - B0|/|B0|),
+    worst_angle (degrees), share (of grid points within the tolerance),
+    grid_points, P (W); meets_tolerance. Flat centre: flat_orders (the
+    derivative orders of Bz made zero) and flat_residuals."""
+
+    def __init__(self, raw):
+        self.system = CoilSystem(*raw["coils"], range=raw["range"])
+        for key in ("ratios", "ratio_error", "region", "scale", "B0", "worst", "worst_angle", "share",
+                    "grid_points", "P", "meets_tolerance", "flat_orders", "flat_residuals", "evaluations",
+                    "seconds"):
+            setattr(self, key, raw[key])
+
+    def __repr__(self):
+        return (f"<zelmar.Design of {self.system.n} coils: B0 = {format_number(self.B0, 4)} T, "
+                f"worst deviation {format_number(self.worst * 100, 4)} %>")
+
+
+def design(n, a, b=None, goal="flat_centre", free_currents=False, symmetric=True, min_gap=0, max_length=None,
+           region=None, tolerance=None, ratios=None, turns=1, current=1, round_turns=False, D=DEFAULT_D,
+           Roe=DEFAULT_ROE):
+    """The program's coil-system designer: positions (and, with
+    free_currents, ampere-turns) of n coaxial rectangular coils for a
+    uniform field. Returns a Design.
+
+    a, b: sides of the coils in metres (one value for all, or one per coil;
+    b defaults to a). goal: "flat_centre" (the derivatives of Bz at the
+    centre vanish, as many as there are free parameters), "uniform_region"
+    (the largest |B - B0|/|B0| over `region` is minimised) or
+    "largest_region" (the largest scaled `region` within `tolerance`).
+    symmetric: a design symmetric about z = 0. min_gap, max_length: metres
+    between neighbouring coils, first to last. region: ("box", hx, hy, hz)
+    or ("sphere", r), half sides in metres (default a box of 0.2a x 0.2b x
+    0.2a). tolerance: a fraction (0.001 is 0.1 %). ratios: fixed ampere-turn
+    ratios when the currents are not free. turns, current, round_turns, D
+    (m), Roe (ohm*m): the coil values written. Raises InputRejected with the
+    designer's message for a problem it refuses. Releases the GIL; Ctrl+C
+    stops it."""
+    goals = ("flat_centre", "uniform_region", "largest_region")
+    if goal not in goals:
+        raise ValueError(f"goal is one of {goals}")
+    sides_a = _column(a, n)
+    sides_b = sides_a if b is None else _column(b, n)
+    options = {
+        "n": int(n), "a": sides_a, "b": sides_b, "goal": goal, "free_currents": bool(free_currents),
+        "symmetric": bool(symmetric), "min_gap": _longdouble(min_gap),
+        "max_length": None if max_length is None else _longdouble(max_length),
+        "region": None if region is None else (region[0], *(_longdouble(v) for v in region[1:])),
+        "tolerance": None if tolerance is None else _longdouble(tolerance),
+        "ratios": None if ratios is None else _column(ratios), "turns": _longdouble(turns),
+        "current": _longdouble(current), "round_turns": bool(round_turns), "D": _longdouble(D),
+        "Roe": _longdouble(Roe),
+    }
+    return Design(_core.design(options))
