@@ -32,12 +32,6 @@ namespace {
 constexpr std::int64_t kMaxPoints = 2000;
 constexpr std::int64_t kMaxCoilPoints = 20000;
 
-Workspace& MakeWorkspace() {
-  auto* ws = new Workspace;  // kept for the whole run: set up once
-  InitialiseWorkspace(*ws);
-  return *ws;
-}
-
 // The number of grid points, or -1 when the level counts fault or the grid
 // is too large to run here.
 std::int64_t SmallGridPoints(const Workspace& ws) {
@@ -87,9 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteScratchFile("b_Range.csv", nul == std::string_view::npos ? std::string_view() : rest.substr(nul + 1));
   }
 
-  static Workspace& ws = MakeWorkspace();
-  ClearInputData(ws);
-  ws.decimalSeparator = std::string(sep);
+  static Workspace& ws = LastingWorkspace();
+  ReadyForInput(ws, sep);
   ws.tesla = tesla;
   RunControl control;
   control.threads = 1;
@@ -133,9 +126,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The files hold windows-1251: a separator outside it cannot come back.
   if (save.kind != kNoError || (sep != "." && sep != ",")) return 0;
 
-  static Workspace& reopened = MakeWorkspace();
-  ClearInputData(reopened);
-  reopened.decimalSeparator = std::string(sep);
+  static Workspace& reopened = LastingWorkspace();
+  ReadyForInput(reopened, sep);
   const Outcome reopen = RunAllowing(kListIndex, "OpenCommand of a saved file",
                                      [&] { OpenCommand(reopened, InScratch("s.csv")); });
   const int n = ws.coils.n;

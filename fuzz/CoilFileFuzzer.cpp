@@ -49,15 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScratchFolder();
   WriteScratchFile("c.csv", bytes);
 
-  // Set up once: emptying the result table on every run would cost more
-  // than the run itself.
-  static Workspace& ws = *[] {
-    auto* w = new Workspace;
-    InitialiseWorkspace(*w);
-    return w;
-  }();
-  ClearInputData(ws);
-  ws.decimalSeparator = std::string(sep);
+  static Workspace& ws = LastingWorkspace();
+  ReadyForInput(ws, sep);
   // Texts that only a successful Open replaces.
   ws.sgInput.SetCell(1, 1, kSentinel);
   ws.sgInput.SetCell(9, 100, kSentinel);

@@ -50,6 +50,21 @@ inline void WriteScratchFile(const std::string& name, std::string_view bytes) {
 
 inline void RemoveScratchFile(const std::string& name) { ::unlink(InScratch(name).c_str()); }
 
+// A workspace kept for the whole fuzzing run, started once: emptying the
+// result table for every input would cost more than the run itself.
+inline Workspace& LastingWorkspace() {
+  auto* ws = new Workspace;
+  InitialiseWorkspace(*ws);
+  return *ws;
+}
+
+// A lasting workspace made ready for the next input: its input texts
+// cleared, its decimal separator set.
+inline void ReadyForInput(Workspace& ws, std::string_view separator) {
+  ClearInputData(ws);
+  ws.decimalSeparator = std::string(separator);
+}
+
 // The lines of a file's bytes: each ends at LF, every CR is dropped (the one
 // before LF with it, a lone one on its own); the last needs no LF.
 inline std::vector<std::string> Lines(std::string_view bytes) {

@@ -29,15 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ScratchFolder();
   WriteScratchFile("c_Range.csv", bytes);
 
-  // Set up once: emptying the result table on every run would cost more
-  // than the run itself.
-  static Workspace& ws = *[] {
-    auto* w = new Workspace;
-    InitialiseWorkspace(*w);
-    return w;
-  }();
-  ClearInputData(ws);
-  ws.decimalSeparator = std::string(sep);
+  static Workspace& ws = LastingWorkspace();
+  ReadyForInput(ws, sep);
   ws.DataFileName = InScratch("c.csv");
   // One complete coil row, so that the range texts are read as numbers.
   const char* coil[] = {"0", "1", "1", "10", "1", "1", "2E-8"};
