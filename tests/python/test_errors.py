@@ -25,9 +25,7 @@ FAR = [[0.3, 0.1, 3.0], [-1, 2, -3], [0, 0, 5]]
 ])
 def test_fault_names_the_first_faulting_point(dz, N, point, kind, message):
     system = square(dz, N)
-    # Coordinates as the program reads them, the tiny heights exactly (the
-    # program's reading takes texts below about 1E-2400 for 0).
-    bad = [zelmar.read_number(v) if "E" not in v else np.longdouble(v) for v in point]
+    bad = [zelmar.read_number(v) for v in point]  # the point as the program reads it
     later = [zelmar.read_number(v) for v in ("0.2", "0", dz)]  # a later fault changes nothing
     points = np.array(FAR * 3 + [bad] + FAR + [later], dtype=np.longdouble)
     for threads in (1, 3):

@@ -93,3 +93,17 @@ def test_a_million_points_without_copies(rng):
     assert peak < out.nbytes + 1_000_000  # the result plus small change
     sample = slice(0, 1_000_000, 99_991)
     assert bits(out[sample]) == bits(literal_field.fields(system, points[sample])[:, :3])
+
+
+def test_numbers_cross_the_boundary_with_all_64_bits():
+    # Never through a C double: 0.1 keeps its extended value, 1E-2470 does
+    # not underflow, and scalars come back as numpy.longdouble.
+    tenth = zelmar.read_number("0.1")
+    assert type(tenth) is np.longdouble
+    assert tenth == np.longdouble("0.1") and tenth != np.longdouble(0.1)
+    assert zelmar.read_number("1E-2470") > 0
+    assert zelmar.format_number(np.longdouble("0.1") + np.longdouble("1E-19")) == "0.1"
+    assert zelmar.format_number(np.nextafter(np.longdouble(1), np.longdouble(2)), 15) == "1"
+    system = zelmar.CoilSystem.load(EXAMPLE)
+    assert type(system.P) is np.longdouble and type(system.range.stepz) is np.longdouble
+    assert system.range.stepz == np.longdouble("0.05")
