@@ -102,7 +102,7 @@ def test_numbers_cross_the_boundary_with_all_64_bits():
     assert type(tenth) is np.longdouble
     assert tenth == np.longdouble("0.1") and tenth != np.longdouble(0.1)
     assert zelmar.read_number("1E-2470") > 0
-    assert zelmar.format_number(np.longdouble("0.1") + np.longdouble("1E-19")) == "0.1"
+    assert zelmar.format_number(np.longdouble("1E-4000")) == "1E-4000"
     assert zelmar.format_number(np.nextafter(np.longdouble(1), np.longdouble(2)), 15) == "1"
     system = zelmar.CoilSystem.load(EXAMPLE)
     assert type(system.P) is np.longdouble and type(system.range.stepz) is np.longdouble
