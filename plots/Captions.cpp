@@ -1,6 +1,5 @@
 #include "plots/Captions.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "calc/Columns.h"
@@ -47,11 +46,6 @@ const char* AxisName(PlotAxis axis) {
 
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 std::string WithSeparator(std::string text, const std::string& decimalSeparator) {
   const std::size_t dot = text.find('.');
   if (dot != std::string::npos) text.replace(dot, 1, decimalSeparator);
@@ -64,31 +58,6 @@ std::string FixedFigure(double value, int decimals, const std::string& decimalSe
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return WithSeparator(buffer, decimalSeparator);
-}
-
-bool ParseQuantity(const std::string& text, PlotQuantity& quantity) {
-  const std::string name = Lower(text);
-  static const std::pair<const char*, PlotQuantity> kNames[] = {
-      {"b", PlotQuantity::B},   {"bx", PlotQuantity::Bx},         {"by", PlotQuantity::By},
-      {"bz", PlotQuantity::Bz}, {"dev", PlotQuantity::Deviation}, {"fi", PlotQuantity::Fi}};
-  for (const auto& [n, q] : kNames) {
-    if (name == n) {
-      quantity = q;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool ParsePlane(const std::string& text, PlotPlane& plane) {
-  const std::string name = Lower(text);
-  for (PlotPlane p : kPlotPlanes) {
-    if (name == Lower(PlaneName(p))) {
-      plane = p;
-      return true;
-    }
-  }
-  return false;
 }
 
 std::string FormatFigure(double value, int digits, const std::string& decimalSeparator) {

@@ -16,11 +16,6 @@ const char* QuantityUnit(PlotQuantity quantity, bool tesla);
 const char* PlaneName(PlotPlane plane);
 const char* AxisName(PlotAxis axis);
 
-// Parses the batch tool's names: "B", "Bx", "By", "Bz", "dev", "Fi" and
-// "xy", "xz", "yz" (case-insensitive). False when the name is unknown.
-bool ParseQuantity(const std::string& text, PlotQuantity& quantity);
-bool ParsePlane(const std::string& text, PlotPlane& plane);
-
 // A figure for display: `digits` significant digits, plain notation where it
 // reads well, with the given decimal separator.
 std::string FormatFigure(double value, int digits, const std::string& decimalSeparator);

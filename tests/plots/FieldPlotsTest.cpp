@@ -451,19 +451,6 @@ TEST(FieldPlots, ViridisRisesInLightnessInEvenSteps) {
   }
 }
 
-TEST(FieldPlots, NamesOfTheBatchTool) {
-  PlotQuantity q{};
-  PlotPlane p{};
-  EXPECT_TRUE(ParseQuantity("dev", q));
-  EXPECT_EQ(q, PlotQuantity::Deviation);
-  EXPECT_TRUE(ParseQuantity("BZ", q));
-  EXPECT_EQ(q, PlotQuantity::Bz);
-  EXPECT_FALSE(ParseQuantity("Bq", q));
-  EXPECT_TRUE(ParsePlane("yz", p));
-  EXPECT_EQ(p, PlotPlane::YZ);
-  EXPECT_FALSE(ParsePlane("zz", p));
-}
-
 TEST(FieldPlots, UniformityLinesInTheUnitAndSeparatorOfTheUser) {
   UniformityFigures u;
   u.points = 8;

@@ -1,0 +1,19 @@
+// The table of zelmar-cli's commands: one line per command.
+#include "cli/Commands.h"
+
+namespace zelmar::cli {
+
+namespace {
+
+const Command kCommands[] = {
+    {"calc", kCalcHelp, nullptr, DefineCalc},
+    {"point", nullptr, nullptr, DefinePoint},
+    {"map", kPlotHelp, kPlotHelp, DefineMap},
+    {"stats", nullptr, kPlotHelp, DefineStats},
+};
+
+}  // namespace
+
+std::span<const Command> Commands() { return kCommands; }
+
+}  // namespace zelmar::cli

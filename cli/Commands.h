@@ -1,0 +1,21 @@
+// The commands of zelmar-cli, in the order `zelmar-cli --help` shows them.
+#pragma once
+
+#include <span>
+
+#include "cli/FrontEnd.h"
+
+namespace zelmar::cli {
+
+std::span<const Command> Commands();
+
+// Each command's definition (cli/<Name>Command.cpp) and help blocks.
+Runner DefineCalc(CLI::App& command, const SharedOptions& shared);
+Runner DefinePoint(CLI::App& command, const SharedOptions& shared);
+Runner DefineMap(CLI::App& command, const SharedOptions& shared);
+Runner DefineStats(CLI::App& command, const SharedOptions& shared);
+
+extern const char* const kCalcHelp;  // calc and point, headed by "Usage:"
+extern const char* const kPlotHelp;  // map and stats
+
+}  // namespace zelmar::cli

@@ -1,0 +1,293 @@
+#include "cli/FrontEnd.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <iostream>
+#include <optional>
+
+#include "numeric/Errors.h"
+#include "session/Calculate.h"
+#include "calc/NumberText.h"
+#include "session/Workspace.h"
+#include "cli/Commands.h"
+#include "cli/ProgressBar.h"
+#include "files/Commands.h"
+#include "files/FileSystem.h"
+
+namespace zelmar::cli {
+
+namespace {
+
+const char* const kHelpOptionsText = R"(
+Options:
+  --unit gauss|tesla        unit of the field values (default gauss)
+  --comma                   write the results file with "," in place of "."
+                            (the save dialog's "с запятой" format)
+  --results PATH            where calc writes the results file
+  --decimal-separator C     decimal separator for reading and writing numbers
+                            (default: the one of the user's locale, "." when
+                            the locale has none); files written with the
+                            other separator are converted when read
+  -h, --help                show this text
+
+Exit status:
+  0  success
+  2  the command line is wrong
+  3  the calculation was refused: the reason (for example "Введите D > 0",
+     "Нет входных данных для расчета" or "Неправильный формат файла" for a
+     data or range file whose header is wrong) is printed on standard error
+  4  an error: its message (for example "Invalid floating point operation",
+     "'abc' is not a valid floating point value", "File not found", or
+     "Расчет прерван" when Ctrl+C stopped the calculation) is printed on
+     standard error
+
+On status 3 or 4 no results file is written and an existing one is left as it
+was. Standard error shows a progress bar during a long calculation when it is
+a terminal, and nothing else except these messages.
+)";
+
+std::vector<std::string> words;
+
+// --- Words handed to CLI11 ------------------------------------------------------
+// CLI11 takes "-.5" and "-,5" for short options ("-0.5" it already reads as a
+// value), and the words after "--" are to be read as they are. Such words are
+// handed to it with their leading "-" replaced by a marker byte, and every
+// value it gives back loses the marker again; a word that starts with the
+// marker itself gets a second one, so the mapping is one to one. An empty
+// value written inline ("--results=") is handed over as a word of its own.
+constexpr char kMarker = '\x1e';
+
+std::vector<std::string> WordsForParser(const std::vector<std::string>& given) {
+  std::vector<std::string> out;
+  bool optionsEnded = false;
+  for (const std::string& word : given) {
+    if (!optionsEnded && word == "--") {
+      optionsEnded = true;
+    } else if (!word.empty() && word[0] == kMarker) {
+      out.push_back(kMarker + word);
+    } else if (word.size() >= 2 && word[0] == '-' &&
+               (optionsEnded || word[1] == '.' || word[1] == ',')) {
+      out.push_back(kMarker + word.substr(1));
+    } else if (word.size() > 3 && word.starts_with("--") && word.find('=') == word.size() - 1) {
+      out.push_back(word.substr(0, word.size() - 1));
+      out.emplace_back();
+    } else {
+      out.push_back(word);
+    }
+  }
+  return out;
+}
+
+std::string Unescape(const std::string& word) {
+  if (word.empty() || word[0] != kMarker) return word;
+  const std::string rest = word.substr(1);
+  if (!rest.empty() && rest[0] == kMarker) return rest;
+  return '-' + rest;
+}
+
+void UnescapeValuesOf(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) option->transform(Unescape);
+}
+
+std::size_t Utf8Length(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+// --- Ctrl+C ---------------------------------------------------------------------
+// Ctrl+C or a termination request stops a calculation between points; no
+// file is then written. A second signal ends the process at once.
+std::atomic<bool> stopRequested{false};
+
+extern "C" void RequestStop(int signalNumber) {
+  stopRequested.store(true);
+  ::signal(signalNumber, SIG_DFL);
+}
+
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
+// The coil data file must exist: Open of a missing name would quietly load
+// nothing, which a batch run must not take for success.
+void RequireDataFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) ThrowInOut(errno, path);
+  if (S_ISDIR(st.st_mode)) ThrowInOut(EISDIR, path);
+  if (!S_ISREG(st.st_mode)) ThrowInOut(EINVAL, path);
+}
+
+// --- Help -------------------------------------------------------------------------
+void PrintWholeHelp() {
+  for (const Command& command : Commands()) {
+    if (command.helpBlock != nullptr) std::cout << command.helpBlock;
+  }
+  std::cout << kHelpOptionsText;
+}
+
+int UsageFailure(const std::string& message, bool pointToHelp = true) {
+  std::cerr << "zelmar-cli: " << message << '\n';
+  if (pointToHelp) std::cerr << "Try 'zelmar-cli --help'.\n";
+  return kExitUsage;
+}
+
+// The word the parser could not place: an unknown option, else a word
+// before (or instead of) the command.
+std::optional<std::string> FirstUnplacedWord(const CLI::App& app) {
+  const std::vector<std::string> left = app.remaining(true);
+  for (const std::string& word : left) {
+    if (word.size() >= 2 && word[0] == '-') return "unknown option " + Unescape(word);
+  }
+  if (!left.empty()) return "unknown command '" + Unescape(left.front()) + "'";
+  return std::nullopt;
+}
+
+int Guarded(const Runner& run) {
+  try {
+    return run();
+  } catch (const UsageError& e) {
+    return UsageFailure(e.what(), e.PointToHelp());
+  } catch (const Refused& e) {
+    std::cerr << e.what() << '\n';
+    return kExitRefused;
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << '\n';
+    return kExitError;
+  }
+}
+
+}  // namespace
+
+const std::string& SharedOptions::DataFile(const char* message, std::size_t count) const {
+  if (arguments.size() != count) throw UsageError(message);
+  return arguments.front();
+}
+
+bool SharedOptions::Tesla() const {
+  if (!unitGiven || unit == "gauss") return false;
+  if (unit == "tesla") return true;
+  throw UsageError("--unit takes gauss or tesla, not '" + unit + "'");
+}
+
+std::string SharedOptions::Separator() const {
+  if (!separatorGiven) return LocaleDecimalSeparator();
+  if (Utf8Length(decimalSeparator) != 1) {
+    throw UsageError("--decimal-separator takes one character, not '" + decimalSeparator + "'");
+  }
+  return decimalSeparator;
+}
+
+void SharedOptions::Check() const {
+  Tesla();
+  Separator();
+}
+
+void Load(Workspace& ws, const SharedOptions& shared) {
+  InitialiseWorkspace(ws);
+  ws.decimalSeparator = shared.Separator();
+  if (shared.Tesla()) SwitchUnit(ws, true);
+  const std::string data = AbsolutePath(shared.arguments.front());
+  RequireDataFile(data);
+  OpenCommand(ws, data);
+  if (ws.eReady == kStatusBadFormat) throw Refused(ws.eReady);
+}
+
+void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<FieldSample>* samples) {
+  Load(ws, shared);
+  StopOnSignals();
+  ProgressBar bar;
+  RunControl control;
+  control.progress = [&bar](double fraction) { bar.Update(fraction); };
+  control.cancel = &stopRequested;
+  control.samples = samples;
+  CalculateCommand(ws, control);
+  bar.Clear();
+  if (ws.eReady != kStatusReady) throw Refused(ws.eReady);
+  if (stopRequested.load()) throw RunCancelled();
+}
+
+const std::vector<std::string>& CommandLineWords() { return words; }
+
+int Run(int argc, char** argv) {
+  words.assign(argv + 1, argv + argc);
+
+  CLI::App app("", "zelmar-cli");
+  app.set_help_flag();  // the help texts are our own
+  app.allow_extras();   // unplaced words are reported below, in our words
+  app.require_subcommand(0, 1);
+  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+
+  SharedOptions shared;
+  bool wholeHelp = false;
+  app.add_flag("-h,--help", wholeHelp);
+  CLI::Option* unit = app.add_option("--unit", shared.unit);
+  CLI::Option* separator = app.add_option("--decimal-separator", shared.decimalSeparator);
+  UnescapeValuesOf(app);
+
+  struct Defined {
+    const Command* command;
+    CLI::App* app;
+    Runner run;
+    bool ownHelp = false;
+  };
+  std::vector<Defined> defined;
+  defined.reserve(Commands().size());
+  for (const Command& command : Commands()) {
+    CLI::App* sub = app.add_subcommand(command.name);
+    sub->fallthrough();  // the shared options may come before or after the words
+    sub->set_help_flag();
+    Defined& d = defined.emplace_back(Defined{&command, sub, {}});
+    if (command.ownHelp != nullptr) sub->add_flag("-h,--help", d.ownHelp);
+    sub->add_option("words", shared.arguments)->expected(0, CLI::detail::expected_max_vector_size);
+    d.run = command.define(*sub, shared);
+    UnescapeValuesOf(*sub);
+  }
+
+  std::vector<std::string> reversed = WordsForParser(words);
+  std::reverse(reversed.begin(), reversed.end());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ArgumentMismatch&) {
+    // An option whose value is missing is the last word.
+    std::string option = words.back();
+    option.erase(std::min(option.find('='), option.size()));
+    return UsageFailure(option + " needs a value");
+  } catch (const CLI::ParseError& e) {
+    return UsageFailure(e.what());
+  }
+  shared.unitGiven = unit->count() > 0;
+  shared.separatorGiven = separator->count() > 0;
+
+  const Defined* chosen = nullptr;
+  for (const Defined& d : defined) {
+    if (d.app->parsed()) chosen = &d;
+  }
+  if (chosen != nullptr && chosen->ownHelp) {
+    std::cout << "Usage:" << chosen->command->ownHelp;
+    return kExitSuccess;
+  }
+  if (wholeHelp) {
+    PrintWholeHelp();
+    return kExitSuccess;
+  }
+  if (const auto unplaced = FirstUnplacedWord(app)) return UsageFailure(*unplaced);
+  if (chosen == nullptr) return UsageFailure("no command given");
+  return Guarded([&] {
+    shared.Check();
+    return chosen->run();
+  });
+}
+
+}  // namespace zelmar::cli

@@ -1,0 +1,124 @@
+// zelmar-cli's front end: one command-line parser (CLI11) for every command,
+// the options they share, one load-and-calculate and one table of exit
+// statuses. Each command lives in its own file and only says what is its own.
+//
+// Adding a command, say `frob` (the pattern calc, point, map and stats follow):
+//   1. cli/FrobCommand.cpp: its help block and its definition,
+//        const char* const kFrobHelp = R"(
+//          zelmar-cli frob DATA.csv [--width N] [--unit gauss|tesla] ...
+//        frob    What it does, in the words of `zelmar-cli --help`.
+//        )";
+//        Runner DefineFrob(CLI::App& command, const SharedOptions& shared) {
+//          auto width = std::make_shared<std::string>();
+//          command.add_option("--width", *width);      // its own options, as text
+//          return [width, &shared] {
+//            const std::string data = shared.DataFile("frob takes one coil data file");
+//            if (bad(*width)) throw UsageError("--width takes ..., not '" + *width + "'");
+//            Workspace ws;
+//            LoadAndCalculate(ws, shared);             // refusals and errors: thrown
+//            ...print or write...
+//            return kExitSuccess;
+//          };
+//        }
+//      Check every value in the runner before loading, with a UsageError
+//      naming the option; throw Refused for a refused calculation and any
+//      zelmar::Error for the rest: the front end prints and picks the status.
+//   2. its declaration in cli/Commands.h and one line in kCommands
+//      (cli/Commands.cpp): {"frob", kFrobHelp, kFrobHelp, DefineFrob}.
+//   3. the file in cli/CMakeLists.txt (ZELMAR_CLI_COMMANDS).
+// Commands that draw with Qt do not link Qt into zelmar-cli: see cli/MapCommand.cpp.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace zelmar {
+struct FieldSample;
+struct Workspace;
+}  // namespace zelmar
+
+namespace zelmar::cli {
+
+// The exit statuses of every command.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitUsage = 2;    // the command line is wrong
+inline constexpr int kExitRefused = 3;  // the calculation was refused (reason on standard error)
+inline constexpr int kExitError = 4;    // an error (its message on standard error)
+
+// A command line that cannot be understood: "zelmar-cli: <message>" on
+// standard error, followed by the pointer to --help when the fault is in
+// the words of the command line rather than in what they ask of the data.
+class UsageError : public std::runtime_error {
+ public:
+  explicit UsageError(const std::string& message, bool pointToHelp = true)
+      : std::runtime_error(message), pointToHelp_(pointToHelp) {}
+  bool PointToHelp() const { return pointToHelp_; }
+
+ private:
+  bool pointToHelp_;
+};
+
+// A calculation the program refuses: its status text is printed as it is.
+class Refused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What every command may take: the words after the command, --unit and
+// --decimal-separator. Filled by the parser, read by the command's runner.
+struct SharedOptions {
+  std::vector<std::string> arguments;  // positional words after the command
+  std::string unit;                    // "gauss" or "tesla"; checked by Tesla()
+  std::string decimalSeparator;        // one character; checked by Separator()
+  bool unitGiven = false;
+  bool separatorGiven = false;
+
+  // arguments[0] when there are exactly `count` arguments; otherwise a
+  // UsageError with `message`.
+  const std::string& DataFile(const char* message, std::size_t count = 1) const;
+  bool Tesla() const;             // throws UsageError for a wrong --unit
+  std::string Separator() const;  // the option's, else the locale's
+  void Check() const;             // both checks, in the order the options are documented
+};
+
+// Runs the command after the parse; returns its exit status.
+using Runner = std::function<int()>;
+// Adds a command's own options to its subcommand and returns its runner.
+using Definition = Runner (*)(CLI::App& command, const SharedOptions& shared);
+
+struct Command {
+  const char* name;
+  // The block this command adds to `zelmar-cli --help` (nullptr: its text is
+  // in an earlier command's block).
+  const char* helpBlock;
+  // `zelmar-cli NAME --help` prints "Usage:" and this; nullptr: the whole help.
+  const char* ownHelp;
+  Definition define;
+};
+
+// Open of DATA.csv (which must be an existing regular file) into a fresh
+// workspace with the shared options applied. Throws Refused when a header
+// is wrong.
+void Load(Workspace& ws, const SharedOptions& shared);
+
+// Load, then Calculate as the button does, with a progress bar on a
+// terminal and Ctrl+C stopping between points (RunCancelled). Keeps every
+// point's field in `samples` when given. Throws Refused when the calculation
+// is refused.
+void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
+                      std::vector<FieldSample>* samples = nullptr);
+
+// The words zelmar-cli was started with, for a command that hands over to
+// a helper program.
+const std::vector<std::string>& CommandLineWords();
+
+// The whole tool: parse, run, print, exit status.
+int Run(int argc, char** argv);
+
+}  // namespace zelmar::cli

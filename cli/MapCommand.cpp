@@ -1,0 +1,121 @@
+// zelmar-cli map: its options and their checks, and the help block of map
+// and stats. The picture is drawn by DrawMap.
+#include "cli/MapCommand.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <memory>
+
+#include "cli/Commands.h"
+#include "cli/PlotNames.h"
+
+namespace zelmar::cli {
+
+const char* const kPlotHelp = R"(
+  zelmar-cli map DATA.csv [--plane xy|xz|yz] [--level K]
+                          [--quantity B|Bx|By|Bz|dev|Fi] -o FILE.png|FILE.svg
+                          [--size WxH] [--scale LOW:HIGH] [--no-contours]
+                          [--unit gauss|tesla] [--decimal-separator C]
+  zelmar-cli stats DATA.csv [--unit gauss|tesla] [--decimal-separator C]
+
+map     Loads and calculates DATA.csv like calc (no results file is written)
+        and draws the colour map of one plane of the grid: XY at the z level
+        K, XZ at the y level K or YZ at the x level K (levels count from 1;
+        the default is the middle one), of B, Bx, By, Bz, the deviation
+        (B-Bc)/Bc in % (dev) or the angle Fi, with the coils' outlines and,
+        for B and dev, the lines where |(B-Bc)/Bc| is 0.1 %, 1 % and 5 %.
+        The picture is PNG, or SVG for a name ending in .svg; 1000x760 unless
+        --size is given. --scale fixes the colour scale's range.
+
+stats   Loads and calculates DATA.csv like calc and prints the uniformity
+        figures of the whole grid: the number of points, Bc, the minimum and
+        maximum of B, (Bmax-Bmin)/Bc and the share of points whose
+        |(B-Bc)/Bc| is at most 0.1 %, 1 % and 5 %.
+)";
+
+namespace {
+
+constexpr int kMinWidth = 200, kMinHeight = 150, kMaxSide = 10000;
+
+// The map options as given; each is checked by Request().
+struct MapWords {
+  CLI::Option* given[7] = {};
+  std::string plane, level, quantity, output, size, scale;
+  bool noContours = false;
+
+  bool Given(int i) const { return given[i]->count() > 0; }
+  MapRequest Request() const;
+};
+enum MapOption { kPlane, kLevel, kQuantity, kOutput, kSize, kScale };
+
+double ParseNumber(const std::string& text, const std::string& what) {
+  std::string s = text;
+  for (char& c : s) {
+    if (c == ',') c = '.';
+  }
+  char* end = nullptr;
+  const double value = std::strtod(s.c_str(), &end);
+  if (s.empty() || end != s.c_str() + s.size())
+    throw UsageError(what + ": '" + text + "' is not a number");
+  return value;
+}
+
+MapRequest MapWords::Request() const {
+  MapRequest r;
+  if (Given(kPlane) && !ParsePlane(plane, r.plane))
+    throw UsageError("--plane takes xy, xz or yz, not '" + plane + "'");
+  if (Given(kQuantity) && !ParseQuantity(quantity, r.quantity))
+    throw UsageError("--quantity takes B, Bx, By, Bz, dev or Fi, not '" + quantity + "'");
+  if (Given(kLevel)) {
+    char* end = nullptr;
+    const long k = std::strtol(level.c_str(), &end, 10);
+    if (level.empty() || *end != '\0' || k < 1 || k > 0x7fffffffL) {
+      throw UsageError("--level takes a level number from 1, not '" + level + "'");
+    }
+    r.level = static_cast<std::int32_t>(k);
+  }
+  if (Given(kOutput)) {
+    r.output = output;
+    if (r.output.empty()) throw UsageError("-o needs a file name");
+  }
+  if (Given(kSize)) {
+    const auto x = size.find('x');
+    if (x == std::string::npos) throw UsageError("--size takes WxH, not '" + size + "'");
+    r.width = static_cast<int>(ParseNumber(size.substr(0, x), "--size"));
+    r.height = static_cast<int>(ParseNumber(size.substr(x + 1), "--size"));
+    if (r.width < kMinWidth || r.height < kMinHeight || r.width > kMaxSide || r.height > kMaxSide) {
+      throw UsageError("--size: from 200x150 to 10000x10000");
+    }
+  }
+  if (Given(kScale)) {
+    const auto colon = scale.find(':');
+    if (colon == std::string::npos) throw UsageError("--scale takes LOW:HIGH, not '" + scale + "'");
+    r.scaleLow = ParseNumber(scale.substr(0, colon), "--scale");
+    r.scaleHigh = ParseNumber(scale.substr(colon + 1), "--scale");
+    if (!(r.scaleHigh > r.scaleLow)) throw UsageError("--scale: HIGH must be above LOW");
+    r.fixedScale = true;
+  }
+  r.contours = !noContours;
+  return r;
+}
+
+}  // namespace
+
+Runner DefineMap(CLI::App& command, const SharedOptions& shared) {
+  auto w = std::make_shared<MapWords>();
+  w->given[kPlane] = command.add_option("--plane", w->plane);
+  w->given[kLevel] = command.add_option("--level", w->level);
+  w->given[kQuantity] = command.add_option("--quantity", w->quantity);
+  w->given[kOutput] = command.add_option("-o,--output", w->output);
+  w->given[kSize] = command.add_option("--size", w->size);
+  w->given[kScale] = command.add_option("--scale", w->scale);
+  command.add_flag("--no-contours", w->noContours);
+  return [w, &shared] {
+    const MapRequest request = w->Request();
+    shared.DataFile("map takes one coil data file");
+    if (request.output.empty()) throw UsageError("map needs -o FILE.png or -o FILE.svg");
+    return DrawMap(request, shared);
+  };
+}
+
+}  // namespace zelmar::cli

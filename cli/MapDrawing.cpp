@@ -1,0 +1,71 @@
+// zelmar-cli map's drawing: the calculation, then the picture drawn with Qt
+// Gui on the offscreen platform.
+#include <QGuiApplication>
+#include <QString>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "numeric/FloatingPoint.h"
+#include "session/Workspace.h"
+#include "cli/MapCommand.h"
+#include "files/FileSystem.h"
+#include "plots/Captions.h"
+#include "plots/render/PlotRender.h"
+
+namespace zelmar::cli {
+
+namespace {
+
+// Drawing text needs a Gui application; without a display it draws
+// offscreen.
+std::unique_ptr<QGuiApplication> StartGuiApplication() {
+  if (QGuiApplication::instance() != nullptr) return nullptr;
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "zelmar-cli";
+  static char* argv[] = {name, nullptr};
+  // Standard error carries the tool's own messages only.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << text.toStdString() << '\n';
+  });
+  auto app = std::make_unique<QGuiApplication>(argc, argv);
+  ResetFloatingPointControl();
+  return app;
+}
+
+}  // namespace
+
+int DrawMap(const MapRequest& o, const SharedOptions& shared) {
+  // Names are made absolute first: Open moves the working directory.
+  const QString output = QString::fromStdString(AbsolutePath(o.output));
+  Workspace ws;
+  auto samples = std::make_shared<std::vector<FieldSample>>();
+  LoadAndCalculate(ws, shared, samples.get());
+  const FieldPlotData data({ws.coils, ws.calcRange, ws.tesla, samples});
+
+  const PlotAxis normal = NormalAxis(o.plane);
+  const std::int32_t count = data.Count(normal);
+  const std::int32_t level = o.level.value_or((count + 1) / 2);
+  if (level > count) {
+    throw UsageError(std::string("--level: the ") + AxisName(normal) +
+                         " levels of the grid are 1 to " + std::to_string(count),
+                     /*pointToHelp=*/false);
+  }
+
+  const std::unique_ptr<QGuiApplication> app = StartGuiApplication();
+  ui::MapPicture picture = ui::MakeMapPicture(data, o.plane, level, o.quantity,
+                                              QString::fromStdString(ws.decimalSeparator));
+  if (!o.contours) picture.contours.clear();
+  picture.fixedScale = o.fixedScale;
+  picture.scaleLow = o.scaleLow;
+  picture.scaleHigh = o.scaleHigh;
+  QString error;
+  if (!ui::SaveMapPicture(picture, output, QSize(o.width, o.height), &error)) {
+    std::cerr << error.toStdString() << '\n';
+    return kExitError;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace zelmar::cli
