@@ -245,9 +245,8 @@ py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, 
 
   const long double* base = in.data();
   const std::ptrdiff_t s0 = in.strides(0) / kSize, s1 = in.strides(1) / kSize;
-  if (s0 == 0 && n > 1) throw py::value_error("points must not repeat one row in memory");
-  // The three coordinate columns share one stride; a layout that does not
-  // fit (rare) is copied.
+  // Any strides in whole elements are read in place (a reversed or a
+  // broadcast view too); others were copied above.
   PointColumns pc{base, base + s1, base + 2 * s1, s0};
   ValueColumns vc;
   vc.stride = static_cast<std::ptrdiff_t>(k);

@@ -107,3 +107,12 @@ def test_numbers_cross_the_boundary_with_all_64_bits():
     system = zelmar.CoilSystem.load(EXAMPLE)
     assert type(system.P) is np.longdouble and type(system.range.stepz) is np.longdouble
     assert system.range.stepz == np.longdouble("0.05")
+
+
+def test_reversed_and_broadcast_views_are_read_in_place(rng):
+    system = random_system(rng, 3)
+    points = random_points(rng, 20)
+    want = zelmar.fields(system, points)
+    assert bits(zelmar.fields(system, points[::-1])) == bits(want[::-1])
+    one = np.broadcast_to(points[:1], (7, 3))
+    assert bits(zelmar.fields(system, one)) == bits(np.repeat(want[:1], 7, axis=0))
