@@ -832,7 +832,9 @@ Design DesignSystem(const Problem& problem, const Control& control) {
     d.region = shape.Scaled(d.scale);
   }
   d.figures = RegionFigures(t, d.region, p.tolerance, &d.range, &evaluations);
-  d.meetsTolerance = !p.tolerance || d.figures.worst <= *p.tolerance;
+  // The flat centre is the solution of its equations: a tolerance only sets
+  // the share of points reported; the region goals must keep it.
+  d.meetsTolerance = p.goal == Goal::FlatCentre || !p.tolerance || d.figures.worst <= *p.tolerance;
   d.evaluations = evaluations;
   d.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (control.progress) control.progress(1.0);

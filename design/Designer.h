@@ -96,7 +96,7 @@ struct Design {
   long double scale = 1;             // the largest-region factor
   CalcRange range;                   // the calculation range over the region
   Figures figures;
-  bool meetsTolerance = true;        // false: the tolerance was not reached
+  bool meetsTolerance = true;        // false: a region goal did not reach the tolerance
   std::vector<int> flatOrders;       // flat centre: the derivative orders made zero
   std::vector<long double> flatResiduals;  // their scaled values at the solution
   std::int64_t evaluations = 0;      // field evaluations at a point (optimiser and check)

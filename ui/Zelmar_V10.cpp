@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "numeric/Errors.h"
+#include "design/DesignOutput.h"
 #include "files/Commands.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
@@ -141,6 +142,8 @@ void TfZelmar_V10::CreateControls() {
   tbPlots = MakeToolButton(ToolBar1, "tbPlots", QStringLiteral("Графики"),
                            QStringLiteral("Графики поля"));
   tbPlots->setEnabled(false);
+  tbDesign = MakeToolButton(ToolBar1, "tbDesign", QStringLiteral("Подбор системы"),
+                            QStringLiteral("Подбор системы катушек для однородного поля"));
 
   // Input panel.
   gbInput = Named(new QGroupBox(QStringLiteral("Входные данные:"), this), "gbInput");
@@ -228,6 +231,7 @@ void TfZelmar_V10::ConnectHandlers() {
   if (tbPlots != nullptr) {
     connect(tbPlots, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbPlotsClick));
   }
+  connect(tbDesign, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbDesignClick));
   connect(bCalc, &QPushButton::clicked, this, handler(&TfZelmar_V10::bCalcClick));
   connect(bbClear, &QPushButton::clicked, this, handler(&TfZelmar_V10::bbClearClick));
   connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
@@ -365,6 +369,10 @@ void TfZelmar_V10::FillIdenticalCoils(const zelmar::IdenticalCoilsTexts& fields)
   Perform([&] { zelmar::FillIdenticalCoils(ws_, fields); });
 }
 
+void TfZelmar_V10::FillDesign(const zelmar::design::Design& design) {
+  Perform([&] { zelmar::design::ApplyDesign(ws_, design); });
+}
+
 // --- Handlers ----------------------------------------------------------------
 
 void TfZelmar_V10::FormCreate() {
@@ -424,6 +432,11 @@ void TfZelmar_V10::tbPlotsClick() {
     ShowLastRun();
   }
   ShowInFront(plots_.get());
+}
+
+void TfZelmar_V10::tbDesignClick() {
+  if (design_ == nullptr) design_ = std::make_unique<TfDesign>(*this);
+  ShowInFront(design_.get());
 }
 
 // --- Events --------------------------------------------------------------------

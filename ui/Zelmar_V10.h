@@ -14,6 +14,7 @@
 #include "session/Workspace.h"
 #include "ui/FileChooser.h"
 #include "ui/LongRun.h"
+#include "ui/DesignDialog.h"
 #include "ui/PlotsWindow.h"
 
 class QGroupBox;
@@ -60,6 +61,8 @@ class TfZelmar_V10 : public QWidget {
   void ShowCoilTable();
   // The identical-coils fill (the dialog's bInputClick without closing it).
   void FillIdenticalCoils(const zelmar::IdenticalCoilsTexts& fields);
+  // «Применить» of the designer: its coils and range into the window.
+  void FillDesign(const zelmar::design::Design& design);
 
   // Controls.
   QToolBar* ToolBar1 = nullptr;
@@ -70,6 +73,8 @@ class TfZelmar_V10 : public QWidget {
   // "Графики": the plots window of the last run (when the program is built
   // with it); enabled while the result table holds the results of a run.
   QToolButton* tbPlots = nullptr;
+  // «Подбор системы»: the coil-system designer's dialog.
+  QToolButton* tbDesign = nullptr;
   QGroupBox* gbInput = nullptr;
   TextGrid* sgInput = nullptr;
   QLabel* Label2 = nullptr;
@@ -109,6 +114,7 @@ class TfZelmar_V10 : public QWidget {
   void tbSaveInputFileClick();
   void tbInformationClick();
   void tbPlotsClick();
+  void tbDesignClick();
   void bCalcClick();
   void bbClearClick();
   void rbTeslaClick();
@@ -148,6 +154,7 @@ class TfZelmar_V10 : public QWidget {
   TfInput* input_ = nullptr;
   zelmar::FieldPlotSource lastRun_;
   std::unique_ptr<PlotsWindow> plots_;
+  std::unique_ptr<TfDesign> design_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
   bool closeAfterRun_ = false;  // closing was asked for during a run

@@ -177,7 +177,7 @@ TEST(FlatCentre, FiguresOfTheFourCoilDesignMatchTheIndependentField) {
   ExpectRelative(d.figures.B0, Ref("four.B0"), 1e-13L, "B0");
   // The worst deviation over the cube lies at its corners.
   ExpectRelative(d.figures.worst, Ref("four.deviation.corner"), 1e-9L, "worst deviation");
-  EXPECT_FALSE(d.meetsTolerance);
+  EXPECT_TRUE(d.meetsTolerance);  // a flat centre is not held to the tolerance
   EXPECT_EQ(d.figures.gridPoints, 21 * 21 * 21);
   EXPECT_GT(d.figures.share, 0.5L);
   EXPECT_LT(d.figures.share, 1);

@@ -1,0 +1,105 @@
+// «Подбор системы»: the designer's dialog from the tool bar, a design run to
+// its end, a refusal, a cancelled run, and «Применить» filling the window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+#include "tests/ui/UiFixture.h"
+#include "ui/DesignDialog.h"
+
+namespace zelmar::ui::test {
+
+class DesignDialogTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<Program> program_;
+
+  TfDesign& Dialog() {
+    TfDesign* dialog = program_->main.findChild<TfDesign*>(QString(), Qt::FindDirectChildrenOnly);
+    if (dialog != nullptr) return *dialog;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<TfDesign*>(w)) return *d;
+    qFatal("no design dialog");
+  }
+  void WaitForTheEnd() { QTRY_VERIFY_WITH_TIMEOUT(!Dialog().Running() && Dialog().bDesign->isEnabled(), 60000); }
+
+ private slots:
+  void init() {
+    program_ = std::make_unique<Program>();
+    program_->main.tbDesign->click();
+  }
+  void cleanup() {
+    program_.reset();
+    const auto errors = TakeErrors();
+    QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+  }
+
+  void opensFromTheToolBar() {
+    TfDesign& d = Dialog();
+    QVERIFY(d.isVisible());
+    QVERIFY(!d.isModal());
+    QCOMPARE(program_->main.tbDesign->text(), QString("Подбор системы"));
+    QCOMPARE(d.windowTitle(), QString("Подбор системы катушек"));
+    QVERIFY(!d.bApply->isEnabled());
+    QVERIFY(!d.bCancel->isEnabled());
+  }
+
+  void flatCentreDesignFillsTheWindow() {
+    TfDesign& d = Dialog();
+    d.eN->setText("26");
+    d.cbRoundTurns->setChecked(true);
+    d.eHX->setText("0,1");  // a decimal comma is taken too
+    d.bDesign->click();
+    WaitForTheEnd();
+    QVERIFY2(d.bApply->isEnabled(), qPrintable(d.lStatus->text()));
+    QVERIFY(d.mReport->toPlainText().contains("порядков: 2 4 6"));
+    d.bApply->click();
+    QVERIFY(!d.isVisible());
+    const Workspace& ws = program_->main.workspace();
+    QCOMPARE(QString::fromStdString(ws.sgInput.Cell(4, 1)), QString("26"));
+    QCOMPARE(QString::fromStdString(ws.sgInput.Cell(4, 2)), QString("11"));
+    QCOMPARE(QString::fromStdString(ws.sgInput.Cell(1, 4)), QString("0.505491948355979"));
+    QCOMPARE(QString::fromStdString(ws.range[kXmin]), QString("-0.1"));
+    QCOMPARE(program_->main.RangeEdit(kZmax)->text(), QString("0.2"));
+    // Calculate works on it at once.
+    program_->main.bCalc->click();
+    QCOMPARE(program_->main.eReady->text(), QString("Готов ..."));
+  }
+
+  void aRefusalIsShownAndNothingChanges() {
+    TfDesign& d = Dialog();
+    d.enn->setText("3");
+    d.cbFree->setCurrentIndex(0);  // equal ampere-turns: no flat centre
+    d.bDesign->click();
+    WaitForTheEnd();
+    QVERIFY(d.lStatus->text().contains("Не найдено решение"));
+    QVERIFY(!d.bApply->isEnabled());
+    d.enn->setText("101");
+    d.bDesign->click();
+    QVERIFY(d.lStatus->text().contains("от 1 до 100"));
+    QVERIFY(program_->main.workspace().sgInput.Cell(1, 1).empty());
+  }
+
+  void cancelStopsTheRun() {
+    TfDesign& d = Dialog();
+    d.cbGoal->setCurrentIndex(2);
+    d.bDesign->click();
+    QVERIFY(d.bCancel->isEnabled());
+    d.bCancel->click();
+    WaitForTheEnd();
+    QVERIFY(d.lStatus->text().contains("прерван"));
+    QVERIFY(!d.bApply->isEnabled());
+  }
+};
+
+ZELMAR_UI_TEST(DesignDialogTest);
+
+}  // namespace zelmar::ui::test
+
+#include "DesignDialogTest.moc"

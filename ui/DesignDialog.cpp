@@ -1,0 +1,371 @@
+#include "ui/DesignDialog.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "calc/CalcRange.h"
+#include "calc/NumberText.h"
+#include "calc/PointField.h"
+#include "design/DesignOutput.h"
+#include "files/CsvText.h"
+#include "plots/render/PlotRender.h"
+#include "ui/ErrorBox.h"
+#include "ui/Icons.h"
+#include "ui/Look.h"
+#include "ui/PlotsWindow.h"
+#include "ui/Zelmar_V10.h"
+
+namespace zelmar::ui {
+
+namespace {
+
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+// Left column: controls at x = 16, 150 pixels wide, captions right of them.
+constexpr int kControlLeft = 16, kControlWidth = 150, kCaptionLeft = 174, kCaptionWidth = 226;
+constexpr int kRowHeight = 24;
+
+}  // namespace
+
+TfDesign::TfDesign(TfZelmar_V10& mainWindow, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      main_(mainWindow) {
+  setObjectName(QStringLiteral("fDesign"));
+  setWindowTitle(QStringLiteral("Подбор системы катушек"));
+  setWindowIcon(InputIcon());
+  setFont(WindowFont());
+  setModal(false);
+  setFixedSize(1200, 624);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+  }
+
+  int top = 8;
+  auto caption = [&](const char* name, const char* text) {
+    auto* label = new QLabel(QString::fromUtf8(text), this);
+    label->setObjectName(QLatin1String(name));
+    label->adjustSize();
+    FitToWidth(label, kCaptionWidth);
+    label->move(kCaptionLeft, top + 4);
+  };
+  auto edit = [&](const char* name, const char* text, const char* label, const char* captionText) {
+    auto* e = new QLineEdit(QString::fromUtf8(text), this);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(kControlLeft, top, kControlWidth, 21);
+    caption(label, captionText);
+    top += kRowHeight;
+    return e;
+  };
+  auto combo = [&](const char* name, std::initializer_list<const char*> items, const char* label,
+                   const char* captionText) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QLatin1String(name));
+    for (const char* item : items) c->addItem(QString::fromUtf8(item));
+    c->setGeometry(kControlLeft, top, kControlWidth, 21);
+    caption(label, captionText);
+    top += kRowHeight;
+    return c;
+  };
+  auto check = [&](const char* name, const char* text) {
+    auto* c = new QCheckBox(QString::fromUtf8(text), this);
+    c->setObjectName(QLatin1String(name));
+    c->setGeometry(kControlLeft, top, kControlWidth + kCaptionWidth, 21);
+    top += kRowHeight;
+    return c;
+  };
+
+  enn = edit("enn", "4", "lnn", "Число катушек n (1..100)");
+  ea = edit("ea", "1", "la", "Сторона катушки a (вдоль X), м");
+  eb = edit("eb", "1", "lb", "Сторона катушки b (вдоль Y), м");
+  cbGoal = combo("cbGoal", {"Плоский центр", "Однородная область", "Наибольшая область"}, "lGoal", "Цель подбора");
+  cbFree = combo("cbFree", {"Положения", "Положения и токи"}, "lFree", "Свободные параметры");
+  cbFree->setCurrentIndex(1);
+  cbSymmetric = check("cbSymmetric", "Симметричная относительно z = 0");
+  cbSymmetric->setChecked(true);
+  cbShape = combo("cbShape", {"Параллелепипед", "Шар"}, "lShape", "Форма области");
+  eHX = edit("eHX", "0.2", "lHX", "Полуразмер области по X (радиус шара), м");
+  eHY = edit("eHY", "0.2", "lHY", "Полуразмер области по Y, м");
+  eHZ = edit("eHZ", "0.2", "lHZ", "Полуразмер области по Z, м");
+  eTolerance = edit("eTolerance", "0.1", "lTolerance", "Допуск |B - B0|/|B0|, %");
+  eMinGap = edit("eMinGap", "0", "lMinGap", "Наименьший зазор между катушками, м");
+  eMaxLength = edit("eMaxLength", "", "lMaxLength", "Наибольшая длина системы, м");
+  eN = edit("eN", "1", "lN", "Число витков катушки N");
+  eI = edit("eI", "1", "lI", "Ток через катушку I, А");
+  cbRoundTurns = check("cbRoundTurns", "Округлять число витков до целого");
+  eD = edit("eD", "1", "lD", "Диаметр провода D, мм");
+  eRoe = edit("eRoe", "1.67E-8", "lRoe", "Удельное сопротивление провода Roe, Ом*м");
+
+  top += 4;
+  auto button = [&](const char* name, const char* text, int left) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(left, top, 90, 25);
+    return b;
+  };
+  bDesign = button("bDesign", "Подобрать", kControlLeft);
+  bCancel = button("bCancel", "Отмена", kControlLeft + 98);
+  bApply = button("bApply", "Применить", kControlLeft + 196);
+  bClose = button("bClose", "Закрыть", kControlLeft + 294);
+  bDesign->setDefault(true);
+  bCancel->setEnabled(false);
+  bApply->setEnabled(false);
+  top += 33;
+  pbDesign = new QProgressBar(this);
+  pbDesign->setObjectName(QStringLiteral("pbDesign"));
+  pbDesign->setGeometry(kControlLeft, top, 384, 18);
+  pbDesign->setRange(0, 1000);
+  pbDesign->setValue(0);
+  pbDesign->setTextVisible(false);
+  top += 24;
+  lStatus = new QLabel(QStringLiteral("Задайте входные данные и нажмите «Подобрать»"), this);
+  lStatus->setObjectName(QStringLiteral("lStatus"));
+  lStatus->setWordWrap(true);
+  lStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lStatus->setGeometry(kControlLeft, top, 384, height() - top - 8);
+
+  // The result.
+  const int right = 416, width = this->width() - right - 8;
+  auto* lResult = new QLabel(QStringLiteral("Результат подбора:"), this);
+  lResult->setObjectName(QStringLiteral("lResult"));
+  lResult->move(right, 8);
+  mReport = new QPlainTextEdit(this);
+  mReport->setObjectName(QStringLiteral("mReport"));
+  mReport->setReadOnly(true);
+  mReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mReport->setFont(TableFont());
+  mReport->setGeometry(right, 26, width, 248);
+  chart_ = new QChart;
+  chart_->legend()->hide();
+  chart_->setTitle(QStringLiteral("Bz вдоль оси Z (x = 0, y = 0)"));
+  chart_->setTitleFont(WindowFont());
+  chartView = new QChartView(chart_, this);
+  chartView->setObjectName(QStringLiteral("chartView"));
+  chartView->setRenderHint(QPainter::Antialiasing);
+  // The map at the size the plots window's map takes at least.
+  const int mapWidth = 420;
+  chartView->setGeometry(right, 282, width - mapWidth - 8, height() - 290);
+  mapView = new MapView(this);
+  mapView->setObjectName(QStringLiteral("mapView"));
+  mapView->setGeometry(right + width - mapWidth, 282, mapWidth, height() - 290);
+  mapView->setToolTip(QString());
+  mapView->setCursor(Qt::ArrowCursor);
+  // Shown with the first result.
+  chartView->hide();
+  mapView->hide();
+
+  timer_ = new QTimer(this);
+  timer_->setInterval(100);
+  connect(timer_, &QTimer::timeout, this, [this] { Guarded([this] { Poll(); }); });
+  connect(bDesign, &QPushButton::clicked, this, [this] { Guarded([this] { bDesignClick(); }); });
+  connect(bCancel, &QPushButton::clicked, this, [this] { bCancelClick(); });
+  connect(bApply, &QPushButton::clicked, this, [this] { Guarded([this] { bApplyClick(); }); });
+  connect(bClose, &QPushButton::clicked, this, &QWidget::close);
+  bDesign->setFocus();
+}
+
+TfDesign::~TfDesign() {
+  cancel_ = true;
+  if (worker_.joinable()) worker_.join();
+}
+
+zelmar::design::DesignTexts TfDesign::Fields() const {
+  // Numbers typed with a decimal comma or point, as the designer reads them.
+  auto number = [](const QLineEdit* e) { return ToDecimalSeparator(e->text().trimmed().toStdString(), "."); };
+  zelmar::design::DesignTexts t;
+  t.coils = enn->text().trimmed().toStdString();
+  t.a = number(ea);
+  t.b = number(eb);
+  t.goal = cbGoal->currentIndex() == 0 ? "flat" : cbGoal->currentIndex() == 1 ? "region" : "size";
+  t.freedom = cbFree->currentIndex() == 0 ? "positions" : "positions,currents";
+  t.symmetric = cbSymmetric->isChecked();
+  t.region = cbShape->currentIndex() == 0 ? "box:" + number(eHX) + "," + number(eHY) + "," + number(eHZ)
+                                          : "sphere:" + number(eHX);
+  t.tolerance = number(eTolerance);
+  t.minGap = number(eMinGap);
+  t.maxLength = number(eMaxLength);
+  t.turns = number(eN);
+  t.current = number(eI);
+  t.roundTurns = cbRoundTurns->isChecked();
+  t.wireDiameter = number(eD);
+  t.resistivity = number(eRoe);
+  return t;
+}
+
+void TfDesign::bDesignClick() {
+  if (Running()) return;
+  zelmar::design::Problem problem;
+  try {
+    problem = zelmar::design::ProblemFromTexts(Fields());
+  } catch (const zelmar::design::DesignError& e) {
+    lStatus->setText(Utf8(e.what()));
+    return;
+  }
+  const bool tesla = main_.workspace().tesla;
+  cancel_ = false;
+  done_ = false;
+  fraction_ = 0;
+  outcome_ = std::make_unique<Outcome>();
+  outcome_->problem = problem;
+  pbDesign->setValue(0);
+  lStatus->setText(QStringLiteral("Идет подбор ..."));
+  bDesign->setEnabled(false);
+  bApply->setEnabled(false);
+  bCancel->setEnabled(true);
+  Outcome* outcome = outcome_.get();
+  worker_ = std::thread([this, outcome, tesla] {
+    try {
+      zelmar::design::Control control;
+      control.progress = [this](double f) { fraction_ = f; };
+      control.cancel = &cancel_;
+      outcome->design = zelmar::design::DesignSystem(outcome->problem, control);
+      // The field at every point of the range's grid, for the plots.
+      const zelmar::design::Design& d = *outcome->design;
+      const CalcRange& r = d.range;
+      const std::int32_t nx = LevelCount(r.Xmin, r.Xmax, r.StepX);
+      const std::int32_t ny = LevelCount(r.Ymin, r.Ymax, r.StepY);
+      const std::int32_t nz = LevelCount(r.Zmin, r.Zmax, r.StepZ);
+      std::vector<Point3> points;
+      for (std::int32_t i = 1; i <= nx; ++i)
+        for (std::int32_t j = 1; j <= ny; ++j)
+          for (std::int32_t k = 1; k <= nz; ++k)
+            points.push_back({LevelAt(i, r.Xmin, r.StepX), LevelAt(j, r.Ymin, r.StepY), LevelAt(k, r.Zmin, r.StepZ)});
+      std::vector<PointValues> values(points.size());
+      PointFieldOptions options;
+      options.cancel = &cancel_;
+      EvaluatePoints(d.coils, points, values, options);
+      auto samples = std::make_shared<std::vector<FieldSample>>();
+      samples->reserve(values.size());
+      for (const PointValues& v : values)
+        samples->push_back({static_cast<float>(v.Bx), static_cast<float>(v.By), static_cast<float>(v.Bz)});
+      outcome->plots = FieldPlotSource{d.coils, d.range, tesla, samples};
+    } catch (...) {
+      outcome->error = std::current_exception();
+    }
+    done_ = true;
+  });
+  timer_->start();
+}
+
+void TfDesign::bCancelClick() {
+  cancel_ = true;
+  lStatus->setText(QStringLiteral("Подбор прерывается ..."));
+}
+
+void TfDesign::bApplyClick() {
+  if (!design_) return;
+  main_.FillDesign(*design_);
+  hide();
+}
+
+void TfDesign::closeEvent(QCloseEvent* event) {
+  if (Running()) {
+    cancel_ = true;
+    worker_.join();
+    Finish();
+  }
+  QDialog::closeEvent(event);
+}
+
+void TfDesign::Poll() {
+  pbDesign->setValue(static_cast<int>(std::lround(std::clamp(fraction_.load(), 0.0, 1.0) * 1000)));
+  if (done_) Finish();
+}
+
+void TfDesign::Finish() {
+  timer_->stop();
+  if (worker_.joinable()) worker_.join();
+  bDesign->setEnabled(true);
+  bCancel->setEnabled(false);
+  std::unique_ptr<Outcome> outcome = std::move(outcome_);
+  if (!outcome) return;
+  if (outcome->error) {
+    pbDesign->setValue(0);
+    try {
+      std::rethrow_exception(outcome->error);
+    } catch (const zelmar::design::DesignCancelled& e) {
+      lStatus->setText(Utf8(e.what()));
+    } catch (const RunCancelled&) {
+      lStatus->setText(QStringLiteral("Подбор прерван"));
+    } catch (const zelmar::design::DesignError& e) {
+      lStatus->setText(Utf8(e.what()));
+    }
+    return;
+  }
+  pbDesign->setValue(1000);
+  ShowResult(*outcome);
+}
+
+void TfDesign::ShowResult(const Outcome& outcome) {
+  const zelmar::design::Design& d = *outcome.design;
+  const std::string& sep = main_.workspace().decimalSeparator;
+  mReport->setPlainText(Utf8(zelmar::design::DesignReport(outcome.problem, d, outcome.plots.tesla, sep)));
+  design_ = d;
+  if (d.meetsTolerance) {
+    lStatus->setText(QStringLiteral("Подбор закончен. «Применить» заносит катушки в таблицу и задает область "
+                                    "расчета."));
+    bApply->setEnabled(true);
+  } else {
+    lStatus->setText(QStringLiteral("Допуск не достигнут: наибольшее отклонение ") +
+                     Utf8(WriteReal(d.figures.worst * 100, 6, 0, sep)) + QStringLiteral(" %"));
+    bApply->setEnabled(false);
+  }
+  const FieldPlotData data(outcome.plots);
+  ShowProfile(data);
+  chartView->show();
+  mapView->show();
+  const std::int32_t ny = LevelCount(d.range.Ymin, d.range.Ymax, d.range.StepY);
+  mapView->SetPicture(MakeMapPicture(data, PlotPlane::XZ, (ny + 1) / 2, PlotQuantity::Deviation, Utf8(sep)));
+}
+
+void TfDesign::ShowProfile(const FieldPlotData& data) {
+  chart_->removeAllSeries();
+  for (QAbstractAxis* axis : chart_->axes()) {
+    chart_->removeAxis(axis);
+    delete axis;
+  }
+  const CalcRange& r = design_->range;
+  const std::int32_t nx = LevelCount(r.Xmin, r.Xmax, r.StepX);
+  const std::int32_t ny = LevelCount(r.Ymin, r.Ymax, r.StepY);
+  const FieldProfile profile = ExtractProfile(data, PlotAxis::Z, (nx + 1) / 2, (ny + 1) / 2);
+  auto* series = new QLineSeries;
+  double low = 0, high = 0;
+  for (std::size_t k = 0; k < profile.position.size(); ++k) {
+    series->append(profile.position[k], profile.Bz[k]);
+    if (k == 0 || profile.Bz[k] < low) low = profile.Bz[k];
+    if (k == 0 || profile.Bz[k] > high) high = profile.Bz[k];
+  }
+  const double pad = std::max((high - low) * 0.05, std::fabs(high) * 1e-6);
+  auto* xAxis = new QValueAxis;
+  xAxis->setTitleText(QStringLiteral("z, м"));
+  xAxis->setLabelFormat("%.3g");
+  auto* yAxis = new QValueAxis;
+  yAxis->setTitleText(data.Tesla() ? QStringLiteral("Bz, Тл") : QStringLiteral("Bz, Гс"));
+  yAxis->setLabelFormat("%.6g");
+  yAxis->setRange(low - pad, high + pad);
+  chart_->addAxis(xAxis, Qt::AlignBottom);
+  chart_->addAxis(yAxis, Qt::AlignLeft);
+  series->setPen(QPen(QColor(0xd6, 0x27, 0x28), 1.8));
+  chart_->addSeries(series);
+  series->attachAxis(xAxis);
+  series->attachAxis(yAxis);
+}
+
+}  // namespace zelmar::ui
