@@ -108,6 +108,16 @@ Cursor CursorOf(const Grid& g, std::int64_t p) {
   return {t / g.ny, t % g.ny, iz};
 }
 
+// The coordinates of point p in grid order.
+struct PointCoordinates {
+  long double x, y, z;
+};
+PointCoordinates PointAt(const Grid& g, std::int64_t p) {
+  const Cursor at = CursorOf(g, p);
+  return {PlainLevel(at.ix + 1, g.xmin, g.xstep), PlainLevel(at.iy + 1, g.ymin, g.ystep),
+          PlainLevel(at.iz + 1, g.zmin, g.zstep)};
+}
+
 FieldSample SampleOf(long double Bx, long double By, long double Bz) {
   // A value beyond the float range becomes an infinity without touching the
   // fault flags.
@@ -198,10 +208,7 @@ void LocateFaults(const Setup& s, Chunk& c) {
   const Grid& g = s.grid;
   for (std::int64_t j = 0; j < c.count; ++j) {
     const std::int64_t p = c.first + j;
-    const Cursor at = CursorOf(g, p);
-    const long double x = PlainLevel(at.ix + 1, g.xmin, g.xstep);
-    const long double y = PlainLevel(at.iy + 1, g.ymin, g.ystep);
-    const long double z = PlainLevel(at.iz + 1, g.zmin, g.zstep);
+    const auto [x, y, z] = PointAt(g, p);
     ClearFaultFlags();
     PointWork w = EvaluatePoint(s, x, y, z);
     Materialize(w);
@@ -344,10 +351,7 @@ void EvaluateDeviations(const Setup& s, Chunk& c) {
   const Grid& g = s.grid;
   for (std::int64_t j = 0; j < c.count; ++j) {
     const std::int64_t p = c.first + j;
-    const Cursor at = CursorOf(g, p);
-    const long double x = PlainLevel(at.ix + 1, g.xmin, g.xstep);
-    const long double y = PlainLevel(at.iy + 1, g.ymin, g.ystep);
-    const long double z = PlainLevel(at.iz + 1, g.zmin, g.zstep);
+    const auto [x, y, z] = PointAt(g, p);
     // The first pass evaluated this point without a fault.
     const PointWork w = EvaluatePoint(s, x, y, z);
     std::int64_t rounded;

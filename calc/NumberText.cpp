@@ -87,17 +87,23 @@ constexpr long long kExponentReadLimit = 500;
 // the scale within an int.
 constexpr long long kLowestScale = -100000;
 
+// The first position at or after pos that is not a blank.
+std::size_t SkipSpaces(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  return pos;
+}
+
+// An optional sign at pos, passed over; true for a minus.
+bool ReadSign(std::string_view text, std::size_t& pos) {
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) return text[pos++] == '-';
+  return false;
+}
+
 bool TryReadReal(std::string_view text, std::string_view decimalSeparator, long double& value) {
   const std::string_view separator = SeparatorOrDot(decimalSeparator);
   const std::size_t size = text.size();
-  std::size_t pos = 0;
-  while (pos < size && text[pos] == ' ') ++pos;
-
-  bool negative = false;
-  if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
+  std::size_t pos = SkipSpaces(text, 0);
+  const bool negative = ReadSign(text, pos);
 
   long double mantissa = 0;
   bool consumed = false;
@@ -135,7 +141,7 @@ bool TryReadReal(std::string_view text, std::string_view decimalSeparator, long 
     if (negativeExponent) exponent = -exponent;
   }
 
-  while (pos < size && text[pos] == ' ') ++pos;
+  pos = SkipSpaces(text, pos);
   if (pos != size) return false;
 
   long long k = exponent - fractionDigits;
@@ -161,14 +167,8 @@ std::int32_t ReadInteger(std::string_view text) {
   const auto reject = [&]() { return ConversionError::NotInteger(std::string(text)); };
   const std::size_t size = text.size();
   if (size == 0) throw reject();
-  std::size_t pos = 0;
-  while (pos < size && text[pos] == ' ') ++pos;
-
-  bool negative = false;
-  if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
-    negative = text[pos] == '-';
-    ++pos;
-  }
+  std::size_t pos = SkipSpaces(text, 0);
+  const bool negative = ReadSign(text, pos);
 
   const auto isX = [&](std::size_t at) { return at < size && (text[at] == 'x' || text[at] == 'X'); };
   std::uint32_t bits = 0;
