@@ -1,0 +1,4 @@
+// The session may include the calculation below it.
+#pragma once
+#include "calc/Engine.h"
+#include <vector>
