@@ -10,6 +10,7 @@ const Command kCommands[] = {
     {"point", nullptr, nullptr, DefinePoint},
     {"map", kPlotHelp, kPlotHelp, DefineMap},
     {"stats", nullptr, kPlotHelp, DefineStats},
+    {"design", kDesignHelp, kDesignHelp, DefineDesign},
 };
 
 }  // namespace

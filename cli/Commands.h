@@ -14,8 +14,10 @@ Runner DefineCalc(CLI::App& command, const SharedOptions& shared);
 Runner DefinePoint(CLI::App& command, const SharedOptions& shared);
 Runner DefineMap(CLI::App& command, const SharedOptions& shared);
 Runner DefineStats(CLI::App& command, const SharedOptions& shared);
+Runner DefineDesign(CLI::App& command, const SharedOptions& shared);
 
 extern const char* const kCalcHelp;  // calc and point, headed by "Usage:"
 extern const char* const kPlotHelp;  // map and stats
+extern const char* const kDesignHelp;
 
 }  // namespace zelmar::cli

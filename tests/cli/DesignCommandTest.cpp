@@ -1,0 +1,72 @@
+// zelmar-cli design run as a program: the design printed, its two files that
+// calc reads back, and the refusals that write nothing.
+#include <gtest/gtest.h>
+
+#ifdef ZELMAR_CLI_PATH
+
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/Files.h"
+
+namespace zelmar {
+namespace {
+
+test::ProgramRun Design(const std::vector<std::string>& args, const std::string& cwd) {
+  std::vector<std::string> all = {"design"};
+  all.insert(all.end(), args.begin(), args.end());
+  return test::RunProgram(ZELMAR_CLI_PATH, all, cwd);
+}
+
+TEST(DesignCommand, WritesTheDesignThatCalcReads) {
+  test::TempFolder folder;
+  const auto run = Design({"--coils", "4", "--free", "positions,currents", "--symmetric", "--turns", "1000",
+                           "--round-turns", "--region", "box:0.1,0.1,0.1", "-o", "four.csv"},
+                          folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("порядков: 2 4 6"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  4: 0.505491948355979; 1; 1; 1000; 1; 1"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  2: -0.128106515176124; 1; 1; 424; 1; "), std::string::npos) << run.out;
+  const auto files = test::Snapshot(folder.path());
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files.at("four_Range.csv").substr(files.at("four_Range.csv").find("\r\n") + 2),
+            "-0.1;0.1;0.01;-0.1;0.1;0.01;-0.1;0.1;0.01");
+  const auto calc = test::RunProgram(ZELMAR_CLI_PATH, {"calc", "four.csv"}, folder.path());
+  EXPECT_EQ(calc.status, 0) << calc.err;
+  EXPECT_TRUE(test::Exists(folder / "four_Results.csv"));
+}
+
+TEST(DesignCommand, RefusalsWriteNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {{"--coils", "0"}, 2, "от 1 до 100"},
+      {{"--coils", "101"}, 2, "от 1 до 100"},
+      {{"--a", "one"}, 2, "Сторона a: 'one'"},
+      {{"--goal", "best"}, 2, "flat, region или size"},
+      {{"--region", "box:0.6,0.1,0.1", "--goal", "region"}, 3, "достигает провода"},
+      {{"--min-gap", "0.5", "--max-length", "1"}, 3, "Противоречивые ограничения"},
+      {{"--coils", "3"}, 3, "Не найдено решение"},
+      {{"--coils", "2", "--goal", "region", "--symmetric", "--tolerance", "0.001"}, 3, "Допуск не достигнут"},
+      {{"--goal", "size"}, 3, "нужен допуск"},
+      {{"stray.csv"}, 2, "design takes no file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    test::TempFolder folder;
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", "out.csv"});
+    const auto run = Design(args, folder.path());
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(test::Snapshot(folder.path()).empty());
+  }
+}
+
+}  // namespace
+}  // namespace zelmar
+
+#endif
