@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeadlessCase{"calc_refused", {"calc", "absent.csv"}, 4, false},
         HeadlessCase{"point", {"point", "helmholtz_square.csv", "0", "0", "0.1"}, 0, false},
         HeadlessCase{"stats", {"stats", "helmholtz_square.csv"}, 0, false},
+        HeadlessCase{"design", {"design", "--coils", "2", "-o", "pair.csv"}, 0, false},
         HeadlessCase{"map_usage_error", {"map", "helmholtz_square.csv"}, 2, false},
         HeadlessCase{"map", {"map", "helmholtz_square.csv", "-o", "m.svg"}, 0, true}),
     [](const ::testing::TestParamInfo<HeadlessCase>& info) { return std::string(info.param.name); });
