@@ -17,6 +17,7 @@ Each time is the median of --repeat runs.
 import argparse
 import os
 import re
+import resource
 import statistics
 import subprocess
 import sys
@@ -55,25 +56,34 @@ def range_file(path, points):
     return side ** 3
 
 
+def children_cpu():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+
+
+def timed(command, **kwargs):
+    """(wall seconds, processor seconds of the process and its threads), output."""
+    cpu, start = children_cpu(), time.perf_counter()
+    done = subprocess.run(command, check=True, **kwargs)
+    return time.perf_counter() - start, children_cpu() - cpu, done.stdout
+
+
 def median_seconds(command, repeat, env=None):
-    times = []
-    for _ in range(repeat):
-        start = time.perf_counter()
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, env=env)
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+    """Medians of the wall and processor times."""
+    runs = [timed(command, stdout=subprocess.DEVNULL, env=env)[:2] for _ in range(repeat)]
+    return statistics.median(r[0] for r in runs), statistics.median(r[1] for r in runs)
 
 
 def numpy_times(points, coils, out, repeat):
-    """(in-process compute-and-write, whole process), medians."""
-    inside, whole = [], []
+    """Medians: in-process compute-and-write, whole process, its processor time."""
+    inside, whole, cpu = [], [], []
     for _ in range(repeat):
-        start = time.perf_counter()
-        text = subprocess.run(["/usr/bin/python3", NUMPY, "--points", str(points), "--coils", str(coils),
-                               "--out", out], check=True, capture_output=True, text=True).stdout
-        whole.append(time.perf_counter() - start)
+        wall, processor, text = timed(["/usr/bin/python3", NUMPY, "--points", str(points), "--coils",
+                                       str(coils), "--out", out], capture_output=True, text=True)
+        whole.append(wall)
+        cpu.append(processor)
         inside.append(float(re.search(r"with the results file ([0-9.]+) s", text).group(1)))
-    return statistics.median(inside), statistics.median(whole)
+    return statistics.median(inside), statistics.median(whole), statistics.median(cpu)
 
 
 def main():
@@ -85,22 +95,25 @@ def main():
     window = os.path.join(args.build, "bench", "zelmar_window_bench")
 
     with tempfile.TemporaryDirectory() as folder:
-        print(f"{'what':<52} {'ours':>9} {'numpy in-process':>17} {'numpy process':>14} {'ratio':>6}")
+        print("Wall times (processor times of the whole process in brackets); ratio: numpy's")
+        print("in-process compute-and-write over our whole process.")
+        print(f"{'what':<46} {'ours':>20} {'numpy in-process':>17} {'numpy process':>20} {'ratio':>6}")
         for points in (10**4, 10**5):
             data = os.path.join(folder, f"c{points}.csv")
             coil_file(data, 100)
             grid = range_file(os.path.join(folder, f"c{points}_Range.csv"), points)
-            ours = median_seconds([cli, "calc", data, "--results", os.path.join(folder, "r.csv")], args.repeat)
-            inside, whole = numpy_times(points, 100, os.path.join(folder, "n.csv"), args.repeat)
-            print(f"{f'zelmar-cli calc, 100 coils x {grid} points':<52} {ours * 1e3:7.1f} ms "
-                  f"{inside * 1e3:14.1f} ms {whole * 1e3:11.1f} ms {inside / ours:5.2f}x")
+            ours, ours_cpu = median_seconds([cli, "calc", data, "--results", os.path.join(folder, "r.csv")],
+                                            args.repeat)
+            inside, whole, whole_cpu = numpy_times(points, 100, os.path.join(folder, "n.csv"), args.repeat)
+            print(f"{f'zelmar-cli calc, 100 coils x {grid} points':<46} {ours * 1e3:7.1f} ms ({ours_cpu * 1e3:6.1f}) "
+                  f"{inside * 1e3:14.1f} ms {whole * 1e3:7.1f} ms ({whole_cpu * 1e3:6.1f}) {inside / ours:5.2f}x")
 
         one = os.path.join(folder, "one.csv")
         write_cp1251(one, [COIL_HEADER, "0;0.5;0.5;100;1;1;1.72E-8;0;0"])
-        point = median_seconds([cli, "point", one, "0.01", "0.02", "0.03"], max(args.repeat, 21))
-        print(f"{'zelmar-cli point, one coil':<52} {point * 1e3:7.1f} ms")
-        helptime = median_seconds([cli, "--help"], max(args.repeat, 21))
-        print(f"{'zelmar-cli --help':<52} {helptime * 1e3:7.1f} ms")
+        point, point_cpu = median_seconds([cli, "point", one, "0.01", "0.02", "0.03"], max(args.repeat, 21))
+        print(f"{'zelmar-cli point, one coil':<46} {point * 1e3:7.1f} ms ({point_cpu * 1e3:6.1f})")
+        helptime, help_cpu = median_seconds([cli, "--help"], max(args.repeat, 21))
+        print(f"{'zelmar-cli --help':<46} {helptime * 1e3:7.1f} ms ({help_cpu * 1e3:6.1f})")
 
         if os.path.exists(window):
             data = os.path.join(folder, f"c{10**4}.csv")
@@ -108,7 +121,7 @@ def main():
             text = subprocess.run([window, data, str(args.repeat)], check=True, capture_output=True,
                                   text=True, env=env).stdout
             runs = [float(line.split()[0]) for line in text.splitlines() if line.strip()]
-            print(f"{'window: «Расчет» to the table, 100 coils x 10648 points':<52} "
+            print(f"{'window: «Расчет» to the table, 100 x 10648':<46} "
                   f"{statistics.median(runs):7.1f} ms  (runs: {', '.join(f'{r:.0f}' for r in runs)})")
         else:
             print(f"({window} not built: no window time)", file=sys.stderr)
