@@ -47,33 +47,20 @@ void Report(benchmark::State& state, const Design& d) {
   state.counters["volume_vs_helmholtz"] = static_cast<double>(ratio * ratio * ratio);
 }
 
-void BM_HelmholtzPair(benchmark::State& state) {
+// One design, as the named case asks: n coils, free parameters, goal.
+void BM_Design(benchmark::State& state, int n, Freedom freedom, Goal goal) {
   Design d;
-  for (auto _ : state) d = DesignSystem(Square(2, Freedom::Positions, Goal::FlatCentre));
+  for (auto _ : state) d = DesignSystem(Square(n, freedom, goal));
   Report(state, d);
 }
-BENCHMARK(BM_HelmholtzPair)->Unit(benchmark::kMillisecond);
-
-void BM_FlatCentreFourCoils(benchmark::State& state) {
-  Design d;
-  for (auto _ : state) d = DesignSystem(Square(4, Freedom::PositionsAndCurrents, Goal::FlatCentre));
-  Report(state, d);
-}
-BENCHMARK(BM_FlatCentreFourCoils)->Unit(benchmark::kMillisecond);
-
-void BM_UniformCubeFourCoils(benchmark::State& state) {
-  Design d;
-  for (auto _ : state) d = DesignSystem(Square(4, Freedom::PositionsAndCurrents, Goal::UniformRegion));
-  Report(state, d);
-}
-BENCHMARK(BM_UniformCubeFourCoils)->Unit(benchmark::kMillisecond);
-
-void BM_LargestCubeFourCoils(benchmark::State& state) {
-  Design d;
-  for (auto _ : state) d = DesignSystem(Square(4, Freedom::PositionsAndCurrents, Goal::LargestRegion));
-  Report(state, d);
-}
-BENCHMARK(BM_LargestCubeFourCoils)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Design, HelmholtzPair, 2, Freedom::Positions, Goal::FlatCentre)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Design, FlatCentreFourCoils, 4, Freedom::PositionsAndCurrents, Goal::FlatCentre)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Design, UniformCubeFourCoils, 4, Freedom::PositionsAndCurrents, Goal::UniformRegion)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Design, LargestCubeFourCoils, 4, Freedom::PositionsAndCurrents, Goal::LargestRegion)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelmar::design
