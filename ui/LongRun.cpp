@@ -32,7 +32,7 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
 
-  lProgress = new QLabel(QStringLiteral("Идет расчет ..."), this);
+  lProgress = new QLabel(ProgressTexts{}.running, this);
   lProgress->setObjectName(QStringLiteral("lProgress"));
   pbProgress = new QProgressBar(this);
   pbProgress->setObjectName(QStringLiteral("pbProgress"));
@@ -60,11 +60,16 @@ void ProgressDialog::SetFraction(double fraction) {
   pbProgress->setValue(static_cast<int>(fraction * kBarSteps));
 }
 
+void ProgressDialog::SetTexts(const ProgressTexts& texts) {
+  lProgress->setText(texts.running);
+  stopping_ = texts.stopping;
+}
+
 void ProgressDialog::reject() {
   if (cancelRequested_) return;
   cancelRequested_ = true;
   bCancel->setEnabled(false);
-  lProgress->setText(QStringLiteral("Расчет прерывается ..."));
+  lProgress->setText(stopping_);
   emit cancelRequested();
 }
 
@@ -144,6 +149,7 @@ std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
   control.samples = samples;
 
   ProgressDialog dialog(window_);
+  dialog.SetTexts(texts_);
   connect(&dialog, &ProgressDialog::cancelRequested, &dialog,
           [&state] { state.cancel.store(true); });
   InputBlocker blocker(&dialog);

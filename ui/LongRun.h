@@ -25,6 +25,13 @@ class QPushButton;
 
 namespace zelmar::ui {
 
+// The label of the progress dialog while a run goes on and once it is asked
+// to stop; a calculation's unless the caller says otherwise.
+struct ProgressTexts {
+  QString running = QStringLiteral("Идет расчет ...");
+  QString stopping = QStringLiteral("Расчет прерывается ...");
+};
+
 // The progress dialog. Cancel, Esc and the close box all ask the run to stop;
 // the dialog closes when the run has ended.
 class ProgressDialog : public QDialog {
@@ -34,6 +41,7 @@ class ProgressDialog : public QDialog {
   explicit ProgressDialog(QWidget* parent);
 
   void SetFraction(double fraction);
+  void SetTexts(const ProgressTexts& texts);
   bool CancelRequested() const { return cancelRequested_; }
 
   QLabel* lProgress = nullptr;
@@ -48,6 +56,7 @@ class ProgressDialog : public QDialog {
 
  private:
   bool cancelRequested_ = false;
+  QString stopping_ = ProgressTexts{}.stopping;
 };
 
 class LongRun : public QObject {
@@ -75,6 +84,10 @@ class LongRun : public QObject {
   // starts.
   void SetDelay(std::chrono::milliseconds delay) { delay_ = delay; }
 
+  // The progress dialog's label for the runs that follow.
+  void SetProgressTexts(const ProgressTexts& texts) { texts_ = texts; }
+  const ProgressTexts& GetProgressTexts() const { return texts_; }
+
  signals:
   // The progress dialog has just been shown (tests press its buttons).
   void progressShown(zelmar::ui::ProgressDialog* dialog);
@@ -82,6 +95,7 @@ class LongRun : public QObject {
  private:
   QWidget* window_;
   std::chrono::milliseconds delay_{500};
+  ProgressTexts texts_;
   bool running_ = false;
   std::atomic<bool>* cancel_ = nullptr;
   ProgressDialog* dialog_ = nullptr;

@@ -105,6 +105,7 @@ TfZelmar_V10::TfZelmar_V10(QWidget* parent)
   }
 
   chooser_ = std::make_unique<DialogFileChooser>(this);
+  exportChooser_ = std::make_unique<DialogExportChooser>(this);
   runner_ = new LongRun(this);
   TakeDecimalSeparator();
   CreateControls();
@@ -144,6 +145,9 @@ void TfZelmar_V10::CreateControls() {
   tbPlots->setEnabled(false);
   tbDesign = MakeToolButton(ToolBar1, "tbDesign", QStringLiteral("Подбор системы"),
                             QStringLiteral("Подбор системы катушек для однородного поля"));
+  tbExport = MakeToolButton(ToolBar1, "tbExport", QStringLiteral("Экспорт"),
+                            QStringLiteral("Все точки сетки в файл VTKHDF (ParaView) или CSV"));
+  tbExport->setEnabled(false);
 
   // Input panel.
   gbInput = Named(new QGroupBox(QStringLiteral("Входные данные:"), this), "gbInput");
@@ -232,6 +236,7 @@ void TfZelmar_V10::ConnectHandlers() {
     connect(tbPlots, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbPlotsClick));
   }
   connect(tbDesign, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbDesignClick));
+  connect(tbExport, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbExportClick));
   connect(bCalc, &QPushButton::clicked, this, handler(&TfZelmar_V10::bCalcClick));
   connect(bbClear, &QPushButton::clicked, this, handler(&TfZelmar_V10::bbClearClick));
   connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
@@ -279,6 +284,8 @@ void TfZelmar_V10::ShowLastRun() {
   if (ws_.sgOutput.Cell(1, 1).empty()) lastRun_.samples.reset();
   const bool hasRun = lastRun_.samples != nullptr && !lastRun_.samples->empty();
   if (tbPlots != nullptr) tbPlots->setEnabled(hasRun);
+  if (!hasRun) lastExport_.reset();
+  tbExport->setEnabled(lastExport_.has_value());
   PlotsWindow* plots = plots_.get();
   if (plots == nullptr || plotsShowing_ == lastRun_.samples.get()) return;
   plotsShowing_ = lastRun_.samples.get();
@@ -324,6 +331,7 @@ void TfZelmar_V10::PerformRun(const LongRun::Command& command, bool newTable) {
   } else if (!error && !samples->empty()) {
     // Only a run that went to its end has a sample for every point.
     lastRun_ = zelmar::FieldPlotSource{ws_.coils, ws_.calcRange, ws_.tesla, std::move(samples)};
+    lastExport_ = zelmar::RecordOfCalculation(ws_);
   } else {
     lastRun_.samples.reset();
   }
@@ -423,6 +431,20 @@ void TfZelmar_V10::SwitchUnitTo(bool tesla) {
     if (ws.tesla != tesla && !ws.sgOutput.Cell(1, 1).empty()) ws.eReady = zelmar::kStatusReady;
     zelmar::SwitchUnit(ws, tesla, control);
   });
+}
+
+void TfZelmar_V10::tbExportClick() {
+  if (!lastExport_) return;
+  const std::optional<ExportChoice> choice = exportChooser_->ChooseExportFile();
+  if (!choice) return;
+  StoreTexts();
+  ws_.eReady = RunExport(*runner_, ws_, *lastExport_, *choice);
+  eReady->setText(Text(ws_.eReady));
+  if (closeAfterRun_) {
+    // The window was asked to close during the export, which cancelled it.
+    closeAfterRun_ = false;
+    close();
+  }
 }
 
 void TfZelmar_V10::tbPlotsClick() {

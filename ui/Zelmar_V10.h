@@ -12,6 +12,7 @@
 #include "session/Calculate.h"
 #include "plots/FieldPlots.h"
 #include "session/Workspace.h"
+#include "ui/FieldExportUi.h"
 #include "ui/FileChooser.h"
 #include "ui/LongRun.h"
 #include "ui/DesignDialog.h"
@@ -51,6 +52,8 @@ class TfZelmar_V10 : public QWidget {
   // Replaces the Open and Save dialogs (tests answer them).
   void SetFileChooser(std::unique_ptr<FileChooser> chooser);
   FileChooser* Chooser() const { return chooser_.get(); }
+  // Replaces the export dialog (tests answer it).
+  void SetExportChooser(std::unique_ptr<ExportChooser> chooser) { exportChooser_ = std::move(chooser); }
 
   // Operations over the window's texts.
   void SetInputHeaders();
@@ -75,6 +78,9 @@ class TfZelmar_V10 : public QWidget {
   QToolButton* tbPlots = nullptr;
   // «Подбор системы»: the coil-system designer's dialog.
   QToolButton* tbDesign = nullptr;
+  // "Экспорт": every grid point of the last run to a VTKHDF or CSV file;
+  // enabled while the result table holds the results of a run.
+  QToolButton* tbExport = nullptr;
   QGroupBox* gbInput = nullptr;
   TextGrid* sgInput = nullptr;
   QLabel* Label2 = nullptr;
@@ -115,6 +121,7 @@ class TfZelmar_V10 : public QWidget {
   void tbInformationClick();
   void tbPlotsClick();
   void tbDesignClick();
+  void tbExportClick();
   void bCalcClick();
   void bbClearClick();
   void rbTeslaClick();
@@ -153,6 +160,8 @@ class TfZelmar_V10 : public QWidget {
   TfInformation* information_ = nullptr;
   TfInput* input_ = nullptr;
   zelmar::FieldPlotSource lastRun_;
+  std::optional<zelmar::CalculationRecord> lastExport_;  // what «Экспорт» writes
+  std::unique_ptr<ExportChooser> exportChooser_;
   std::unique_ptr<PlotsWindow> plots_;
   std::unique_ptr<TfDesign> design_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
