@@ -223,7 +223,11 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
     Check(H5Pset_chunk(dcpl, static_cast<int>(chunk.size()), chunk.data()), path);
     // Every chunk is written in full: no fill values first.
     Check(H5Pset_fill_time(dcpl, H5D_FILL_TIME_NEVER), path);
-    Handle dataset(H5Dcreate2(pointData, spec.name, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT),
+    // No chunk cache: every block is a whole chunk, written straight to the
+    // file (HDF5 would copy it into its cache first).
+    Handle dapl(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose, path);
+    Check(H5Pset_chunk_cache(dapl, 0, 0, 1.0), path);
+    Handle dataset(H5Dcreate2(pointData, spec.name, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
                    H5Dclose, path);
     WriteText(dataset, "unit", spec.unit, path);
     if (i == 2) WriteText(dataset, "quantity", "(B-Bc)/Bc*100", path);
