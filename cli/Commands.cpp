@@ -11,6 +11,7 @@ const Command kCommands[] = {
     {"map", kPlotHelp, kPlotHelp, DefineMap},
     {"stats", nullptr, kPlotHelp, DefineStats},
     {"design", kDesignHelp, kDesignHelp, DefineDesign},
+    {"export", kExportHelp, kExportHelp, DefineExport},
 };
 
 }  // namespace

@@ -15,9 +15,11 @@ Runner DefinePoint(CLI::App& command, const SharedOptions& shared);
 Runner DefineMap(CLI::App& command, const SharedOptions& shared);
 Runner DefineStats(CLI::App& command, const SharedOptions& shared);
 Runner DefineDesign(CLI::App& command, const SharedOptions& shared);
+Runner DefineExport(CLI::App& command, const SharedOptions& shared);
 
 extern const char* const kCalcHelp;  // calc and point, headed by "Usage:"
-extern const char* const kPlotHelp;  // map and stats
+extern const char* const kPlotHelp;   // map and stats
+extern const char* const kExportHelp;  // export
 extern const char* const kDesignHelp;
 
 }  // namespace zelmar::cli

@@ -218,6 +218,8 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<Fi
   if (stopRequested.load()) throw RunCancelled();
 }
 
+const std::atomic<bool>* StopRequest() { return &stopRequested; }
+
 const std::vector<std::string>& CommandLineWords() { return words; }
 
 int Run(int argc, char** argv) {

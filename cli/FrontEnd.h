@@ -29,6 +29,7 @@
 // Commands that draw with Qt do not link Qt into zelmar-cli: see cli/MapCommand.cpp.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -113,6 +114,10 @@ void Load(Workspace& ws, const SharedOptions& shared);
 // is refused.
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
                       std::vector<FieldSample>* samples = nullptr);
+
+// Set by Ctrl+C or a termination request once a calculation has begun: a
+// long step after the calculation stops on it too.
+const std::atomic<bool>* StopRequest();
 
 // The words zelmar-cli was started with, for a command that hands over to
 // a helper program.
