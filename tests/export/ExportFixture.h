@@ -1,10 +1,11 @@
-// The coil system and grids of the export tests.
+// The coil system of the export tests (grids: support/Ranges.h).
 #pragma once
 
 #include "calc/CalcRange.h"
 #include "export/FieldExport.h"
 #include "model/CoilTable.h"
 #include "model/SystemField.h"
+#include "support/Ranges.h"
 
 namespace zelmar::test {
 
@@ -34,21 +35,6 @@ inline CalculationRecord AsymmetricRecord(const CalcRange& range, bool tesla) {
   r.power = SystemPower(c);
   // Any mean serves the comparison: the deviation is formed from it.
   r.Bc = ModB(c, 0.01L, 0.02L, 0.03L);
-  return r;
-}
-
-inline CalcRange Range(long double x0, long double x1, long double dx, long double y0, long double y1, long double dy,
-                long double z0, long double z1, long double dz) {
-  CalcRange r;
-  r.Xmin = x0;
-  r.Xmax = x1;
-  r.StepX = dx;
-  r.Ymin = y0;
-  r.Ymax = y1;
-  r.StepY = dy;
-  r.Zmin = z0;
-  r.Zmax = z1;
-  r.StepZ = dz;
   return r;
 }
 

@@ -28,6 +28,7 @@
 #include "files/FileSystem.h"
 #include "support/ChildProcess.h"
 #include "support/Checks.h"
+#include "support/FileBytes.h"
 #include "support/Files.h"
 #include "support/Workspaces.h"
 
@@ -71,8 +72,7 @@ std::string SaveSecondVersion(const std::string& folder, int resultRows = 3) {
 TEST(OpenFaults, FileChangingDuringOpenLoadsAllOrNothing) {
   test::TempFolder folder;
   const std::string name = folder / "coils.csv";
-  const std::string header = "dz, \xEC;a, \xEC;b, \xEC;N;I, \xC0;D, \xEC\xEC;Roe, \xCE\xEC*\xEC;R, \xCE\xEC;U, \xC2";
-  const std::string coils = header + "\r\n-0.05;0.1;0.1;100;1;0.5;1.7E-8;1;1\r\n0.05;0.1;0.1;100;1;0.5;1.7E-8;1;1";
+  const std::string coils = test::kCoilHeaderBytes + "\r\n-0.05;0.1;0.1;100;1;0.5;1.7E-8;1;1\r\n0.05;0.1;0.1;100;1;0.5;1.7E-8;1;1";
 
   std::fflush(nullptr);
   const pid_t churn = ::fork();

@@ -42,7 +42,7 @@ TEST(CalculateCommand, RunsWhenEveryCheckPasses) {
 
 TEST(CalculateCommand, RefusedRunLeavesTheResultsEmpty) {
   RangeTexts range = kSmallRange;
-  range[kStepY] = std::string("0");  // not the bare literal: GCC 12 warns falsely (-Wrestrict)
+  range[kStepY] = "0";
   Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "0", "1.67E-8"}, range);
   ws.sgOutput.SetCell(1, 1, "old");
   ws.eBav = "old";

@@ -17,4 +17,11 @@ CoilTable OneCoil(long double a, long double b, long double N, long double I, lo
   return t;
 }
 
+CoilTable TwoSquareCoils(long double d) {
+  CoilTable t;
+  AddCoil(t, 0.2L, 0.2L, 100, 1, -d / 2);
+  AddCoil(t, 0.2L, 0.2L, 100, 1, d / 2);
+  return t;
+}
+
 }  // namespace zelmar::test

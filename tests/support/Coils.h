@@ -13,4 +13,7 @@ void AddCoil(CoilTable& t, long double a, long double b, long double N, long dou
 CoilTable OneCoil(long double a = 0.2L, long double b = 0.1L, long double N = 100, long double I = 1,
                   long double dz = 0);
 
+// Two equal 0.2 m square coils of 100 turns, 1 A, on the Z axis at +-d/2.
+CoilTable TwoSquareCoils(long double d);
+
 }  // namespace zelmar::test

@@ -14,6 +14,7 @@
 #include "files/Commands.h"
 #include "files/CsvText.h"
 #include "files/Encoding.h"
+#include "support/FileBytes.h"
 #include "support/Files.h"
 #include "files/RangeFile.h"
 
@@ -21,8 +22,8 @@ namespace zelmar {
 namespace {
 
 const std::string kData = ZELMAR_TEST_DATA_DIR "/files/data";
-const std::string kCoilHeaderBytes = ToWindows1251(kCoilDataHeader);
-const std::string kRangeHeaderBytes = ToWindows1251(kRangeHeader);
+using test::kCoilHeaderBytes;
+using test::kRangeHeaderBytes;
 
 std::string Row(const Workspace& ws, int k) {
   std::string row;
