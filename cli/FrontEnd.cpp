@@ -162,6 +162,9 @@ int Guarded(const Runner& run) {
   } catch (const Refused& e) {
     std::cerr << e.what() << '\n';
     return kExitRefused;
+  } catch (const Error& e) {
+    std::cerr << VisibleText(e.message()) << '\n';  // a NUL or control byte shown, not cut at
+    return kExitError;
   } catch (const std::exception& e) {
     std::cerr << e.what() << '\n';
     return kExitError;

@@ -2,6 +2,23 @@
 
 namespace zelmar {
 
+std::string VisibleText(std::string_view message) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(message.size());
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 ConversionError ConversionError::NotFloat(const std::string& text) {
   return ConversionError("'" + text + "' is not a valid floating point value");
 }

@@ -4,14 +4,27 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace zelmar {
 
-// Base of every error a command can end with.
+// Base of every error a command can end with. message() is the whole
+// message; what() ends at its first NUL byte (a text read from a file may
+// hold one).
 class Error : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit Error(const std::string& message) : std::runtime_error(message), message_(message) {}
+  explicit Error(const char* message) : Error(std::string(message)) {}
+  const std::string& message() const noexcept { return message_; }
+
+ private:
+  std::string message_;
 };
+
+// A message as a terminal line shows it: every control byte (0x00-0x1F and
+// 0x7F) written as \xNN with two upper-case hex digits; every other byte,
+// UTF-8 letters included, unchanged.
+std::string VisibleText(std::string_view message);
 
 // A text that the raising forms of number reading reject.
 class ConversionError : public Error {

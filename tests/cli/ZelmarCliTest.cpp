@@ -183,6 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A NUL or another control byte in a value is shown, not cut at.
+TEST_F(ZelmarCli, ConversionMessageShowsControlBytes) {
+  Edit("helmholtz_square_Range.csv", ";0.1;0.05;", std::string(";0.1\0\x01;0.05;", 12));
+  const CliResult r = Run({"calc", "helmholtz_square.csv"});
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.err, "'0.1\\x00\\x01' is not a valid floating point value\n");
+}
+
 TEST_F(ZelmarCli, MissingDataFileIsFileNotFound) {
   const CliResult r = Run({"calc", "none.csv"});
   EXPECT_EQ(r.status, 4);
