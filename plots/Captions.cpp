@@ -1,5 +1,7 @@
 #include "plots/Captions.h"
 
+#include "calc/NumberText.h"
+
 #include <cstdio>
 
 #include "calc/Columns.h"
@@ -62,9 +64,8 @@ std::string FixedFigure(double value, int decimals, const std::string& decimalSe
 
 std::string FormatFigure(double value, int digits, const std::string& decimalSeparator) {
   if (value == 0) return "0";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-  return WithSeparator(buffer, decimalSeparator);
+  // The program's general form: "3.3543E-0005" where an exponent is needed.
+  return WriteReal(value, digits, kFigureExponentDigits, decimalSeparator);
 }
 
 }  // namespace zelmar

@@ -16,8 +16,10 @@ const char* QuantityUnit(PlotQuantity quantity, bool tesla);
 const char* PlaneName(PlotPlane plane);
 const char* AxisName(PlotAxis axis);
 
-// A figure for display: `digits` significant digits, plain notation where it
-// reads well, with the given decimal separator.
+// A figure for display: `digits` significant digits in the program's general
+// form (plain notation where it reads well, else "3.3543E-0005"), with the
+// given decimal separator.
+inline constexpr int kFigureExponentDigits = 4;
 std::string FormatFigure(double value, int digits, const std::string& decimalSeparator);
 // A figure with a fixed number of decimals.
 std::string FixedFigure(double value, int decimals, const std::string& decimalSeparator);

@@ -96,6 +96,17 @@ PlotAxis NormalAxis(PlotPlane plane) {
   return PlotAxis::Z;
 }
 
+PlotPlane PlaneWithMostPoints(const FieldPlotData& data) {
+  PlotPlane best = PlotPlane::XY;
+  std::int64_t bestPoints = -1;
+  for (PlotPlane plane : kPlotPlanes) {
+    const std::int64_t points = std::int64_t{data.Count(HorizontalAxis(plane))} *
+                                data.Count(VerticalAxis(plane));
+    if (points > bestPoints) best = plane, bestPoints = points;
+  }
+  return best;
+}
+
 std::int32_t ClampLevel(std::int32_t k, std::int32_t count) { return std::clamp(k, 1, std::max(count, 1)); }
 
 namespace {

@@ -91,6 +91,10 @@ PlotAxis HorizontalAxis(PlotPlane plane);
 PlotAxis VerticalAxis(PlotPlane plane);
 PlotAxis NormalAxis(PlotPlane plane);
 
+// The plane whose grid points are most (XY before XZ before YZ on a tie): a
+// map worth opening on; a plane of a single row collapses to a strip.
+PlotPlane PlaneWithMostPoints(const FieldPlotData& data);
+
 // One plane of the grid at a level of its normal axis.
 struct PlaneMap {
   PlotPlane plane = PlotPlane::XY;

@@ -1,5 +1,7 @@
 #include "ui/PlotsWindow.h"
 
+#include "ui/FileChooser.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
@@ -18,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QSvgGenerator>
@@ -32,6 +35,7 @@ namespace zelmar::ui {
 namespace {
 
 const QSize kExportSize(1000, 760);
+constexpr int kScaleDigits = 6;  // significant digits of the scale's ends
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
@@ -274,8 +278,17 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 void PlotsWindow::ShowRun(FieldPlotSource source, const QString& decimalSeparator) {
+  const std::array<std::int32_t, 3> before = {data_.Count(PlotAxis::X), data_.Count(PlotAxis::Y),
+                                              data_.Count(PlotAxis::Z)};
   data_ = FieldPlotData(std::move(source));
   separator_ = decimalSeparator;
+  // A new grid opens on its plane of most points.
+  const std::array<std::int32_t, 3> after = {data_.Count(PlotAxis::X), data_.Count(PlotAxis::Y),
+                                             data_.Count(PlotAxis::Z)};
+  if (data_.Valid() && after != before) {
+    const QSignalBlocker quiet(cbPlane);
+    cbPlane->setCurrentIndex(static_cast<int>(PlaneWithMostPoints(data_)));
+  }
   UpdateLevelRange();
   UpdateProfileControls();
   UpdateMap();
@@ -367,8 +380,11 @@ void PlotsWindow::ShowScaleRange() {
   double low = 0, high = 0;
   ScaleRange(mapView->Picture(), low, high);
   const bool any = data_.Valid();
-  eScaleLow->setText(any ? QString::number(low, 'g', 6).replace('.', separator_) : QString());
-  eScaleHigh->setText(any ? QString::number(high, 'g', 6).replace('.', separator_) : QString());
+  auto text = [this](double value) {
+    return QString::fromStdString(FormatFigure(value, kScaleDigits, separator_.toStdString()));
+  };
+  eScaleLow->setText(any ? text(low) : QString());
+  eScaleHigh->setText(any ? text(high) : QString());
 }
 
 void PlotsWindow::UpdateProfileControls() {
@@ -552,10 +568,18 @@ void PlotsWindow::bSaveClick() {
   if (saveChooser_) {
     chosen = saveChooser_();
   } else {
-    QString filter;
-    const QString name =
-        QFileDialog::getSaveFileName(this, Utf8("Сохранить рисунок"), QString(),
-                                     Utf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"), &filter);
+    // Entries told by name only, as in the program's other file dialogs.
+    NameOnlyIconProvider icons;
+    QFileDialog dialog(this, Utf8("Сохранить рисунок"), QString(),
+                       Utf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
+    QString name;
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      name = dialog.selectedFiles().first();
+    }
+    const QString filter = dialog.selectedNameFilter();
     if (!name.isEmpty()) {
       chosen = name;
       if (QFileInfo(name).suffix().isEmpty()) *chosen += filter.contains("svg") ? ".svg" : ".png";

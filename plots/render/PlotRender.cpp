@@ -14,6 +14,7 @@ namespace zelmar::ui {
 
 namespace {
 
+constexpr int kLevelDigits = 6;  // significant digits of a level's coordinate
 constexpr double kLeftMargin = 84, kRightMargin = 150, kTopMargin = 52, kBottomMargin = 58;
 const QColor kNoData(0xee, 0xee, 0xee);
 
@@ -329,7 +330,8 @@ QString MapTitle(const MapPicture& picture) {
 QString LevelValueText(long double value, long double step, const QString& decimalSeparator) {
   // A level computed as (k-1)*step + min may miss 0 by a rounding.
   if (std::fabs(value) < std::fabs(step) * 1e-9L) value = 0;
-  return QString::number(static_cast<double>(value), 'g', 6).replace('.', decimalSeparator);
+  return QString::fromStdString(FormatFigure(static_cast<double>(value), kLevelDigits,
+                                             decimalSeparator.toStdString()));
 }
 
 QString TickText(double value, double step, const QString& decimalSeparator) {
@@ -344,7 +346,7 @@ QString TickText(double value, double step, const QString& decimalSeparator) {
         magnitude > 0 && step > 0
             ? std::clamp(static_cast<int>(std::ceil(std::log10(magnitude / step))) + 1, 1, 15)
             : 3;
-    text = QString::number(value, 'g', digits);
+    return QString::fromStdString(FormatFigure(value, digits, decimalSeparator.toStdString()));
   }
   return text.replace('.', decimalSeparator);
 }

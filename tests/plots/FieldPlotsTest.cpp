@@ -32,6 +32,33 @@ FieldPlotData Indexed() {
   return FieldPlotData({CoilTable{}, range, true, samples});
 }
 
+// A grid of nx x ny x nz points with every sample (0, 0, 1).
+FieldPlotData Grid(int nx, int ny, int nz) {
+  const CalcRange range = Range(0, nx - 1, 1, 0, ny - 1, 1, 0, nz - 1, 1);
+  auto samples = std::make_shared<std::vector<FieldSample>>(
+      static_cast<std::size_t>(nx) * ny * nz, FieldSample{0, 0, 1});
+  return FieldPlotData({CoilTable{}, range, false, samples});
+}
+
+TEST(PlaneWithMostPoints, OpensWhereTheGridHasMostPoints) {
+  const struct {
+    int nx, ny, nz;
+    PlotPlane plane;
+  } cases[] = {
+      {3, 4, 5, PlotPlane::YZ},  // 20 points against 12 and 15
+      {9, 1, 11, PlotPlane::XZ},  // a single y level: XY and YZ are strips
+      {1, 7, 3, PlotPlane::YZ},
+      {5, 5, 1, PlotPlane::XY},
+      {4, 4, 4, PlotPlane::XY},  // a tie keeps the first
+      {2, 1, 2, PlotPlane::XZ},
+      {1, 1, 1, PlotPlane::XY},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PlaneWithMostPoints(Grid(c.nx, c.ny, c.nz)), c.plane)
+        << c.nx << " x " << c.ny << " x " << c.nz;
+  }
+}
+
 // --- Where the numbers come from --------------------------------------------
 
 struct PlaneCase {

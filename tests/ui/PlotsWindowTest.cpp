@@ -105,6 +105,10 @@ class PlotsWindowTest : public QObject {
     w.ShowRun(TwoCoilRun(false), ",");
     QVERIFY(w.HasRun());
     QVERIFY(w.bSave->isEnabled());
+    // A new grid opens on its plane of most points: XZ (9 x 11).
+    QCOMPARE(w.mapView->Picture().map.plane, PlotPlane::XZ);
+    QCOMPARE(w.seLevel->value(), 4);
+    w.cbPlane->setCurrentIndex(0);
     // XY at the middle z level (6 of 11, z = 0).
     QCOMPARE(w.seLevel->maximum(), 11);
     QCOMPARE(w.seLevel->value(), 6);
@@ -118,6 +122,9 @@ class PlotsWindowTest : public QObject {
     QCOMPARE(w.mapView->Picture().map.plane, PlotPlane::XZ);
     QCOMPARE(w.seLevel->maximum(), 7);
     QCOMPARE(w.seLevel->value(), 4);
+    // The same grid again keeps the plane chosen.
+    w.ShowRun(TwoCoilRun(true), ",");
+    QCOMPARE(w.mapView->Picture().map.plane, PlotPlane::XZ);
     QCOMPARE(w.mapView->Picture().outlines.size(), 4u);  // four wires cross y = 0
 
     w.slLevel->setValue(2);
@@ -152,6 +159,7 @@ class PlotsWindowTest : public QObject {
   void aClickOnTheMapShowsTheProfileThroughThatPoint() {
     PlotsWindow& w = *window_;
     w.ShowRun(TwoCoilRun(false), ".");
+    w.cbPlane->setCurrentIndex(0);  // XY
     w.tcPages->setCurrentIndex(0);
     QCoreApplication::processEvents();
     // The grid point x = 0.04 (level 7), y = -0.02 (level 3) of the XY map.
@@ -251,7 +259,8 @@ class PlotsWindowTest : public QObject {
     };
     const Case cases[] = {{0.05, 0.05, ",", "0,05"},  {-0.1, 0.05, ".", "-0.10"},
                           {1e-17, 0.05, ".", "0.00"}, {12.34565, 1e-5, ",", "12,34565"},
-                          {20, 5, ".", "20"},         {2.5e-7, 5e-8, ".", "2.5e-07"}};
+                          {20, 5, ".", "20"},         {2.5e-7, 5e-8, ".", "2.5E-0007"},
+                          {3.3543e-5, 1e-9, ",", "3,3543E-0005"}};
     for (const Case& c : cases) {
       QCOMPARE(TickText(c.value, c.step, c.separator), QString(c.text));
     }
