@@ -26,7 +26,11 @@
 //   2. its declaration in cli/Commands.h and one line in kCommands
 //      (cli/Commands.cpp): {"frob", kFrobHelp, kFrobHelp, DefineFrob}.
 //   3. the file in cli/CMakeLists.txt (ZELMAR_CLI_COMMANDS).
-// Commands that draw with Qt do not link Qt into zelmar-cli: see cli/MapCommand.cpp.
+//   4. a line in tests/cli/HeadlessTest.cpp (the command runs without Qt) and
+//      the command with its options in the manual page packaging/zelmar-cli.1
+//      (tests/cli/ManPageTest.cpp checks it names everything --help names).
+// A command that draws with Qt hands over to a helper program, so that no Qt
+// library is linked into zelmar-cli: see cli/MapHandOver.cpp.
 #pragma once
 
 #include <atomic>
