@@ -71,12 +71,53 @@ void MapView::mousePressEvent(QMouseEvent* event) {
 
 // --- PlotsWindow ---------------------------------------------------------------
 
+namespace {
+
+// The window's size when it first opens.
+constexpr QSize kWindowSize(1120, 740);
+// The side panel (uniformity figures and legend) between these widths.
+constexpr int kSidePanelMinWidth = 300;
+constexpr int kSidePanelMaxWidth = 360;
+
+}  // namespace
+
 PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("fPlots");
   setWindowTitle(Utf8("Графики поля"));
   setAttribute(Qt::WA_WindowPropagation);  // the main window's font
-  resize(1120, 740);
+  resize(kWindowSize);
 
+  QLayout* controls = BuildMapControls();
+  QLayout* scaleRow = BuildScaleControls();
+  QWidget* sideWidget = BuildSidePanel();
+  // The map page.
+  mapView = new MapView(this);
+  mapView->setObjectName("mapView");
+
+  QWidget* profilePage = BuildProfilePage();
+  tcPages = new QTabWidget(this);
+  tcPages->setObjectName("tcPages");
+  tcPages->addTab(mapView, Utf8("Карта"));
+  tcPages->addTab(profilePage, Utf8("Профиль"));
+
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(tcPages, 1);
+  middle->addWidget(sideWidget);
+
+  QLayout* bottom = BuildButtons();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(controls);
+  layout->addLayout(scaleRow);
+  layout->addLayout(middle, 1);
+  layout->addLayout(bottom);
+
+  ConnectControls();
+  ShowNoRun();
+}
+
+// Quantity, plane and level of the map.
+QLayout* PlotsWindow::BuildMapControls() {
   cbQuantity = new QComboBox(this);
   cbQuantity->setObjectName("cbQuantity");
   cbQuantity->addItem(Utf8("B — модуль индукции"));
@@ -111,6 +152,11 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   top->addWidget(seLevel);
   top->addWidget(lLevelValue);
 
+  return top;
+}
+
+// The colour scale's range and the uniformity lines.
+QLayout* PlotsWindow::BuildScaleControls() {
   cbAutoScale = new QCheckBox(Utf8("Шкала цвета по значениям плоскости"), this);
   cbAutoScale->setObjectName("cbAutoScale");
   cbAutoScale->setChecked(true);
@@ -134,10 +180,11 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   scaleRow->addWidget(cbContours);
   scaleRow->addStretch(1);
 
-  // The map page.
-  mapView = new MapView(this);
-  mapView->setObjectName("mapView");
+  return scaleRow;
+}
 
+// The profile page: the line through the grid and its chart.
+QWidget* PlotsWindow::BuildProfilePage() {
   // The profile page.
   auto* profilePage = new QWidget(this);
   cbProfileAxis = new QComboBox(profilePage);
@@ -173,11 +220,11 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   profileLayout->addLayout(profileControls);
   profileLayout->addWidget(chartView, 1);
 
-  tcPages = new QTabWidget(this);
-  tcPages->setObjectName("tcPages");
-  tcPages->addTab(mapView, Utf8("Карта"));
-  tcPages->addTab(profilePage, Utf8("Профиль"));
+  return profilePage;
+}
 
+// The uniformity figures and the legend beside the pages.
+QWidget* PlotsWindow::BuildSidePanel() {
   gbUniformity = new QGroupBox(Utf8("Однородность поля"), this);
   gbUniformity->setObjectName("gbUniformity");
   lUniformity = new QLabel(gbUniformity);
@@ -215,13 +262,14 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   auto* sideWidget = new QWidget(this);
   sideWidget->setLayout(side);
   side->setContentsMargins(0, 0, 0, 0);
-  sideWidget->setMinimumWidth(300);
-  sideWidget->setMaximumWidth(360);
+  sideWidget->setMinimumWidth(kSidePanelMinWidth);
+  sideWidget->setMaximumWidth(kSidePanelMaxWidth);
 
-  auto* middle = new QHBoxLayout;
-  middle->addWidget(tcPages, 1);
-  middle->addWidget(sideWidget);
+  return sideWidget;
+}
 
+// Save and Close.
+QLayout* PlotsWindow::BuildButtons() {
   bSave = new QPushButton(Utf8("Сохранить рисунок..."), this);
   bSave->setObjectName("bSave");
   bSave->setToolTip(Utf8("Сохранить показанный рисунок в файл PNG или SVG"));
@@ -232,12 +280,10 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   bottom->addWidget(bSave);
   bottom->addWidget(bClose);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addLayout(scaleRow);
-  layout->addLayout(middle, 1);
-  layout->addLayout(bottom);
+  return bottom;
+}
 
+void PlotsWindow::ConnectControls() {
   connect(cbQuantity, &QComboBox::currentIndexChanged, this, [this] {
     cbAutoScale->setChecked(true);  // another quantity, another scale
     UpdateMap();
@@ -273,8 +319,6 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(bClose, &QPushButton::clicked, this, &QWidget::close);
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
-
-  ShowNoRun();
 }
 
 void PlotsWindow::ShowRun(FieldPlotSource source, const QString& decimalSeparator) {

@@ -25,6 +25,7 @@ class QLineEdit;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -104,6 +105,14 @@ class PlotsWindow : public QWidget {
 
  private:
   void UpdateLevelRange();
+  // The constructor's steps.
+  QLayout* BuildMapControls();
+  QLayout* BuildScaleControls();
+  QWidget* BuildProfilePage();
+  QWidget* BuildSidePanel();
+  QLayout* BuildButtons();
+  void ConnectControls();
+
   void UpdateMap();
   void ShowScaleRange();
   void UpdateProfileControls();
