@@ -149,7 +149,7 @@ void DiscardFurtherWrites(hid_t file) {
   ::close(sink);
 }
 
-struct DatasetSpec {
+struct PointDataset {
   const char* name;
   int components;  // 1 or 3
   const char* unit;
@@ -204,19 +204,19 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
   WriteDoubles(vtk, "Direction", direction, path);
 
   Handle pointData(H5Gcreate2(vtk, "PointData", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, path);
-  const DatasetSpec specs[4] = {
+  const PointDataset entries[4] = {
       {"B", 3, unit.c_str()}, {"|B|", 1, unit.c_str()}, {"Deviation", 1, "%"}, {"Fi", 1, "deg"}};
   for (int i = 0; i < 4; ++i) {
-    const DatasetSpec& spec = specs[i];
+    const PointDataset& entry = entries[i];
     std::vector<hsize_t> dims, chunk;
     const std::int32_t chunkShape[3] = {blocks.ChunkLayers(), blocks.ChunkRows(), blocks.ChunkColumns()};
     for (int a = 3 - layout.rank; a < 3; ++a) {
       dims.push_back(static_cast<hsize_t>(layout.n[2 - a]));
       chunk.push_back(static_cast<hsize_t>(chunkShape[a]));
     }
-    if (spec.components > 1) {
-      dims.push_back(static_cast<hsize_t>(spec.components));
-      chunk.push_back(static_cast<hsize_t>(spec.components));
+    if (entry.components > 1) {
+      dims.push_back(static_cast<hsize_t>(entry.components));
+      chunk.push_back(static_cast<hsize_t>(entry.components));
     }
     Handle space(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose, path);
     Handle dcpl(H5Pcreate(H5P_DATASET_CREATE), H5Pclose, path);
@@ -227,9 +227,9 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
     // file (HDF5 would copy it into its cache first).
     Handle dapl(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose, path);
     Check(H5Pset_chunk_cache(dapl, 0, 0, 1.0), path);
-    Handle dataset(H5Dcreate2(pointData, spec.name, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
+    Handle dataset(H5Dcreate2(pointData, entry.name, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
                    H5Dclose, path);
-    WriteText(dataset, "unit", spec.unit, path);
+    WriteText(dataset, "unit", entry.unit, path);
     if (i == 2) WriteText(dataset, "quantity", "(B-Bc)/Bc*100", path);
     datasets_[i] = dataset.Release();
   }

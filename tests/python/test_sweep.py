@@ -1,7 +1,8 @@
 """The Dask sweep example on a LocalCluster of two worker processes gives
 exactly what direct calls give."""
 
-import importlib.util
+import runpy
+import types
 
 import numpy as np
 import pytest
@@ -12,10 +13,8 @@ distributed = pytest.importorskip("distributed")
 
 
 def load_example():
-    spec = importlib.util.spec_from_file_location("dask_sweep", SOURCE_DIR / "examples" / "dask_sweep.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    names = runpy.run_path(str(SOURCE_DIR / "examples" / "dask_sweep.py"), run_name="dask_sweep")
+    return types.SimpleNamespace(**names)
 
 
 def test_sweep_on_two_worker_processes_matches_direct_calls():
