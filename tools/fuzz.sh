@@ -66,7 +66,7 @@ for t in "${targets[@]}"; do
     failed+=("$t")
     summary+=("$(printf '%-20s %12s runs %8s/s  FINDING (exit %d)' "$t" "${runs:-?}" "${rate:-?}" "$status")")
     echo "Finding in $t (log $log):" >&2
-    grep -E -A30 'FUZZ FINDING|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$log" | head -n60 >&2 || tail -n40 "$log" >&2
+    grep -E -A30 'FUZZ FINDING|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error' "$log" | sed -n 1,60p >&2 || tail -n40 "$log" >&2
     ls "$findings" >&2
   else
     summary+=("$(printf '%-20s %12s runs %8s/s  ok' "$t" "${runs:-?}" "${rate:-?}")")

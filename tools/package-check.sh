@@ -20,7 +20,7 @@ trap remove EXIT
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" </dev/null >/dev/null
 
 cd "$work"
-/usr/bin/zelmar-cli --help | head -n 3
+/usr/bin/zelmar-cli --help | sed -n 1,3p
 cp "$root"/examples/helmholtz_square.csv "$root"/examples/helmholtz_square_Range.csv .
 /usr/bin/zelmar-cli calc helmholtz_square.csv --results results.csv
 cmp results.csv "$root/examples/helmholtz_square_Results.csv"
