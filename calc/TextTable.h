@@ -1,6 +1,12 @@
 // A table of text cells addressed (column, row), the store behind the
 // window's grids. The core writes into it; the desktop program shows it
 // through a Qt model.
+//
+// A table costs only what has been written into it: rows are stored from the
+// first up to the last one written (the space for all is reserved at once but
+// touched only as rows are filled), and the row numbers of the first column
+// are counted, not stored. A batch command that never fills the 10000-row
+// result table therefore never pays for it.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +38,19 @@ class TextTable {
   // Empties rows first..last, columns first..last (inside the table).
   void Clear(int firstColumn, int lastColumn, int firstRow, int lastRow);
 
+  // From now on column 0 of rows 1..RowCount()-1 reads as the row's number
+  // ("1", "2", ...), as the grids number their rows; writes to those cells
+  // are ignored.
+  void NumberRows() { numberedRows_ = true; }
+
  private:
+  bool IsCounted(int column, int row) const { return numberedRows_ && column == 0 && row >= 1; }
+  std::string& Stored(int column, int row);
+
   int columns_;
   int rows_;
-  std::vector<std::string> cells_;
+  std::vector<std::string> cells_;  // rows 0..cells_.size() / columns_ - 1
+  bool numberedRows_ = false;
   std::uint64_t rowAfterLastFilled_ = 0;  // bit c: cell (c, rows_) non-empty
 };
 

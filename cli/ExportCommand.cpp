@@ -4,10 +4,8 @@
 #include <memory>
 
 #include "cli/Commands.h"
-#include "cli/ProgressBar.h"
-#include "export/FieldExport.h"
+#include "cli/ExportCommand.h"
 #include "files/FileSystem.h"
-#include "session/Workspace.h"
 
 namespace zelmar::cli {
 
@@ -42,16 +40,7 @@ int Export(const ExportOptions& o, const SharedOptions& shared) {
     throw UsageError("-o takes a file name ending in .hdf, .vtkhdf, .h5 or .csv, not '" + o.output + "'");
   }
   // Made absolute first: Open moves the working directory.
-  const std::string output = AbsolutePath(o.output);
-  Workspace ws;
-  LoadAndCalculate(ws, shared);
-  ProgressBar bar;
-  ExportControl control;
-  control.progress = [&bar](double fraction) { bar.Update(fraction); };
-  control.cancel = StopRequest();
-  ExportField(RecordOfCalculation(ws), output, *format, control);
-  bar.Clear();
-  return kExitSuccess;
+  return WriteExport(ExportRequest{AbsolutePath(o.output), *format}, shared);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <hdf5.h>
 
 #include <algorithm>
-#include <cctype>
 #include <future>
 #include <memory>
 
@@ -23,15 +22,6 @@ namespace {
 
 constexpr std::int64_t kDefaultBlockPoints = 32768;
 constexpr const char* kNoPoints = "Нет точек для экспорта";
-
-bool EndsWith(const std::string& text, const std::string& suffix) {
-  if (text.size() < suffix.size()) return false;
-  for (std::size_t i = 0; i < suffix.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[text.size() - suffix.size() + i]);
-    if (std::tolower(c) != suffix[i]) return false;
-  }
-  return true;
-}
 
 // HDF5 prints its error stack on standard error by default; the export
 // reports its own errors. Restored when the export ends.
@@ -60,12 +50,6 @@ CalculationRecord RecordOfCalculation(const Workspace& ws) {
   r.Bc = ws.Bc;
   r.power = ws.P;
   return r;
-}
-
-std::optional<ExportFormat> ExportFormatOf(const std::string& path) {
-  if (EndsWith(path, ".hdf") || EndsWith(path, ".vtkhdf") || EndsWith(path, ".h5")) return ExportFormat::VtkHdf;
-  if (EndsWith(path, ".csv")) return ExportFormat::Csv;
-  return std::nullopt;
 }
 
 ExportCancelled::ExportCancelled() : Error("Экспорт прерван") {}

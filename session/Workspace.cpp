@@ -1,6 +1,5 @@
 #include "session/Workspace.h"
 
-#include "calc/NumberText.h"
 
 namespace zelmar {
 
@@ -14,7 +13,7 @@ void SetInputHeaders(Workspace& ws) {
   static const char* const kHeaders[kTableColumns] = {
       "INDEX", "dz, м", "a, м", "b, м", "N", "I, А", "D, мм", "Roe, Ом*м", "R, Ом", "U, В"};
   for (int c = 0; c < kTableColumns; ++c) ws.sgInput.SetCell(c, 0, kHeaders[c]);
-  for (int r = 1; r < ws.sgInput.RowCount(); ++r) ws.sgInput.SetCell(0, r, WriteInteger(r));
+  ws.sgInput.NumberRows();
 }
 
 void SetOutputHeaders(Workspace& ws) {
@@ -24,7 +23,7 @@ void SetOutputHeaders(Workspace& ws) {
     if (kHeaders[c] != nullptr) ws.sgOutput.SetCell(c, 0, kHeaders[c]);
   }
   SetUnitHeaders(ws);
-  for (int r = 1; r < ws.sgOutput.RowCount(); ++r) ws.sgOutput.SetCell(0, r, WriteInteger(r));
+  ws.sgOutput.NumberRows();
 }
 
 void SetUnitHeaders(Workspace& ws) {

@@ -1,6 +1,7 @@
-// zelmar-cli without Qt: every command but map runs with no Qt library in
-// its process, as the dynamic loader itself reports (LD_DEBUG); map hands
-// over to the helper that draws, and there Qt is loaded.
+// zelmar-cli without Qt and HDF5: every command but map runs with no Qt
+// library in its process, and every command but export without HDF5 (and the
+// thirty libraries it pulls in), as the dynamic loader itself reports
+// (LD_DEBUG); map and export hand over to the helpers that load them.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -20,6 +21,7 @@ struct HeadlessCase {
   std::vector<std::string> args;
   int status;
   bool loadsQt;
+  bool loadsHdf5;
 };
 
 class Headless : public ::testing::TestWithParam<HeadlessCase> {
@@ -54,27 +56,30 @@ class Headless : public ::testing::TestWithParam<HeadlessCase> {
   test::TempFolder log_;
 };
 
-TEST_P(Headless, QtIsLoadedOnlyToDraw) {
+TEST_P(Headless, QtIsLoadedOnlyToDrawAndHdf5OnlyToExport) {
   const HeadlessCase& c = GetParam();
   int status = -1;
   const std::string libraries = LoadedLibraries(c.args, status);
   EXPECT_EQ(status, c.status);
   ASSERT_NE(libraries.find("libstdc++"), std::string::npos) << "no loader output";
   EXPECT_EQ(libraries.find("libQt6") != std::string::npos, c.loadsQt);
+  EXPECT_EQ(libraries.find("libhdf5") != std::string::npos, c.loadsHdf5);
 }
 
 // A command added to zelmar-cli adds its line here.
 INSTANTIATE_TEST_SUITE_P(
     Commands, Headless,
     ::testing::Values(
-        HeadlessCase{"help", {"--help"}, 0, false},
-        HeadlessCase{"calc", {"calc", "helmholtz_square.csv", "--results", "r.csv"}, 0, false},
-        HeadlessCase{"calc_refused", {"calc", "absent.csv"}, 4, false},
-        HeadlessCase{"point", {"point", "helmholtz_square.csv", "0", "0", "0.1"}, 0, false},
-        HeadlessCase{"stats", {"stats", "helmholtz_square.csv"}, 0, false},
-        HeadlessCase{"design", {"design", "--coils", "2", "-o", "pair.csv"}, 0, false},
-        HeadlessCase{"map_usage_error", {"map", "helmholtz_square.csv"}, 2, false},
-        HeadlessCase{"map", {"map", "helmholtz_square.csv", "-o", "m.svg"}, 0, true}),
+        HeadlessCase{"help", {"--help"}, 0, false, false},
+        HeadlessCase{"calc", {"calc", "helmholtz_square.csv", "--results", "r.csv"}, 0, false, false},
+        HeadlessCase{"calc_refused", {"calc", "absent.csv"}, 4, false, false},
+        HeadlessCase{"point", {"point", "helmholtz_square.csv", "0", "0", "0.1"}, 0, false, false},
+        HeadlessCase{"stats", {"stats", "helmholtz_square.csv"}, 0, false, false},
+        HeadlessCase{"design", {"design", "--coils", "2", "-o", "pair.csv"}, 0, false, false},
+        HeadlessCase{"map_usage_error", {"map", "helmholtz_square.csv"}, 2, false, false},
+        HeadlessCase{"map", {"map", "helmholtz_square.csv", "-o", "m.svg"}, 0, true, false},
+        HeadlessCase{"export_usage_error", {"export", "helmholtz_square.csv", "-o", "e.txt"}, 2, false, false},
+        HeadlessCase{"export", {"export", "helmholtz_square.csv", "-o", "e.hdf"}, 0, false, true}),
     [](const ::testing::TestParamInfo<HeadlessCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
