@@ -14,9 +14,11 @@ namespace zelmar::cli {
 const char* const kPlotHelp = R"(
   zelmar-cli map DATA.csv [--plane xy|xz|yz] [--level K]
                           [--quantity B|Bx|By|Bz|dev|Fi] -o FILE.png|FILE.svg
-                          [--size WxH] [--scale LOW:HIGH] [--no-contours]
+                          [--size WxH] [--scale all|central|LOW:HIGH]
+                          [--reference mean|centre] [--no-contours]
                           [--unit gauss|tesla] [--decimal-separator C]
-  zelmar-cli stats DATA.csv [--unit gauss|tesla] [--decimal-separator C]
+  zelmar-cli stats DATA.csv [--reference mean|centre] [--unit gauss|tesla]
+                            [--decimal-separator C]
 
 map     Loads and calculates DATA.csv like calc (no results file is written)
         and draws the colour map of one plane of the grid: XY at the z level
@@ -25,12 +27,18 @@ map     Loads and calculates DATA.csv like calc (no results file is written)
         (B-Bc)/Bc in % (dev) or the angle Fi, with the coils' outlines and,
         for B and dev, the lines where |(B-Bc)/Bc| is 0.1 %, 1 % and 5 %.
         The picture is PNG, or SVG for a name ending in .svg; 1000x760 unless
-        --size is given. --scale fixes the colour scale's range.
+        --size is given. The colour scale spans all the plane's values, or
+        its central 98 % (the default for dev, whose values next to the
+        wires would leave the uniform zone one colour), or LOW:HIGH; values
+        beyond take the end colours. --reference centre takes the deviation
+        and its lines against B0, the field at the grid point nearest the
+        coil system's centre, in place of Bc; the picture names the one used.
 
 stats   Loads and calculates DATA.csv like calc and prints the uniformity
         figures of the whole grid: the number of points, Bc, the minimum and
         maximum of B, (Bmax-Bmin)/Bc and the share of points whose
-        |(B-Bc)/Bc| is at most 0.1 %, 1 % and 5 %.
+        |(B-Bc)/Bc| is at most 0.1 %, 1 % and 5 %; with --reference centre
+        also B0 and its point, and the spread and shares against B0.
 )";
 
 namespace {
@@ -40,13 +48,13 @@ constexpr int kMinWidth = 200, kMinHeight = 150, kMaxSide = 10000;
 // The map options as given; each is checked by Request().
 struct MapWords {
   CLI::Option* given[7] = {};
-  std::string plane, level, quantity, output, size, scale;
+  std::string plane, level, quantity, output, size, scale, reference;
   bool noContours = false;
 
   bool Given(int i) const { return given[i]->count() > 0; }
   MapRequest Request() const;
 };
-enum MapOption { kPlane, kLevel, kQuantity, kOutput, kSize, kScale };
+enum MapOption { kPlane, kLevel, kQuantity, kOutput, kSize, kScale, kReference };
 
 double ParseNumber(const std::string& text, const std::string& what) {
   std::string s = text;
@@ -59,6 +67,18 @@ double ParseNumber(const std::string& text, const std::string& what) {
     throw UsageError(what + ": '" + text + "' is not a number");
   return value;
 }
+
+}  // namespace
+
+DeviationReference ReferenceOption(const std::string& text) {
+  DeviationReference reference = DeviationReference::Mean;
+  if (!ParseReference(text, reference)) {
+    throw UsageError("--reference takes mean or centre, not '" + text + "'");
+  }
+  return reference;
+}
+
+namespace {
 
 MapRequest MapWords::Request() const {
   MapRequest r;
@@ -89,12 +109,20 @@ MapRequest MapWords::Request() const {
   }
   if (Given(kScale)) {
     const auto colon = scale.find(':');
-    if (colon == std::string::npos) throw UsageError("--scale takes LOW:HIGH, not '" + scale + "'");
-    r.scaleLow = ParseNumber(scale.substr(0, colon), "--scale");
-    r.scaleHigh = ParseNumber(scale.substr(colon + 1), "--scale");
-    if (!(r.scaleHigh > r.scaleLow)) throw UsageError("--scale: HIGH must be above LOW");
-    r.fixedScale = true;
+    if (scale == "all") {
+      r.scale = ColourScale::Full;
+    } else if (scale == "central") {
+      r.scale = ColourScale::Central;
+    } else if (colon == std::string::npos) {
+      throw UsageError("--scale takes all, central or LOW:HIGH, not '" + scale + "'");
+    } else {
+      r.scaleLow = ParseNumber(scale.substr(0, colon), "--scale");
+      r.scaleHigh = ParseNumber(scale.substr(colon + 1), "--scale");
+      if (!(r.scaleHigh > r.scaleLow)) throw UsageError("--scale: HIGH must be above LOW");
+      r.scale = ColourScale::Fixed;
+    }
   }
+  if (Given(kReference)) r.reference = ReferenceOption(reference);
   r.contours = !noContours;
   return r;
 }
@@ -109,6 +137,7 @@ Runner DefineMap(CLI::App& command, const SharedOptions& shared) {
   w->given[kOutput] = command.add_option("-o,--output", w->output);
   w->given[kSize] = command.add_option("--size", w->size);
   w->given[kScale] = command.add_option("--scale", w->scale);
+  w->given[kReference] = command.add_option("--reference", w->reference);
   command.add_flag("--no-contours", w->noContours);
   return [w, &shared] {
     const MapRequest request = w->Request();

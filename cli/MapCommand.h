@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "plots/ColourMap.h"
 #include "plots/FieldPlots.h"
 #include "cli/FrontEnd.h"
 
@@ -17,10 +18,14 @@ struct MapRequest {
   PlotQuantity quantity = PlotQuantity::B;
   std::string output;  // as given; PNG, or SVG for a name ending in .svg
   int width = 1000, height = 760;
-  bool fixedScale = false;
+  std::optional<ColourScale> scale;  // default: the quantity's
   double scaleLow = 0, scaleHigh = 0;
+  DeviationReference reference = DeviationReference::Mean;
   bool contours = true;
 };
+
+// The value of --reference (map and stats); a usage error for another word.
+DeviationReference ReferenceOption(const std::string& text);
 
 // Loads and calculates DATA.csv and draws the map; the exit status.
 int DrawMap(const MapRequest& request, const SharedOptions& shared);

@@ -42,7 +42,8 @@ int DrawMap(const MapRequest& o, const SharedOptions& shared) {
   Workspace ws;
   auto samples = std::make_shared<std::vector<FieldSample>>();
   LoadAndCalculate(ws, shared, samples.get());
-  const FieldPlotData data({ws.coils, ws.calcRange, ws.tesla, samples});
+  FieldPlotData data({ws.coils, ws.calcRange, ws.tesla, samples});
+  data.SetReference(o.reference);
 
   const PlotAxis normal = NormalAxis(o.plane);
   const std::int32_t count = data.Count(normal);
@@ -57,7 +58,7 @@ int DrawMap(const MapRequest& o, const SharedOptions& shared) {
   ui::MapPicture picture = ui::MakeMapPicture(data, o.plane, level, o.quantity,
                                               QString::fromStdString(ws.decimalSeparator));
   if (!o.contours) picture.contours.clear();
-  picture.fixedScale = o.fixedScale;
+  if (o.scale) picture.scale = *o.scale;
   picture.scaleLow = o.scaleLow;
   picture.scaleHigh = o.scaleHigh;
   QString error;

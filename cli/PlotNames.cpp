@@ -41,4 +41,16 @@ bool ParsePlane(const std::string& text, PlotPlane& plane) {
   return false;
 }
 
+bool ParseReference(const std::string& text, DeviationReference& reference) {
+  const std::string name = Lower(text);
+  if (name == "mean") {
+    reference = DeviationReference::Mean;
+  } else if (name == "centre" || name == "center") {
+    reference = DeviationReference::Centre;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace zelmar::cli

@@ -11,5 +11,7 @@ namespace zelmar::cli {
 // False when the name is unknown.
 bool ParseQuantity(const std::string& text, PlotQuantity& quantity);
 bool ParsePlane(const std::string& text, PlotPlane& plane);
+// "mean" (Bc) or "centre" (B0; also "center"), case-insensitive.
+bool ParseReference(const std::string& text, DeviationReference& reference);
 
 }  // namespace zelmar::cli

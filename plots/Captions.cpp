@@ -2,6 +2,7 @@
 
 #include "calc/NumberText.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "calc/Columns.h"
@@ -26,6 +27,15 @@ const char* QuantityUnit(PlotQuantity quantity, bool tesla) {
     case PlotQuantity::Fi: return "градусов";
     default: return UnitNameOf(UnitOf(tesla));
   }
+}
+
+std::string ReferenceName(DeviationReference reference) {
+  return reference == DeviationReference::Centre ? "B0" : "Bc";
+}
+
+std::string DeviationName(DeviationReference reference) {
+  const std::string r = ReferenceName(reference);
+  return "(B-" + r + ")/" + r;
 }
 
 const char* PlaneName(PlotPlane plane) {
@@ -60,6 +70,11 @@ std::string FixedFigure(double value, int decimals, const std::string& decimalSe
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return WithSeparator(buffer, decimalSeparator);
+}
+
+std::string LevelFigure(long double value, const std::string& decimalSeparator) {
+  if (std::fabs(value) < 1e-12L) value = 0;
+  return FormatFigure(static_cast<double>(value), 6, decimalSeparator);
 }
 
 std::string FormatFigure(double value, int digits, const std::string& decimalSeparator) {

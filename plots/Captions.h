@@ -12,6 +12,9 @@ namespace zelmar {
 const char* QuantityName(PlotQuantity quantity);
 // "Гс" or "Тл" for the field quantities, "%" for the deviation, "градусов" for Fi.
 const char* QuantityUnit(PlotQuantity quantity, bool tesla);
+// "Bc" or "B0", and the deviation against it: "(B-Bc)/Bc" or "(B-B0)/B0".
+std::string ReferenceName(DeviationReference reference);
+std::string DeviationName(DeviationReference reference);
 // "XY", "XZ", "YZ" and "x", "y", "z".
 const char* PlaneName(PlotPlane plane);
 const char* AxisName(PlotAxis axis);
@@ -21,6 +24,9 @@ const char* AxisName(PlotAxis axis);
 // given decimal separator.
 inline constexpr int kFigureExponentDigits = 4;
 std::string FormatFigure(double value, int digits, const std::string& decimalSeparator);
+// A grid level's coordinate: 6 significant digits, 0 for a level that misses
+// 0 by a rounding of the grid's arithmetic (below 1e-12 m).
+std::string LevelFigure(long double value, const std::string& decimalSeparator);
 // A figure with a fixed number of decimals.
 std::string FixedFigure(double value, int decimals, const std::string& decimalSeparator);
 

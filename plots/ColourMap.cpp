@@ -285,4 +285,39 @@ Rgb8 ViridisColour(double t) {
   return {channel(0), channel(1), channel(2)};
 }
 
+ValueRange CentralRange(const std::vector<double>& values, double share) {
+  std::vector<double> sorted;
+  sorted.reserve(values.size());
+  for (double v : values) {
+    if (!std::isnan(v)) sorted.push_back(v);
+  }
+  if (sorted.empty()) return {};
+  // The values at the ranks that leave (1 - share)/2 of them on each side.
+  const double outside = std::clamp((1 - share) / 2, 0.0, 0.5);
+  const std::size_t last = sorted.size() - 1;
+  const auto lowRank = std::min(static_cast<std::size_t>(std::floor(outside * static_cast<double>(sorted.size()))),
+                                last / 2);
+  const auto highRank = last - lowRank;
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(lowRank), sorted.end());
+  const double low = sorted[lowRank];
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(highRank), sorted.end());
+  return {low, sorted[highRank]};
+}
+
+ColourScale DefaultColourScale(PlotQuantity quantity) {
+  return quantity == PlotQuantity::Deviation ? ColourScale::Central : ColourScale::Full;
+}
+
+ValueRange ColourScaleRange(const PlaneMap& map, ColourScale scale, ValueRange fixed) {
+  if (scale == ColourScale::Fixed && fixed.high > fixed.low) return fixed;
+  ValueRange r = scale == ColourScale::Central ? CentralRange(map.values)
+                                               : ValueRange{map.minimum, map.maximum};
+  if (r.high - r.low <= std::max(std::fabs(r.high), std::fabs(r.low)) * 1e-12) {
+    const double pad = std::max(std::fabs(r.high) * 1e-3, 1e-12);
+    r.low -= pad;
+    r.high += pad;
+  }
+  return r;
+}
+
 }  // namespace zelmar

@@ -58,14 +58,15 @@ std::vector<ContourSegment> ContourOf(const PlaneMap& map, double level) {
 std::vector<ContourLevel> UniformityContourLevels(const FieldPlotData& data,
                                                   PlotQuantity quantity) {
   std::vector<ContourLevel> levels;
-  if (!data.Valid() || data.Mean() == 0) return levels;
+  const long double reference = data.ReferenceField();
+  if (!data.Valid() || reference == 0) return levels;
   for (std::size_t i = 0; i < kUniformityLimits.size(); ++i) {
     for (int sign : {-1, 1}) {
       const long double deviation = sign * static_cast<long double>(kUniformityLimits[i]);
       if (quantity == PlotQuantity::Deviation) {
         levels.push_back({static_cast<double>(deviation), static_cast<int>(i)});
       } else if (quantity == PlotQuantity::B) {
-        const long double b = data.Mean() * (1 + deviation / 100) * data.UnitFactor();
+        const long double b = reference * (1 + deviation / 100) * data.UnitFactor();
         levels.push_back({static_cast<double>(b), static_cast<int>(i)});
       }
     }

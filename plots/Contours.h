@@ -16,10 +16,11 @@ struct ContourSegment {
 };
 std::vector<ContourSegment> ContourOf(const PlaneMap& map, double level);
 
-// The uniformity limits as contour levels of a quantity: |(B - Bc)/Bc| equal
-// to 0.1 %, 1 % and 5 %, in the quantity's own terms (B times UnitFactor, or
+// The uniformity limits as contour levels of a quantity: |(B - Bref)/Bref|
+// equal to 0.1 %, 1 % and 5 % against the data's reference, in the
+// quantity's own terms (B times UnitFactor, or
 // the deviation in %), each with the index of its limit in
-// kUniformityLimits. Empty for the other quantities or when Bc is 0.
+// kUniformityLimits. Empty for the other quantities or when Bref is 0.
 struct ContourLevel {
   double value = 0;
   int limit = 0;

@@ -29,6 +29,34 @@ FieldPlotData::FieldPlotData(FieldPlotSource source) : source_(std::move(source)
   long double sum = 0;
   for (const FieldSample& s : *source_.samples) sum += ModulusOf(s);
   mean_ = sum / static_cast<long double>(PointCount());
+
+  const CoilTable& coils = source_.coils;
+  long double lowest = 0, highest = 0;
+  for (std::int32_t i = 1; i <= std::min(coils.n, kMaxCoils); ++i) {
+    if (i == 1 || coils.dz[i] < lowest) lowest = coils.dz[i];
+    if (i == 1 || coils.dz[i] > highest) highest = coils.dz[i];
+  }
+  const long double middle = lowest / 2 + highest / 2;
+  centre_ = {NearestLevel(PlotAxis::X, 0), NearestLevel(PlotAxis::Y, 0), NearestLevel(PlotAxis::Z, middle)};
+  centreField_ = ModulusOf(At(centre_[0], centre_[1], centre_[2]));
+}
+
+std::int32_t FieldPlotData::NearestLevel(PlotAxis axis, long double at) const {
+  // Levels lie evenly from the first; the nearest by its index, checked
+  // against its neighbours for the rounding of the levels themselves.
+  const std::int32_t count = Count(axis);
+  if (count < 1) return 1;
+  const long double step = Step(axis);
+  const long double first = Level(axis, 1);
+  long double guess = step != 0 ? (at - first) / step + 1 : 1;
+  if (!(guess >= 1)) guess = 1;
+  if (guess > count) guess = count;
+  const std::int32_t k = static_cast<std::int32_t>(std::lround(static_cast<double>(guess)));
+  std::int32_t best = ClampLevel(k, count);
+  for (std::int32_t m : {k - 1, k + 1}) {
+    if (m >= 1 && m <= count && std::fabs(Level(axis, m) - at) < std::fabs(Level(axis, best) - at)) best = m;
+  }
+  return best;
 }
 
 long double FieldPlotData::Level(PlotAxis axis, std::int32_t k) const {
@@ -71,9 +99,11 @@ long double FieldPlotData::Value(PlotQuantity quantity, const FieldSample& s) co
     case PlotQuantity::Bx: return static_cast<long double>(s.Bx) * UnitFactor();
     case PlotQuantity::By: return static_cast<long double>(s.By) * UnitFactor();
     case PlotQuantity::Bz: return static_cast<long double>(s.Bz) * UnitFactor();
-    case PlotQuantity::Deviation:
-      if (mean_ == 0) return 0;
-      return (ModulusOf(s) - mean_) * 100 / mean_;
+    case PlotQuantity::Deviation: {
+      const long double reference = ReferenceField();
+      if (reference == 0) return 0;
+      return (ModulusOf(s) - reference) * 100 / reference;
+    }
     case PlotQuantity::Fi: return literal::AngleOf<long double>(s.Bx, s.By, s.Bz);
   }
   return 0;

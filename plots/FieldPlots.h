@@ -24,6 +24,12 @@ enum class PlotQuantity { B, Bx, By, Bz, Deviation, Fi };
 enum class PlotPlane { XY, XZ, YZ };
 enum class PlotAxis { X, Y, Z };
 
+// The field the deviation, its uniformity lines and the uniformity shares are
+// taken against: Bc, the mean modulus over every grid point (the program's
+// reference, that of the result table), or B0, the modulus at the grid point
+// nearest the coil system's centre.
+enum class DeviationReference { Mean, Centre };
+
 inline constexpr std::array<PlotQuantity, 6> kPlotQuantities = {
     PlotQuantity::B,  PlotQuantity::Bx,        PlotQuantity::By,
     PlotQuantity::Bz, PlotQuantity::Deviation, PlotQuantity::Fi};
@@ -67,9 +73,25 @@ class FieldPlotData {
   // Bc: the mean of B over every point, tesla, summed in long double.
   long double Mean() const { return mean_; }
 
+  // The grid point nearest the coil system's centre (on the axis, midway
+  // between the lowest and the highest coil; the origin without coils): its
+  // levels (x, y, z), 1-based, and B0, the modulus there, tesla.
+  const std::array<std::int32_t, 3>& CentreLevels() const { return centre_; }
+  long double CentreField() const { return centreField_; }
+
+  // The reference of the deviation (Mean unless set) and its field, tesla.
+  void SetReference(DeviationReference reference) { reference_ = reference; }
+  DeviationReference Reference() const { return reference_; }
+  long double ReferenceField() const {
+    return reference_ == DeviationReference::Mean ? mean_ : centreField_;
+  }
+
   // A quantity of one sample: Bx, By, Bz, B times UnitFactor; the deviation
-  // (B - Bc)/Bc in % (0 when Bc is 0); Fi in degrees.
+  // (B - Bref)/Bref in % against the reference (0 when it is 0); Fi in degrees.
   long double Value(PlotQuantity quantity, const FieldSample& s) const;
+
+  // The level of an axis nearest to a coordinate (m); 1 without levels.
+  std::int32_t NearestLevel(PlotAxis axis, long double at) const;
 
   static int Index(PlotAxis axis) { return static_cast<int>(axis); }
 
@@ -78,6 +100,9 @@ class FieldPlotData {
   bool valid_ = false;
   std::array<std::int32_t, 3> counts_{};
   long double mean_ = 0;
+  std::array<std::int32_t, 3> centre_{1, 1, 1};
+  long double centreField_ = 0;
+  DeviationReference reference_ = DeviationReference::Mean;
 };
 
 // Level k clamped to 1..count (1 when there are none).

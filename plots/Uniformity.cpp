@@ -11,6 +11,11 @@ UniformityFigures ComputeUniformity(const FieldPlotData& data) {
   if (!data.Valid()) return figures;
   figures.points = data.PointCount();
   figures.Bc = data.Mean();
+  figures.reference = data.Reference();
+  figures.B0 = data.CentreField();
+  const std::array<std::int32_t, 3>& c = data.CentreLevels();
+  figures.centre = {data.Level(PlotAxis::X, c[0]), data.Level(PlotAxis::Y, c[1]), data.Level(PlotAxis::Z, c[2])};
+  const long double reference = data.ReferenceField();
 
   std::array<std::int64_t, 3> within{};
   bool first = true;
@@ -22,7 +27,7 @@ UniformityFigures ComputeUniformity(const FieldPlotData& data) {
         if (first || B < figures.Bmin) figures.Bmin = B;
         if (first || B > figures.Bmax) figures.Bmax = B;
         first = false;
-        if (figures.Bc == 0) continue;
+        if (reference == 0) continue;
         const long double deviation = std::fabs(data.Value(PlotQuantity::Deviation, s));
         for (std::size_t i = 0; i < kUniformityLimits.size(); ++i) {
           if (deviation <= kUniformityLimits[i]) ++within[i];
@@ -46,16 +51,27 @@ std::vector<std::string> UniformityLines(const UniformityFigures& figures, bool 
   std::vector<std::string> lines;
   lines.push_back("Число точек: " + std::to_string(figures.points));
   lines.push_back("Средняя индукция Bc, " + u + ": " + field(figures.Bc));
+  const bool centre = figures.reference == DeviationReference::Centre;
+  if (centre) {
+    lines.push_back("Индукция в центре B0, " + u + ": " + field(figures.B0));
+    std::string at;
+    for (long double x : figures.centre) {
+      at += (at.empty() ? "" : "; ") + LevelFigure(x, decimalSeparator);
+    }
+    lines.push_back("Точка B0 (x; y; z), м: " + at);
+  }
   lines.push_back("Минимальная индукция B, " + u + ": " + field(figures.Bmin));
   lines.push_back("Максимальная индукция B, " + u + ": " + field(figures.Bmax));
-  if (figures.Bc != 0) {
-    const long double spread = (figures.Bmax - figures.Bmin) * 100 / figures.Bc;
-    lines.push_back("Размах (Bmax-Bmin)/Bc, %: " +
+  const std::string ref = ReferenceName(figures.reference);
+  const long double reference = centre ? figures.B0 : figures.Bc;
+  if (reference != 0) {
+    const long double spread = (figures.Bmax - figures.Bmin) * 100 / reference;
+    lines.push_back("Размах (Bmax-Bmin)/" + ref + ", %: " +
                     FormatFigure(static_cast<double>(spread), 4, decimalSeparator));
   }
   for (std::size_t i = 0; i < kUniformityLimits.size(); ++i) {
     const int decimals = kUniformityLimits[i] < 1 ? 1 : 0;
-    lines.push_back("Доля точек с |(B-Bc)/Bc| не более " +
+    lines.push_back("Доля точек с |" + DeviationName(figures.reference) + "| не более " +
                     FixedFigure(kUniformityLimits[i], decimals, decimalSeparator) +
                     " %: " + FixedFigure(figures.share[i] * 100, 1, decimalSeparator) + " %");
   }

@@ -39,6 +39,12 @@ constexpr int kScaleDigits = 6;  // significant digits of the scale's ends
 
 QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
+// The deviation's entry in the list of quantities, against its reference.
+QString DeviationItem(DeviationReference reference) {
+  return reference == DeviationReference::Mean ? Utf8("(B-Bc)/Bc — отклонение от среднего, %")
+                                               : Utf8("(B-B0)/B0 — отклонение от поля в центре, %");
+}
+
 }  // namespace
 
 // --- MapView -------------------------------------------------------------------
@@ -120,11 +126,13 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 QLayout* PlotsWindow::BuildMapControls() {
   cbQuantity = new QComboBox(this);
   cbQuantity->setObjectName("cbQuantity");
+  // Wide enough for the longest entry, also after the deviation's changes with the reference.
+  cbQuantity->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   cbQuantity->addItem(Utf8("B — модуль индукции"));
   cbQuantity->addItem(Utf8("Bx — составляющая по оси X"));
   cbQuantity->addItem(Utf8("By — составляющая по оси Y"));
   cbQuantity->addItem(Utf8("Bz — составляющая по оси Z"));
-  cbQuantity->addItem(Utf8("(B-Bc)/Bc — отклонение от среднего, %"));
+  cbQuantity->addItem(DeviationItem(DeviationReference::Mean));
   cbQuantity->addItem(Utf8("Fi — угол между полем и осью Z, градусов"));
 
   cbPlane = new QComboBox(this);
@@ -155,28 +163,43 @@ QLayout* PlotsWindow::BuildMapControls() {
   return top;
 }
 
-// The colour scale's range and the uniformity lines.
+// The colour scale's range, the reference field and the uniformity lines.
 QLayout* PlotsWindow::BuildScaleControls() {
-  cbAutoScale = new QCheckBox(Utf8("Шкала цвета по значениям плоскости"), this);
-  cbAutoScale->setObjectName("cbAutoScale");
-  cbAutoScale->setChecked(true);
+  cbScale = new QComboBox(this);
+  cbScale->setObjectName("cbScale");
+  // In the order of ColourScale.
+  cbScale->addItems({Utf8("все значения плоскости"), Utf8("центральные 98 % значений"),
+                     Utf8("задать:")});
+  cbScale->setToolTip(Utf8("Центральные 98 %: несколько значений у проводов не растягивают шкалу, "
+                           "и область однородного поля видна"));
+  cbReference = new QComboBox(this);
+  cbReference->setObjectName("cbReference");
+  // In the order of DeviationReference.
+  cbReference->addItems({Utf8("Bc — среднее по сетке"), Utf8("B0 — в центре системы")});
+  cbReference->setToolTip(
+      Utf8("Поле, от которого отсчитываются (B-B0)/B0, линии 0,1 %, 1 %, 5 % и доли точек: "
+           "Bc — среднее по всем точкам сетки, B0 — в узле сетки, ближайшем к центру системы катушек"));
   eScaleLow = new QLineEdit(this);
   eScaleLow->setObjectName("eScaleLow");
   eScaleHigh = new QLineEdit(this);
   eScaleHigh->setObjectName("eScaleHigh");
   for (QLineEdit* e : {eScaleLow, eScaleHigh}) e->setMaximumWidth(110);
-  cbContours = new QCheckBox(Utf8("Линии |(B-Bc)/Bc| = 0,1 %, 1 %, 5 %"), this);
+  cbContours = new QCheckBox(Utf8("Линии 0,1 %, 1 %, 5 %"), this);
   cbContours->setObjectName("cbContours");
   cbContours->setChecked(true);
-  cbContours->setToolTip(Utf8("Для карт B и (B-Bc)/Bc: границы областей однородного поля"));
+  cbContours->setToolTip(Utf8("Для карт B и отклонения: границы областей, где поле отличается от "
+                              "опорного не более чем на 0,1 %, 1 % и 5 %"));
   auto* scaleRow = new QHBoxLayout;
-  scaleRow->addWidget(cbAutoScale);
-  scaleRow->addSpacing(8);
+  scaleRow->addWidget(new QLabel(Utf8("Шкала цвета:"), this));
+  scaleRow->addWidget(cbScale);
   scaleRow->addWidget(new QLabel(Utf8("от"), this));
   scaleRow->addWidget(eScaleLow);
   scaleRow->addWidget(new QLabel(Utf8("до"), this));
   scaleRow->addWidget(eScaleHigh);
   scaleRow->addSpacing(16);
+  scaleRow->addWidget(new QLabel(Utf8("Опорное поле:"), this));
+  scaleRow->addWidget(cbReference);
+  scaleRow->addSpacing(8);
   scaleRow->addWidget(cbContours);
   scaleRow->addStretch(1);
 
@@ -232,7 +255,9 @@ QWidget* PlotsWindow::BuildSidePanel() {
   lUniformity->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lUniformity->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* uniformityNote = new QLabel(
-      Utf8("По всем точкам сетки; Bc — среднее значение модуля индукции B."), gbUniformity);
+      Utf8("По всем точкам сетки; Bc — среднее значение модуля индукции B, B0 — B в узле сетки, "
+           "ближайшем к центру системы катушек."),
+      gbUniformity);
   uniformityNote->setWordWrap(true);
   uniformityNote->setStyleSheet("color: #555555");
   auto* uniformityLayout = new QVBoxLayout(gbUniformity);
@@ -246,8 +271,8 @@ QWidget* PlotsWindow::BuildSidePanel() {
                       "Контуры катушек: в плоскости XY — катушки, лежащие в ней (с точностью до "
                       "половины шага по z); в плоскостях XZ и YZ — провода, пересекающие "
                       "плоскость: ⊙ — ток к наблюдателю, ⊗ — от наблюдателя.\n\n"
-                      "Линии (для B и (B-Bc)/Bc): |(B-Bc)/Bc| = 0,1 % (сплошная), 1 % (штрихи), "
-                      "5 % (точки).\n\n"
+                      "Линии (для B и отклонения): |(B-Bc)/Bc| или, при опорном поле B0, "
+                      "|(B-B0)/B0| = 0,1 % (сплошная), 1 % (штрихи), 5 % (точки).\n\n"
                       "Щелчок по карте показывает профиль через выбранную точку."),
                  gbLegend);
   legend->setWordWrap(true);
@@ -285,14 +310,23 @@ QLayout* PlotsWindow::BuildButtons() {
 
 void PlotsWindow::ConnectControls() {
   connect(cbQuantity, &QComboBox::currentIndexChanged, this, [this] {
-    cbAutoScale->setChecked(true);  // another quantity, another scale
+    // Another quantity, another scale: the one that suits it.
+    const QSignalBlocker quiet(cbScale);
+    cbScale->setCurrentIndex(static_cast<int>(DefaultColourScale(Quantity())));
     UpdateMap();
   });
-  connect(cbAutoScale, &QCheckBox::toggled, this, [this] { UpdateMap(); });
+  connect(cbScale, &QComboBox::currentIndexChanged, this, [this] { UpdateMap(); });
+  connect(cbReference, &QComboBox::currentIndexChanged, this, [this] {
+    const auto reference = static_cast<DeviationReference>(std::max(0, cbReference->currentIndex()));
+    data_.SetReference(reference);
+    cbQuantity->setItemText(static_cast<int>(PlotQuantity::Deviation), DeviationItem(reference));
+    UpdateMap();
+    UpdateUniformity();
+  });
   connect(cbContours, &QCheckBox::toggled, this, [this] { UpdateMap(); });
   for (QLineEdit* e : {eScaleLow, eScaleHigh}) {
     connect(e, &QLineEdit::editingFinished, this, [this] {
-      if (!cbAutoScale->isChecked()) UpdateMap();
+      if (Scale() == ColourScale::Fixed) UpdateMap();
     });
   }
   connect(cbPlane, &QComboBox::currentIndexChanged, this, [this] {
@@ -325,6 +359,7 @@ void PlotsWindow::ShowRun(FieldPlotSource source, const QString& decimalSeparato
   const std::array<std::int32_t, 3> before = {data_.Count(PlotAxis::X), data_.Count(PlotAxis::Y),
                                               data_.Count(PlotAxis::Z)};
   data_ = FieldPlotData(std::move(source));
+  data_.SetReference(static_cast<DeviationReference>(std::max(0, cbReference->currentIndex())));
   separator_ = decimalSeparator;
   // A new grid opens on its plane of most points.
   const std::array<std::int32_t, 3> after = {data_.Count(PlotAxis::X), data_.Count(PlotAxis::Y),
@@ -354,6 +389,10 @@ PlotPlane PlotsWindow::Plane() const {
   return kPlotPlanes[static_cast<std::size_t>(std::max(0, cbPlane->currentIndex()))];
 }
 
+ColourScale PlotsWindow::Scale() const {
+  return static_cast<ColourScale>(std::max(0, cbScale->currentIndex()));
+}
+
 PlotAxis PlotsWindow::ProfileAxis() const {
   return static_cast<PlotAxis>(std::max(0, cbProfileAxis->currentIndex()));
 }
@@ -362,19 +401,6 @@ QString PlotsWindow::LevelText(PlotAxis axis, std::int32_t k) const {
   if (!data_.Valid()) return QString();
   return Utf8(AxisName(axis)) + " = " +
          LevelValueText(data_.Level(axis, k), data_.Step(axis), separator_) + Utf8(" м");
-}
-
-std::int32_t PlotsWindow::NearestLevel(PlotAxis axis, double at) const {
-  const std::int32_t count = data_.Count(axis);
-  std::int32_t best = 1;
-  double bestDistance = INFINITY;
-  // Levels are few along one axis of a plane shown on a screen; a walk is
-  // enough and needs no assumption on the sign of the step.
-  for (std::int32_t k = 1; k <= count; ++k) {
-    const double d = std::fabs(static_cast<double>(data_.Level(axis, k)) - at);
-    if (d < bestDistance) bestDistance = d, best = k;
-  }
-  return best;
 }
 
 void PlotsWindow::UpdateLevelRange() {
@@ -398,14 +424,15 @@ void PlotsWindow::UpdateMap() {
   lLevelValue->setText(LevelText(normal, seLevel->value()));
   MapPicture picture = MakeMapPicture(data_, Plane(), seLevel->value(), Quantity(), separator_);
   if (!cbContours->isChecked()) picture.contours.clear();
-  if (!cbAutoScale->isChecked()) {
+  picture.scale = Scale() == ColourScale::Fixed ? ColourScale::Full : Scale();
+  if (Scale() == ColourScale::Fixed) {
     auto read = [](const QLineEdit* e, bool& ok) {
       return QString(e->text()).replace(',', '.').trimmed().toDouble(&ok);
     };
     bool okLow = false, okHigh = false;
     const double low = read(eScaleLow, okLow), high = read(eScaleHigh, okHigh);
     if (okLow && okHigh && high > low) {
-      picture.fixedScale = true;
+      picture.scale = ColourScale::Fixed;
       picture.scaleLow = low;
       picture.scaleHigh = high;
     }
@@ -415,9 +442,9 @@ void PlotsWindow::UpdateMap() {
   bSave->setEnabled(data_.Valid());
 }
 
-// With the automatic scale the fields show its range, ready to be edited.
+// With a scale by the values the fields show its range, ready to be edited.
 void PlotsWindow::ShowScaleRange() {
-  const bool fixed = !cbAutoScale->isChecked();
+  const bool fixed = Scale() == ColourScale::Fixed;
   eScaleLow->setEnabled(fixed && data_.Valid());
   eScaleHigh->setEnabled(fixed && data_.Valid());
   if (fixed) return;
@@ -556,8 +583,8 @@ void PlotsWindow::PickPoint(double h, double v) {
   if (!data_.Valid()) return;
   const PlotPlane plane = Plane();
   std::array<std::int32_t, 3> k{};
-  k[FieldPlotData::Index(HorizontalAxis(plane))] = NearestLevel(HorizontalAxis(plane), h);
-  k[FieldPlotData::Index(VerticalAxis(plane))] = NearestLevel(VerticalAxis(plane), v);
+  k[FieldPlotData::Index(HorizontalAxis(plane))] = data_.NearestLevel(HorizontalAxis(plane), h);
+  k[FieldPlotData::Index(VerticalAxis(plane))] = data_.NearestLevel(VerticalAxis(plane), v);
   k[FieldPlotData::Index(NormalAxis(plane))] = seLevel->value();
   // A profile across the plane through the picked point, unless the chosen
   // profile axis already lies in the plane.

@@ -84,7 +84,8 @@ class PlotsWindow : public QWidget {
   QSlider* slLevel = nullptr;
   QSpinBox* seLevel = nullptr;
   QLabel* lLevelValue = nullptr;
-  QCheckBox* cbAutoScale = nullptr;
+  QComboBox* cbScale = nullptr;  // ColourScale: all values, central 98 %, fixed
+  QComboBox* cbReference = nullptr;  // DeviationReference: Bc, B0
   QLineEdit* eScaleLow = nullptr;
   QLineEdit* eScaleHigh = nullptr;
   QCheckBox* cbContours = nullptr;
@@ -119,11 +120,11 @@ class PlotsWindow : public QWidget {
   void UpdateProfile();
   void UpdateUniformity();
   void PickPoint(double h, double v);
-  std::int32_t NearestLevel(PlotAxis axis, double at) const;
   QString LevelText(PlotAxis axis, std::int32_t k) const;
   PlotQuantity Quantity() const;
   PlotPlane Plane() const;
   PlotAxis ProfileAxis() const;
+  ColourScale Scale() const;
 
   FieldPlotData data_;
   QString separator_ = ".";

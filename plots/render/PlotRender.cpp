@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kLevelDigits = 6;  // significant digits of a level's coordinate
 constexpr double kLeftMargin = 84, kRightMargin = 150, kTopMargin = 52, kBottomMargin = 58;
+constexpr double kReferenceLine = 18;  // the reference caption under the title
+constexpr double kTickLength = 5, kLabelGap = 4;  // px
 const QColor kNoData(0xee, 0xee, 0xee);
 
 // The extent the levels of one axis cover: half a cell beyond the first and
@@ -185,7 +187,8 @@ void DrawContours(QPainter& p, const MapPicture& picture, const MapLayout& layou
   double y = layout.legend.y() + fm.ascent();
   const double x = layout.legend.x();
   p.setPen(Qt::black);
-  p.drawText(QPointF(x, y), "|(B-Bc)/Bc|:");
+  const QString deviation = QString::fromStdString(DeviationName(picture.reference));
+  p.drawText(QPointF(x, y), "|" + deviation + "|:");
   for (std::size_t i = 0; i < kUniformityLimits.size(); ++i) {
     y += fm.height() + 2;
     p.setPen(ContourPen(static_cast<int>(i), Qt::black, 1.4));
@@ -205,23 +208,21 @@ void DrawAxes(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
   p.drawRect(plot);
   p.setFont(PictureFont(12));
   const QFontMetricsF fm(p.font());
-  const double tick = 5;
-
-  double step = 0;
-  for (double t : NiceTicks(layout.hMin, layout.hMax, std::max(2, int(plot.width() / 70)), &step)) {
+  const double tick = kTickLength;
+  const PictureTicks ticks = PlaceTicks(picture, layout);
+  for (double t : ticks.horizontal.ticks) {
     const double x = layout.ToPicture(t, layout.vMin).x();
     p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tick));
-    const QString text = TickText(t, step, picture.decimalSeparator);
-    p.drawText(QRectF(x - 60, plot.bottom() + tick + 2, 120, fm.height()),
-               Qt::AlignHCenter | Qt::AlignTop, text);
   }
-  for (double t :
-       NiceTicks(layout.vMin, layout.vMax, std::max(2, int(plot.height() / 70)), &step)) {
+  for (const TickLabel& label : ticks.horizontal.labels) {
+    p.drawText(label.rect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip, label.text);
+  }
+  for (double t : ticks.vertical.ticks) {
     const double y = layout.ToPicture(layout.hMin, t).y();
     p.drawLine(QPointF(plot.left() - tick, y), QPointF(plot.left(), y));
-    const QString text = TickText(t, step, picture.decimalSeparator);
-    p.drawText(QRectF(plot.left() - tick - 4 - 80, y - fm.height() / 2, 80, fm.height()),
-               Qt::AlignRight | Qt::AlignVCenter, text);
+  }
+  for (const TickLabel& label : ticks.vertical.labels) {
+    p.drawText(label.rect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, label.text);
   }
 
   const PlotPlane plane = picture.map.plane;
@@ -250,15 +251,14 @@ void DrawColourBar(QPainter& p, const MapPicture& picture, const MapLayout& layo
   p.drawRect(bar);
 
   p.setFont(PictureFont(12));
-  const QFontMetricsF fm(p.font());
-  double step = 0;
-  for (double t : NiceTicks(low, high, std::max(3, int(bar.height() / 45)), &step)) {
+  for (double t : PlaceTicks(picture, layout).colourBar.ticks) {
     const double y = bar.bottom() - (t - low) / (high - low) * bar.height();
-    p.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + 5, y));
-    p.drawText(QRectF(bar.right() + 8, y - fm.height() / 2, kRightMargin - 50, fm.height()),
-               Qt::AlignLeft | Qt::AlignVCenter, TickText(t, step, picture.decimalSeparator));
+    p.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + kTickLength, y));
   }
-  // Values beyond a fixed scale: a triangle in the end colour.
+  for (const TickLabel& label : PlaceTicks(picture, layout).colourBar.labels) {
+    p.drawText(label.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, label.text);
+  }
+  // Values beyond the scale: a triangle in the end colour.
   p.setRenderHint(QPainter::Antialiasing, true);
   const double tip = bar.width() * 0.8;
   if (picture.map.maximum > high) {
@@ -291,29 +291,29 @@ MapPicture MakeMapPicture(const FieldPlotData& data, PlotPlane plane, std::int32
   picture.contours = UniformityContourLevels(data, quantity);
   picture.tesla = data.Tesla();
   picture.decimalSeparator = decimalSeparator;
+  picture.scale = DefaultColourScale(quantity);
+  picture.reference = data.Reference();
+  picture.referenceField = data.ReferenceField();
+  const std::array<std::int32_t, 3>& c = data.CentreLevels();
+  if (data.Valid()) {
+    picture.centre = {data.Level(PlotAxis::X, c[0]), data.Level(PlotAxis::Y, c[1]),
+                      data.Level(PlotAxis::Z, c[2])};
+  }
   return picture;
 }
 
 void ScaleRange(const MapPicture& picture, double& low, double& high) {
-  if (picture.fixedScale && picture.scaleHigh > picture.scaleLow) {
-    low = picture.scaleLow;
-    high = picture.scaleHigh;
-    return;
-  }
-  // The map's own range, widened a little when the map is flat.
-  low = picture.map.minimum;
-  high = picture.map.maximum;
-  if (high - low <= std::max(std::fabs(high), std::fabs(low)) * 1e-12) {
-    const double pad = std::max(std::fabs(high) * 1e-3, 1e-12);
-    low -= pad;
-    high += pad;
-  }
+  const ValueRange r =
+      ColourScaleRange(picture.map, picture.scale, ValueRange{picture.scaleLow, picture.scaleHigh});
+  low = r.low;
+  high = r.high;
 }
 
-QString QuantityCaption(PlotQuantity quantity, bool tesla) {
+QString QuantityCaption(PlotQuantity quantity, bool tesla, DeviationReference reference) {
   const QString unit = QString::fromUtf8(QuantityUnit(quantity, tesla));
   switch (quantity) {
-    case PlotQuantity::Deviation: return "(B-Bc)/Bc,%";  // the result table's header
+    case PlotQuantity::Deviation:  // the result table's header, or its like for B0
+      return QString::fromStdString(DeviationName(reference)) + ",%";
     case PlotQuantity::Fi: return "Fi, " + unit;
     default: return QString::fromUtf8(QuantityName(quantity)) + "(x,y,z), " + unit;
   }
@@ -323,8 +323,28 @@ QString MapTitle(const MapPicture& picture) {
   const PlaneMap& map = picture.map;
   const QString normal = QString::fromUtf8(AxisName(NormalAxis(map.plane)));
   const QString at = LevelValueText(map.levelValue, map.normalStep, picture.decimalSeparator);
-  return QuantityCaption(map.quantity, picture.tesla) + QString::fromUtf8(" — плоскость ") +
-         QString::fromUtf8(PlaneName(map.plane)) + ", " + normal + " = " + at + " м";
+  return QuantityCaption(map.quantity, picture.tesla, picture.reference) +
+         QString::fromUtf8(" — плоскость ") + QString::fromUtf8(PlaneName(map.plane)) + ", " +
+         normal + " = " + at + " м";
+}
+
+QString ReferenceCaption(const MapPicture& picture) {
+  const PlotQuantity q = picture.map.quantity;
+  if (picture.map.values.empty() || (q != PlotQuantity::Deviation && picture.contours.empty())) {
+    return {};
+  }
+  const std::string separator = picture.decimalSeparator.toStdString();
+  const std::string value =
+      FormatFigure(static_cast<double>(picture.referenceField * UnitFactorOf(UnitOf(picture.tesla))),
+                   5, separator) +
+      " " + QuantityUnit(PlotQuantity::B, picture.tesla);
+  if (picture.reference == DeviationReference::Mean) {
+    return QString::fromStdString("Опорное поле: Bc = " + value + ", среднее по сетке");
+  }
+  std::string at;
+  for (long double x : picture.centre) at += (at.empty() ? "" : "; ") + LevelFigure(x, separator);
+  return QString::fromStdString("Опорное поле: B0 = " + value + " в узле (" + at +
+                                ") м, ближайшем к центру системы");
 }
 
 QString LevelValueText(long double value, long double step, const QString& decimalSeparator) {
@@ -371,6 +391,79 @@ std::vector<double> NiceTicks(double low, double high, int wanted, double* step)
   return ticks;
 }
 
+namespace {
+
+// Every k-th label, from the one at 0 where there is one, for the smallest k
+// at which no two kept labels overlap along the axis; one label at worst.
+std::vector<TickLabel> ThinLabels(const std::vector<TickLabel>& all, bool vertical) {
+  const int n = static_cast<int>(all.size());
+  auto overlap = [vertical](const QRectF& a, const QRectF& b) {
+    return vertical ? !(a.bottom() + kLabelGap <= b.top() || b.bottom() + kLabelGap <= a.top())
+                    : !(a.right() + kLabelGap <= b.left() || b.right() + kLabelGap <= a.left());
+  };
+  int zero = 0;
+  for (int i = 0; i < n; ++i) {
+    if (all[static_cast<std::size_t>(i)].value == 0) zero = i;
+  }
+  for (int k = 1; k <= n; ++k) {
+    std::vector<TickLabel> kept;
+    for (int i = zero % k; i < n; i += k) kept.push_back(all[static_cast<std::size_t>(i)]);
+    bool fits = true;
+    for (std::size_t i = 1; i < kept.size() && fits; ++i) fits = !overlap(kept[i - 1].rect, kept[i].rect);
+    if (fits) return kept;
+  }
+  return {};
+}
+
+}  // namespace
+
+PictureTicks PlaceTicks(const MapPicture& picture, const MapLayout& layout) {
+  PictureTicks out;
+  const QFontMetricsF fm(PictureFont(12));
+  const double height = fm.height();
+  const QRectF& plot = layout.plot;
+  auto text = [&picture](double value, double step) {
+    return TickText(value, step, picture.decimalSeparator);
+  };
+  double step = 0;
+  std::vector<TickLabel> labels;
+
+  out.horizontal.ticks =
+      NiceTicks(layout.hMin, layout.hMax, std::max(2, int(plot.width() / 70)), &step);
+  for (double t : out.horizontal.ticks) {
+    const QString label = text(t, step);
+    const double width = fm.horizontalAdvance(label);
+    const double x = layout.ToPicture(t, layout.vMin).x();
+    labels.push_back({t, QRectF(x - width / 2, plot.bottom() + kTickLength + 2, width, height), label});
+  }
+  out.horizontal.labels = ThinLabels(labels, false);
+
+  labels.clear();
+  out.vertical.ticks =
+      NiceTicks(layout.vMin, layout.vMax, std::max(2, int(plot.height() / 70)), &step);
+  for (double t : out.vertical.ticks) {
+    const QString label = text(t, step);
+    const double width = fm.horizontalAdvance(label);
+    const double y = layout.ToPicture(layout.hMin, t).y();
+    labels.push_back({t, QRectF(plot.left() - kTickLength - kLabelGap - width, y - height / 2, width, height),
+                      label});
+  }
+  out.vertical.labels = ThinLabels(labels, true);
+
+  labels.clear();
+  double low = 0, high = 1;
+  ScaleRange(picture, low, high);
+  const QRectF& bar = layout.colourBar;
+  out.colourBar.ticks = NiceTicks(low, high, std::max(3, int(bar.height() / 45)), &step);
+  for (double t : out.colourBar.ticks) {
+    const QString label = text(t, step);
+    const double y = bar.bottom() - (t - low) / (high - low) * bar.height();
+    labels.push_back({t, QRectF(bar.right() + 8, y - height / 2, fm.horizontalAdvance(label), height), label});
+  }
+  out.colourBar.labels = ThinLabels(labels, true);
+  return out;
+}
+
 QPointF MapLayout::ToPicture(double h, double v) const {
   return {plot.left() + (h - hMin) / (hMax - hMin) * plot.width(),
           plot.bottom() - (v - vMin) / (vMax - vMin) * plot.height()};
@@ -395,19 +488,20 @@ MapLayout LayoutMap(const MapPicture& picture, const QSizeF& size) {
 
   // Equal scales on both axes, so the coils keep their shape.
   const double availableWidth = std::max(40.0, size.width() - kLeftMargin - kRightMargin);
-  const double availableHeight = std::max(40.0, size.height() - kTopMargin - kBottomMargin);
+  const double top = kTopMargin + (ReferenceCaption(picture).isEmpty() ? 0 : kReferenceLine);
+  const double availableHeight = std::max(40.0, size.height() - top - kBottomMargin);
   const double scale = std::min(availableWidth / (h.hi - h.lo), availableHeight / (v.hi - v.lo));
   const double width = std::max(4.0, (h.hi - h.lo) * scale);
   const double height = std::max(4.0, (v.hi - v.lo) * scale);
   layout.plot = QRectF(kLeftMargin + (availableWidth - width) / 2,
-                       kTopMargin + (availableHeight - height) / 2, width, height);
+                       top + (availableHeight - height) / 2, width, height);
   // The colour bar beside the map, and the contour legend in the picture's
   // bottom right corner, clear of the bar and the triangles at its ends.
   const double legendHeight = picture.contours.empty() ? 0 : 66;
   const double barHeight = std::max(height, std::min(availableHeight, 240.0));
   double barTop = layout.plot.center().y() - barHeight / 2;
   double barBottom = barTop + barHeight;
-  barTop = std::max(barTop, kTopMargin);
+  barTop = std::max(barTop, top);
   barBottom = std::min(barBottom, size.height() - legendHeight - 28);
   if (barBottom - barTop < 60) barBottom = barTop + 60;
   layout.colourBar = QRectF(layout.plot.right() + 28, barTop, 22, barBottom - barTop);
@@ -422,6 +516,11 @@ void DrawMapPicture(QPainter& painter, const MapPicture& picture, const QSizeF& 
   painter.setPen(Qt::black);
   painter.drawText(QRectF(0, 8, size.width(), 30), Qt::AlignHCenter | Qt::AlignVCenter,
                    MapTitle(picture));
+  if (const QString reference = ReferenceCaption(picture); !reference.isEmpty()) {
+    painter.setFont(PictureFont(12));
+    painter.drawText(QRectF(0, 38, size.width(), kReferenceLine), Qt::AlignHCenter | Qt::AlignVCenter,
+                     reference);
+  }
   if (picture.map.values.empty()) {
     painter.setFont(PictureFont(14));
     painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,

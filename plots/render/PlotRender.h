@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <vector>
 
 #include "plots/Captions.h"
@@ -30,22 +31,34 @@ struct MapPicture {
   std::vector<ContourLevel> contours;
   bool tesla = false;
   QString decimalSeparator = ".";
-  // The colour scale: the map's own range, or [scaleLow, scaleHigh] when
-  // fixed (values beyond take the end colours).
-  bool fixedScale = false;
+  // The colour scale: the map's whole range, its central 98 %, or
+  // [scaleLow, scaleHigh] (values beyond take the end colours).
+  ColourScale scale = ColourScale::Full;
   double scaleLow = 0, scaleHigh = 1;
+  // The reference of the deviation and the uniformity lines, its field
+  // (tesla) and, for B0, the grid point it is taken at (m).
+  DeviationReference reference = DeviationReference::Mean;
+  long double referenceField = 0;
+  std::array<long double, 3> centre{};
 };
 
+// The picture of a plane, with the colour scale that suits the quantity
+// (DefaultColourScale) and the data's reference.
 MapPicture MakeMapPicture(const FieldPlotData& data, PlotPlane plane, std::int32_t level,
                           PlotQuantity quantity, const QString& decimalSeparator);
 
 // The range the colour scale spans.
 void ScaleRange(const MapPicture& picture, double& low, double& high);
 
-// "B(x,y,z), Гс", "(B-Bc)/Bc, %", "Fi, градусов", ...
-QString QuantityCaption(PlotQuantity quantity, bool tesla);
+// "B(x,y,z), Гс", "(B-Bc)/Bc,%" (or "(B-B0)/B0,%"), "Fi, градусов", ...
+QString QuantityCaption(PlotQuantity quantity, bool tesla,
+                        DeviationReference reference = DeviationReference::Mean);
 // "B(x,y,z), Гс — плоскость XY, z = 0.05 м"
 QString MapTitle(const MapPicture& picture);
+// The line under the title naming the reference of the deviation and the
+// uniformity lines ("Опорное поле: Bc = 3.354 Гс, среднее по сетке"); empty
+// where the picture shows neither.
+QString ReferenceCaption(const MapPicture& picture);
 
 // A level's coordinate for a caption: 6 significant digits, 0 for a level
 // that misses 0 by a rounding of its step.
@@ -56,6 +69,24 @@ QString LevelValueText(long double value, long double step, const QString& decim
 QString TickText(double value, double step, const QString& decimalSeparator);
 // Round tick values (1, 2 or 5 times a power of ten) covering [low, high].
 std::vector<double> NiceTicks(double low, double high, int wanted, double* step = nullptr);
+
+// The tick labels of the picture's two axes and its colour bar: every tick
+// with its value, and the labels written, thinned to every second, fifth...
+// tick (keeping 0 where there is one) so that no two of one axis overlap.
+struct TickLabel {
+  double value = 0;
+  QRectF rect;  // where the text is written
+  QString text;
+};
+struct AxisTicks {
+  std::vector<double> ticks;
+  std::vector<TickLabel> labels;
+};
+struct PictureTicks {
+  AxisTicks horizontal, vertical, colourBar;
+};
+struct MapLayout;
+PictureTicks PlaceTicks(const MapPicture& picture, const MapLayout& layout);
 
 // Where the parts of a picture of a given size lie.
 struct MapLayout {

@@ -47,6 +47,14 @@ TEST_F(PlotCommands, StatsPrintsTheFiguresOfEveryPoint) {
   const Outcome tesla = Run({"stats", "pair.csv", "--unit", "tesla"});
   ASSERT_EQ(tesla.status, 0) << tesla.err;
   EXPECT_NE(tesla.out.find("Средняя индукция Bc, Тл: 0.000"), std::string::npos) << tesla.out;
+
+  // Against the field at the grid point nearest the pair's centre (the origin).
+  const Outcome centre = Run({"stats", "pair.csv", "--reference", "centre"});
+  ASSERT_EQ(centre.status, 0) << centre.err;
+  for (const char* line : {"Индукция в центре B0, Гс: ", "Точка B0 (x; y; z), м: 0; 0; 0\n",
+                           "Размах (Bmax-Bmin)/B0, %: ", "Доля точек с |(B-B0)/B0| не более 1 %: "}) {
+    EXPECT_NE(centre.out.find(line), std::string::npos) << line << "\n" << centre.out;
+  }
 }
 
 TEST_F(PlotCommands, MapWritesPngAndSvgBesideTheCallerNotTheDataFile) {
@@ -62,6 +70,13 @@ TEST_F(PlotCommands, MapWritesPngAndSvgBesideTheCallerNotTheDataFile) {
   const std::string text = test::ReadBytes(folder_ / "out/map.svg");
   EXPECT_NE(text.find("<svg"), std::string::npos);
   EXPECT_NE(text.find("(B-Bc)/Bc,% — плоскость YZ, x = -0.2 м"), std::string::npos);
+
+  const Outcome centre = Run({"map", "pair.csv", "--plane", "xz", "--quantity", "dev", "--reference",
+                              "centre", "--scale", "central", "-o", "out/centre.svg"});
+  ASSERT_EQ(centre.status, 0) << centre.err;
+  const std::string drawn = test::ReadBytes(folder_ / "out/centre.svg");
+  EXPECT_NE(drawn.find("(B-B0)/B0,% — плоскость XZ"), std::string::npos);
+  EXPECT_NE(drawn.find("ближайшем к центру системы"), std::string::npos);
 }
 
 TEST_F(PlotCommands, MapRefusesWhatItCannotDraw) {
@@ -80,6 +95,9 @@ TEST_F(PlotCommands, MapRefusesWhatItCannotDraw) {
       {{"map", "absent.csv", "-o", "m.png"}, 4, "File not found"},
       {{"map", "pair.csv", "-o", "no/such/folder/m.png"}, 4, "Не удалось записать файл"},
       {{"stats", "pair.csv", "extra.csv"}, 2, "one coil data file"},
+      {{"stats", "pair.csv", "--reference", "median"}, 2, "--reference takes mean or centre"},
+      {{"map", "pair.csv", "--reference", "x", "-o", "m.png"}, 2, "--reference"},
+      {{"map", "pair.csv", "--scale", "most", "-o", "m.png"}, 2, "--scale takes all, central or LOW:HIGH"},
   };
   for (const Case& c : cases) {
     const Outcome r = Run(c.args);

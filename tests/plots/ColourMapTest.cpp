@@ -1,8 +1,10 @@
-// The colour map of the plots.
+// The colour map of the plots and the range its scale spans.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "plots/ColourMap.h"
 
@@ -39,6 +41,67 @@ TEST(ColourMap, ViridisRisesInLightnessInEvenSteps) {
     EXPECT_NEAR(c.g, s.colour.g, 1) << s.t;
     EXPECT_NEAR(c.b, s.colour.b, 1) << s.t;
   }
+}
+
+std::vector<double> OneTo(int n) {
+  std::vector<double> v;
+  for (int i = n; i >= 1; --i) v.push_back(i);  // unsorted on purpose
+  return v;
+}
+
+TEST(ColourScale, CentralRangeLeavesOnePerCentOnEachSide) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    double low, high;
+  };
+  std::vector<double> withNan = OneTo(200);
+  withNan.push_back(nan);
+  withNan.insert(withNan.begin(), nan);
+  const Case cases[] = {
+      {"100 values", OneTo(100), 2, 99},
+      {"1000 values", OneTo(1000), 11, 990},
+      {"fewer than 100: all", OneTo(10), 1, 10},
+      {"NaNs left out", withNan, 3, 198},
+      {"one value", {7.5}, 7.5, 7.5},
+      {"none", {}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const ValueRange r = CentralRange(c.values);
+    EXPECT_EQ(r.low, c.low) << c.what;
+    EXPECT_EQ(r.high, c.high) << c.what;
+  }
+}
+
+TEST(ColourScale, DeviationMapShowsItsUniformZoneByDefault) {
+  // 98 % of a plane within +-0.5 %, two values next to the wires at 1500 %.
+  PlaneMap map;
+  map.quantity = PlotQuantity::Deviation;
+  for (int i = 0; i < 198; ++i) map.values.push_back(-0.5 + i / 197.0);
+  map.values.push_back(1500);
+  map.values.push_back(-80);
+  map.minimum = -80;
+  map.maximum = 1500;
+  EXPECT_EQ(DefaultColourScale(PlotQuantity::Deviation), ColourScale::Central);
+  EXPECT_EQ(DefaultColourScale(PlotQuantity::B), ColourScale::Full);
+
+  const ValueRange central = ColourScaleRange(map, ColourScale::Central, {});
+  EXPECT_GE(central.low, -0.5);
+  EXPECT_LE(central.high, 0.5);
+  const ValueRange full = ColourScaleRange(map, ColourScale::Full, {});
+  EXPECT_EQ(full.low, -80);
+  EXPECT_EQ(full.high, 1500);
+  // A fixed range is taken as given; one that is not a range falls back.
+  EXPECT_EQ(ColourScaleRange(map, ColourScale::Fixed, {-1, 1}).high, 1);
+  EXPECT_EQ(ColourScaleRange(map, ColourScale::Fixed, {1, 1}).high, 1500);
+  // A flat plane still spans a range.
+  PlaneMap flat;
+  flat.values = {2, 2, 2};
+  flat.minimum = flat.maximum = 2;
+  const ValueRange r = ColourScaleRange(flat, ColourScale::Central, {});
+  EXPECT_LT(r.low, 2);
+  EXPECT_GT(r.high, 2);
 }
 
 }  // namespace

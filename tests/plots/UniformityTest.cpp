@@ -10,6 +10,7 @@
 
 #include "session/Calculate.h"
 #include "calc/NumberText.h"
+#include "plots/Contours.h"
 #include "plots/Uniformity.h"
 #include "support/Coils.h"
 #include "support/Ranges.h"
@@ -88,13 +89,19 @@ TEST(Uniformity, FiguresAgreeWithTheResultTable) {
   EXPECT_LT(u.share[1], 1.0);
 }
 
-TEST(Uniformity, LinesInTheUnitAndSeparatorOfTheUser) {
+// Eight points, B from 1.2 to 1.3 mT around Bc = 1.25 mT.
+UniformityFigures EightPoints() {
   UniformityFigures u;
   u.points = 8;
   u.Bc = 1.25e-3L;
   u.Bmin = 1.2e-3L;
   u.Bmax = 1.3e-3L;
   u.share = {0.125, 0.5, 1};
+  return u;
+}
+
+TEST(Uniformity, LinesInTheUnitAndSeparatorOfTheUser) {
+  const UniformityFigures u = EightPoints();
   const std::vector<std::string> gauss = UniformityLines(u, false, ",");
   const std::vector<std::string> expected = {"Число точек: 8",
                                              "Средняя индукция Bc, Гс: 12,5",
@@ -106,6 +113,56 @@ TEST(Uniformity, LinesInTheUnitAndSeparatorOfTheUser) {
                                              "Доля точек с |(B-Bc)/Bc| не более 5 %: 100,0 %"};
   EXPECT_EQ(gauss, expected);
   EXPECT_EQ(UniformityLines(u, true, ".")[1], "Средняя индукция Bc, Тл: 0.00125");
+}
+
+// The field at the centre as the reference: the known moduli above on the
+// line z = 0..4 m, and coils at z = 1 and 5 m, whose middle z = 3 is the
+// fourth point (B0 = 103). Against B0 the deviations are -2.91 %, -2.86 %,
+// -2.43 %, 0 and 6.80 %.
+TEST(Uniformity, FiguresAndLinesAgainstTheFieldAtTheCentre) {
+  const float moduli[] = {100.0f, 100.05f, 100.5f, 103.0f, 110.0f};
+  auto samples = std::make_shared<std::vector<FieldSample>>();
+  for (float b : moduli) samples->push_back({0, 0, b});
+  CoilTable coils;
+  test::AddCoil(coils, 1, 1, 1, 1, 1);
+  test::AddCoil(coils, 1, 1, 1, 1, 5);
+  FieldPlotData data({coils, Range(0, 0, 1, 0, 0, 1, 0, 4, 1), true, samples});
+  EXPECT_EQ(data.CentreLevels(), (std::array<std::int32_t, 3>{1, 1, 4}));
+  EXPECT_EQ(double(data.CentreField()), 103.0);
+  EXPECT_EQ(data.Reference(), DeviationReference::Mean) << "Bc unless chosen";
+
+  data.SetReference(DeviationReference::Centre);
+  const UniformityFigures u = ComputeUniformity(data);
+  EXPECT_EQ(u.share[0], 0.2);
+  EXPECT_EQ(u.share[1], 0.2);
+  EXPECT_EQ(u.share[2], 0.8);
+  EXPECT_NEAR(double(data.Value(PlotQuantity::Deviation, (*samples)[4])), 700.0 / 103, 1e-6);
+  const std::vector<ContourLevel> levels = UniformityContourLevels(data, PlotQuantity::B);
+  ASSERT_EQ(levels.size(), 6u);
+  EXPECT_NEAR(levels[0].value, 103 * 0.999, 1e-9);
+  EXPECT_NEAR(levels[5].value, 103 * 1.05, 1e-9);
+
+  // Without coils the centre is the origin: here the first point.
+  const FieldPlotData none({CoilTable{}, Range(0, 0, 1, 0, 0, 1, 0, 4, 1), true, samples});
+  EXPECT_EQ(none.CentreLevels()[2], 1);
+}
+
+TEST(Uniformity, LinesAgainstTheFieldAtTheCentreNameItAndItsPoint) {
+  UniformityFigures u = EightPoints();
+  u.reference = DeviationReference::Centre;
+  u.B0 = 1.6e-3L;
+  u.centre = {0, -1e-19L, 0.05L};
+  const std::vector<std::string> expected = {"Число точек: 8",
+                                             "Средняя индукция Bc, Гс: 12,5",
+                                             "Индукция в центре B0, Гс: 16",
+                                             "Точка B0 (x; y; z), м: 0; 0; 0,05",
+                                             "Минимальная индукция B, Гс: 12",
+                                             "Максимальная индукция B, Гс: 13",
+                                             "Размах (Bmax-Bmin)/B0, %: 6,25",
+                                             "Доля точек с |(B-B0)/B0| не более 0,1 %: 12,5 %",
+                                             "Доля точек с |(B-B0)/B0| не более 1 %: 50,0 %",
+                                             "Доля точек с |(B-B0)/B0| не более 5 %: 100,0 %"};
+  EXPECT_EQ(UniformityLines(u, false, ","), expected);
 }
 
 }  // namespace

@@ -156,6 +156,78 @@ class PlotsWindowTest : public QObject {
     QCOMPARE(w.lUniformity->text(), QString("Нет результатов расчета"));
   }
 
+  void deviationOpensOnItsUniformZoneAndTheReferenceIsChosen() {
+    PlotsWindow& w = *window_;
+    w.ShowRun(TwoCoilRun(false), ",");
+    w.cbQuantity->setCurrentIndex(static_cast<int>(PlotQuantity::Deviation));
+    QCOMPARE(w.cbScale->currentIndex(), static_cast<int>(ColourScale::Central));
+    QCOMPARE(w.mapView->Picture().scale, ColourScale::Central);
+    w.cbQuantity->setCurrentIndex(static_cast<int>(PlotQuantity::B));
+    QCOMPARE(w.mapView->Picture().scale, ColourScale::Full);
+    QVERIFY(ReferenceCaption(w.mapView->Picture()).startsWith("Опорное поле: Bc = "));
+
+    // B0: the grid point nearest the coils' centre is the origin.
+    w.cbReference->setCurrentIndex(static_cast<int>(DeviationReference::Centre));
+    w.cbQuantity->setCurrentIndex(static_cast<int>(PlotQuantity::Deviation));
+    const MapPicture& picture = w.mapView->Picture();
+    QCOMPARE(picture.reference, DeviationReference::Centre);
+    QVERIFY(MapTitle(picture).startsWith("(B-B0)/B0,% — плоскость"));
+    QVERIFY2(ReferenceCaption(picture).contains("в узле (0; 0; 0) м"), qPrintable(ReferenceCaption(picture)));
+    QVERIFY(w.cbQuantity->currentText().startsWith("(B-B0)/B0"));
+    QVERIFY(w.lUniformity->text().contains("Индукция в центре B0, Гс: "));
+    QVERIFY(w.lUniformity->text().contains("|(B-B0)/B0| не более 1 %"));
+    // The centre's own deviation is 0 against B0, and the choice outlives a new run.
+    w.cbPlane->setCurrentIndex(static_cast<int>(PlotPlane::XY));
+    const PlaneMap& xy = w.mapView->Picture().map;
+    QCOMPARE(xy.ValueAt(4, 3), 0.0);
+    w.ShowRun(TwoCoilRun(true), ".");
+    QCOMPARE(w.mapView->Picture().reference, DeviationReference::Centre);
+  }
+
+  void tickLabelsOfOneAxisNeverOverlap() {
+    struct Case {
+      const char* what;
+      CalcRange range;
+      PlotPlane plane;
+      QSize size;
+    };
+    auto range = [](long double x0, long double x1, long double sx, long double y0, long double y1,
+                    long double sy, long double z0, long double z1, long double sz) {
+      CalcRange r;
+      r.Xmin = x0, r.Xmax = x1, r.StepX = sx, r.Ymin = y0, r.Ymax = y1, r.StepY = sy;
+      r.Zmin = z0, r.Zmax = z1, r.StepZ = sz;
+      return r;
+    };
+    const Case cases[] = {
+        {"XY of a grid with one y level: a strip", range(-0.45L, 0.45L, 0.009L, 0, 0, 0.01L, 0, 0.1L, 0.01L),
+         PlotPlane::XY, QSize(1000, 760)},
+        {"a single point", range(0.02L, 0.02L, 1, 0, 0, 1, 0.5L, 0.5L, 1), PlotPlane::XZ, QSize(1000, 760)},
+        {"tiny steps, long labels, small picture",
+         range(1e-6L, 2e-6L, 1e-8L, 0, 1e-6L, 1e-8L, 0, 0, 1), PlotPlane::XY, QSize(300, 220)},
+        {"a tall narrow grid", range(0, 0, 1, -3, 3, 0.01L, 0, 0, 1), PlotPlane::XY, QSize(1000, 200)},
+    };
+    for (const Case& c : cases) {
+      FieldPlotData probe({CoilTable{}, c.range, false, nullptr});
+      const std::size_t points = static_cast<std::size_t>(probe.PointCount());
+      auto samples = std::make_shared<std::vector<FieldSample>>();
+      for (std::size_t i = 0; i < points; ++i) samples->push_back({0, 0, 1.0f + 1e-4f * float(i % 97)});
+      const FieldPlotData data({CoilTable{}, c.range, false, samples});
+      QVERIFY2(data.Valid(), c.what);
+      const MapPicture picture = MakeMapPicture(data, c.plane, 1, PlotQuantity::B, ",");
+      const PictureTicks ticks = PlaceTicks(picture, LayoutMap(picture, QSizeF(c.size)));
+      for (const AxisTicks* axis : {&ticks.horizontal, &ticks.vertical, &ticks.colourBar}) {
+        QVERIFY2(!axis->labels.empty(), c.what);
+        for (std::size_t i = 0; i < axis->labels.size(); ++i) {
+          for (std::size_t j = i + 1; j < axis->labels.size(); ++j) {
+            QVERIFY2(!axis->labels[i].rect.intersects(axis->labels[j].rect),
+                     qPrintable(QString("%1: '%2' over '%3'")
+                                    .arg(c.what, axis->labels[i].text, axis->labels[j].text)));
+          }
+        }
+      }
+    }
+  }
+
   void aClickOnTheMapShowsTheProfileThroughThatPoint() {
     PlotsWindow& w = *window_;
     w.ShowRun(TwoCoilRun(false), ".");
@@ -240,7 +312,7 @@ class PlotsWindowTest : public QObject {
   void fixedScaleClampsToTheEndColours() {
     const FieldPlotData data = Ramp();
     MapPicture picture = MakeMapPicture(data, PlotPlane::XZ, 1, PlotQuantity::Bx, ".");
-    picture.fixedScale = true;
+    picture.scale = ColourScale::Fixed;
     picture.scaleLow = 2;
     picture.scaleHigh = 4;
     const QImage image = RenderMapImage(picture, QSize(800, 600));

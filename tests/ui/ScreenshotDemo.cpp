@@ -2,13 +2,16 @@
 // in docs/: main (two coils calculated), dialog (the identical-coils dialog
 // over the main window), info (the information window), progress (a run over
 // 1.6 * 10^7 points with its progress dialog; prints the run's duration), save
-// (the save dialog).
+// (the save dialog), plots (the plots window on the deviation against B0 over
+// an XZ grid through the coils), profile (its profile page).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -78,6 +81,19 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "run: %.2f s, status: %s\n", took.count(),
                    fZelmar_V10.eReady->text().toUtf8().constData());
     });
+  }
+  if (std::strcmp(mode, "plots") == 0 || std::strcmp(mode, "profile") == 0) {
+    TypeTwoCoils(fZelmar_V10);
+    const char* range[] = {"-0.15", "0.15", "0.005", "0", "0", "0.1", "-0.05", "0.3", "0.005"};
+    for (int f = 0; f < zelmar::kRangeFieldCount; ++f) fZelmar_V10.RangeEdit(f)->setText(range[f]);
+    fZelmar_V10.bCalc->click();
+    fZelmar_V10.tbPlots->click();
+    PlotsWindow* plots = fZelmar_V10.Plots();
+    plots->resize(1180, 760);
+    plots->cbQuantity->setCurrentIndex(static_cast<int>(zelmar::PlotQuantity::Deviation));
+    plots->cbReference->setCurrentIndex(static_cast<int>(zelmar::DeviationReference::Centre));
+    if (std::strcmp(mode, "profile") == 0) plots->tcPages->setCurrentIndex(1);
+    fZelmar_V10.hide();
   }
   return application.exec();
 }

@@ -28,4 +28,7 @@ shot main main-window.png 3
 shot dialog identical-coils.png 3
 shot info information.png 3
 shot progress progress.png 2.5
-echo "docs/main-window.png docs/identical-coils.png docs/information.png docs/progress.png"
+shot plots plots-map.png 3
+shot profile plots-profile.png 3
+echo "docs/main-window.png docs/identical-coils.png docs/information.png docs/progress.png" \
+  "docs/plots-map.png docs/plots-profile.png"
