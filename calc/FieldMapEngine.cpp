@@ -164,6 +164,55 @@ inline PointWork EvaluatePoint(const Setup& s, long double x, long double y, lon
   return w;
 }
 
+// The x-side factors of every coil (CoilXSides) for the points of one x level
+// of a chunk, per z level, formed when the first point of that z needs them
+// and reused for every y level after it: a quarter of the kernel's divisions
+// fewer per point, the same values to the last bit. Formed within the chunk
+// only, so that their faults raise the chunk's own flags.
+class XSideCache {
+ public:
+  // Used where points of one (x, z) repeat over y and the table stays small.
+  static bool Worthwhile(const Grid& g, int coils) {
+    constexpr std::int64_t kMaxBytes = std::int64_t{8} << 20;
+    return g.ny > 1 && coils > 0 &&
+           std::int64_t{g.nz} * coils * static_cast<std::int64_t>(sizeof(XSideFactors)) <= kMaxBytes;
+  }
+
+  void Start(const Grid& g, int coils) {
+    coils_ = coils;
+    ix_ = -1;
+    factors_.resize(static_cast<std::size_t>(g.nz) * static_cast<std::size_t>(coils));
+    have_.assign(static_cast<std::size_t>(g.nz), 0);
+  }
+
+  const XSideFactors* At(const Setup& s, const Cursor& at, long double x, long double z) {
+    if (at.ix != ix_) {
+      ix_ = at.ix;
+      std::fill(have_.begin(), have_.end(), 0);
+    }
+    XSideFactors* f = &factors_[static_cast<std::size_t>(at.iz) * static_cast<std::size_t>(coils_)];
+    if (!have_[static_cast<std::size_t>(at.iz)]) {
+      for (int i = 1; i <= coils_; ++i) f[i - 1] = CoilXSides(s.constants[i], x, z - s.coils->dz[i]);
+      have_[static_cast<std::size_t>(at.iz)] = 1;
+    }
+    return f;
+  }
+
+ private:
+  int coils_ = 0;
+  std::int64_t ix_ = -1;
+  std::vector<XSideFactors> factors_;
+  std::vector<std::uint8_t> have_;
+};
+
+inline PointWork EvaluatePoint(const Setup& s, const XSideFactors* sides, long double x, long double y,
+                               long double z) {
+  PointWork w;
+  w.f = SystemField3(*s.coils, s.constants.data(), sides, x, y, z);
+  w.B = literal::ModulusOf<long double>(w.f.Bx, w.f.By, w.f.Bz);
+  return w;
+}
+
 // Pass-2 work of a point that does not need Bc. For an observable point the
 // values are kept; for any other only their faults matter, and of the angle
 // only t/Bz can fault (the squares were formed for the modulus already, the
@@ -291,9 +340,14 @@ void EvaluateChunk(const Setup& s, Chunk& c) {
   long double y = PlainLevel(at.iy + 1, g.ymin, g.ystep);
   long double z = PlainLevel(at.iz + 1, g.zmin, g.zstep);
   bool tiny = false;
+  // Kept by the worker thread for its next chunks: no allocation per chunk.
+  thread_local XSideCache sides;
+  const bool cached = XSideCache::Worthwhile(g, s.coils->n);
+  if (cached) sides.Start(g, s.coils->n);
   for (std::int64_t j = 0; j < c.count; ++j) {
     const std::int64_t p = c.first + j;
-    const PointWork w = EvaluatePoint(s, x, y, z);
+    const PointWork w =
+        cached ? EvaluatePoint(s, sides.At(s, at, x, z), x, y, z) : EvaluatePoint(s, x, y, z);
     const auto k = static_cast<long double>(static_cast<std::int32_t>(p + 1));
     const long double km1 = static_cast<long double>(static_cast<std::int32_t>(p));
     c.B[j] = w.B;

@@ -142,18 +142,36 @@ struct CoilComponents {
   long double Bx, By, Bz;
 };
 
-inline CoilComponents CoilField3(const CoilConstants<long double>& c, long double x,
-                                 long double y, long double h) {
+// The factors of the coil's two sides at x = +-A (those parallel to y):
+// ((h / (h^2 + (x -+ A)^2)) * K and ((x -+ A) / (h^2 + (x -+ A)^2)) * K. They
+// depend on x and h only, so over a grid they repeat for every y level of
+// one (x, z); the engine forms them once there and passes them in.
+struct XSideFactors {
+  long double hx_p, hx_m, w1, w3;
+};
+
+inline XSideFactors CoilXSides(const CoilConstants<long double>& c, long double x, long double h) {
+  const long double xp = x + c.A, xm = x - c.A;
+  const long double h2 = h * h;
+  const long double K = c.K;
+  const long double xp2 = xp * xp, xm2 = xm * xm;
+  const long double d_xp = h2 + xp2, d_xm = h2 + xm2;
+  return {(h / d_xp) * K, (h / d_xm) * K, (xp / d_xp) * K, (xm / d_xm) * K};
+}
+
+// The three components with the x-side factors of CoilXSides(c, x, h).
+inline CoilComponents CoilField3(const CoilConstants<long double>& c, const XSideFactors& sides,
+                                 long double x, long double y, long double h) {
   const long double xp = x + c.A, xm = x - c.A, yp = y + c.B, ym = y - c.B;
   const long double h2 = h * h;
   const long double K = c.K;
   const long double xp2 = xp * xp, xm2 = xm * xm, yp2 = yp * yp, ym2 = ym * ym;
-  // Side denominators and factors.
-  const long double d_xp = h2 + xp2, d_xm = h2 + xm2, d_yp = h2 + yp2, d_ym = h2 + ym2;
-  const long double hx_p = (h / d_xp) * K, hx_m = (h / d_xm) * K;
+  // The y-side denominators and factors; the x-side ones are given.
+  const long double d_yp = h2 + yp2, d_ym = h2 + ym2;
+  const long double hx_p = sides.hx_p, hx_m = sides.hx_m;
   const long double hy_p = (h / d_yp) * K, hy_m = (h / d_ym) * K;
-  const long double w1 = (xp / d_xp) * K, w2 = (ym / d_ym) * K;
-  const long double w3 = (xm / d_xm) * K, w4 = (yp / d_yp) * K;
+  const long double w1 = sides.w1, w2 = (ym / d_ym) * K;
+  const long double w3 = sides.w3, w4 = (yp / d_yp) * K;
   // Corner distances sqrt(h^2 + (v^2 + u^2)) and the offsets over them.
   const long double r_pp = Sqrt(h2 + (yp2 + xp2));
   const long double r_pm = Sqrt(h2 + (ym2 + xp2));
@@ -172,6 +190,11 @@ inline CoilComponents CoilField3(const CoilConstants<long double>& c, long doubl
   const long double t4 = (xp_pp - xm_mp) * w4;
   f.Bz = t1 + (t2 + (t3 + t4));
   return f;
+}
+
+inline CoilComponents CoilField3(const CoilConstants<long double>& c, long double x,
+                                 long double y, long double h) {
+  return CoilField3(c, CoilXSides(c, x, h), x, y, h);
 }
 
 // Guarded literal kernels: the component in tesla, or FloatingPointError

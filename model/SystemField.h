@@ -130,4 +130,21 @@ inline FieldComponents SystemField3(const CoilTable& t, const CoilConstants<long
   return {sx, sy, sz};
 }
 
+// The same with the x-side factors of every coil at this (x, z) formed
+// beforehand (sides[i - 1] = CoilXSides(consts[i], x, z - dz[i])).
+inline FieldComponents SystemField3(const CoilTable& t, const CoilConstants<long double>* consts,
+                                    const XSideFactors* sides, long double x, long double y,
+                                    long double z) {
+  long double sx = 0, sy = 0, sz = 0;
+  const int n = t.n;
+  for (int i = 1; i <= n; ++i) {
+    const long double h = z - t.dz[i];
+    const CoilComponents c = CoilField3(consts[i], sides[i - 1], x, y, h);
+    sx = c.Bx + sx;
+    sy = c.By + sy;
+    sz = c.Bz + sz;
+  }
+  return {sx, sy, sz};
+}
+
 }  // namespace zelmar
