@@ -89,7 +89,6 @@ int main(int argc, char** argv) {
     fZelmar_V10.bCalc->click();
     fZelmar_V10.tbPlots->click();
     PlotsWindow* plots = fZelmar_V10.Plots();
-    plots->resize(1180, 760);
     plots->cbQuantity->setCurrentIndex(static_cast<int>(zelmar::PlotQuantity::Deviation));
     plots->cbReference->setCurrentIndex(static_cast<int>(zelmar::DeviationReference::Centre));
     if (std::strcmp(mode, "profile") == 0) plots->tcPages->setCurrentIndex(1);
