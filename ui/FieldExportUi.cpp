@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "calc/FieldMap.h"
+#include "ui/FileChooser.h"
 #include "ui/LongRun.h"
 
 namespace zelmar::ui {
@@ -36,8 +37,7 @@ DialogExportChooser::DialogExportChooser(QWidget* parent) : ExportDialog1(new QF
   ExportDialog1->setAcceptMode(QFileDialog::AcceptSave);
   ExportDialog1->setFileMode(QFileDialog::AnyFile);
   ExportDialog1->setNameFilters({ExportFilterVtkHdf(), ExportFilterCsv()});
-  ExportDialog1->setOption(QFileDialog::ReadOnly, false);
-  ExportDialog1->setSizeGripEnabled(true);
+  PrepareFileDialog(ExportDialog1);
   ExportDialog1->setDefaultSuffix(QStringLiteral("hdf"));
   // The suffix added to a bare name follows the filter entry.
   QObject::connect(ExportDialog1, &QFileDialog::filterSelected, ExportDialog1, [this](const QString& filter) {

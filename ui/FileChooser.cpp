@@ -9,7 +9,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QStyle>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QEvent>
+#include <QPointer>
 
 namespace zelmar::ui {
 
@@ -78,10 +82,44 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const {
   return suffix.isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл %1").arg(suffix);
 }
 
+namespace {
+
+// Hides the completer's list when it shows while its dialog is hidden.
+class PopupGuard : public QObject {
+ public:
+  PopupGuard(QWidget* dialog, QObject* parent) : QObject(parent), dialog_(dialog) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && (dialog_ == nullptr || !dialog_->isVisible())) {
+      QMetaObject::invokeMethod(static_cast<QWidget*>(watched), &QWidget::hide, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> dialog_;
+};
+
+}  // namespace
+
+void PrepareFileDialog(QFileDialog* dialog) {
+  // One provider for every dialog, alive until the program ends.
+  static NameOnlyIconProvider* const icons = new NameOnlyIconProvider;
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setOption(QFileDialog::ReadOnly, false);
+  dialog->setSizeGripEnabled(true);
+  dialog->setIconProvider(icons);
+  dialog->setProxyModel(new RussianColumns(dialog));
+  if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    if (QCompleter* completer = name->completer()) {
+      completer->popup()->installEventFilter(new PopupGuard(dialog, completer->popup()));
+    }
+  }
+}
+
 DialogFileChooser::DialogFileChooser(QWidget* parent)
     : OpenDialog1(new QFileDialog(parent)),
       SaveDialog1(new QFileDialog(parent)),
-      icons_(std::make_unique<NameOnlyIconProvider>()),
       open_(OpenDialog1),
       save_(SaveDialog1) {
   OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
@@ -97,13 +135,7 @@ DialogFileChooser::DialogFileChooser(QWidget* parent)
   SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
   lastSaveFilter_ = SaveFilterPoint();
 
-  for (QFileDialog* dialog : {OpenDialog1, SaveDialog1}) {
-    dialog->setOption(QFileDialog::ReadOnly, false);
-    dialog->setSizeGripEnabled(true);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setIconProvider(icons_.get());
-    dialog->setProxyModel(new RussianColumns(dialog));
-  }
+  for (QFileDialog* dialog : {OpenDialog1, SaveDialog1}) PrepareFileDialog(dialog);
 }
 
 DialogFileChooser::~DialogFileChooser() {

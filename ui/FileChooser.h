@@ -48,6 +48,14 @@ class NameOnlyIconProvider : public QFileIconProvider {
   QString type(const QFileInfo& info) const override;
 };
 
+// What every file dialog of the program is: Qt's own dialog (not the
+// platform's), entries told by name only (NameOnlyIconProvider), sizes and
+// dates in Russian forms, no read-only mode, a size grip, and a name
+// completer whose list never stays on the screen after the dialog closed
+// (Qt shows it when the folder's listing arrives, even after a name typed
+// fast and Enter closed the dialog).
+void PrepareFileDialog(QFileDialog* dialog);
+
 // OpenDialog1 and SaveDialog1: Qt file dialogs kept for the whole run, each
 // starting in the working directory with the name and filter entry last
 // confirmed in it, the name selected so that typing replaces it. The save
@@ -66,8 +74,6 @@ class DialogFileChooser : public FileChooser {
   QFileDialog* SaveDialog1 = nullptr;
 
  private:
-  // Outlives the dialogs: the destructor deletes them first.
-  std::unique_ptr<NameOnlyIconProvider> icons_;
   QPointer<QFileDialog> open_, save_;
   std::optional<QString> Run(QFileDialog* dialog, QString& lastFile, QString& lastFilter);
 

@@ -639,13 +639,10 @@ void PlotsWindow::bSaveClick() {
   if (saveChooser_) {
     chosen = saveChooser_();
   } else {
-    // Entries told by name only, as in the program's other file dialogs.
-    NameOnlyIconProvider icons;
     QFileDialog dialog(this, Utf8("Сохранить рисунок"), QString(),
                        Utf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(&icons);
+    PrepareFileDialog(&dialog);
     QString name;
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
       name = dialog.selectedFiles().first();

@@ -1,5 +1,7 @@
 // Open and Save through the window, with the dialogs answered by the test, in
 // a temporary folder.
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "tests/ui/UiFixture.h"
+#include "ui/FieldExportUi.h"
 
 namespace zelmar::ui::test {
 
@@ -199,6 +202,20 @@ class FilesTest : public QObject {
   // The dialogs tell an entry's type by its kind and name, never by reading
   // it (a pseudo-file such as /proc/kmsg blocks its reader), in Russian, and
   // write sizes and dates the Russian way whatever the locale.
+  // Qt shows a name completer's list when the folder's listing arrives, also
+  // after a name typed fast and Enter closed the dialog: it must go again.
+  void aCompleterListNeverOutlivesItsDialog() {
+    DialogFileChooser chooser(nullptr);
+    DialogExportChooser exporter(nullptr);
+    for (QFileDialog* dialog : {chooser.OpenDialog1, chooser.SaveDialog1, exporter.ExportDialog1}) {
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(name != nullptr && name->completer() != nullptr);
+      QWidget* list = name->completer()->popup();
+      list->show();
+      QTRY_VERIFY(!list->isVisible());
+    }
+  }
+
   void theDialogsTellTypesByNameInRussian() {
     QDir folder(folder_->path());
     QVERIFY(folder.mkdir("sub"));
@@ -213,7 +230,9 @@ class FilesTest : public QObject {
     QCOMPARE(mkfifo(QFile::encodeName(folder.filePath("pipe.csv")).constData(), 0600), 0);
 
     DialogFileChooser chooser(nullptr);
-    for (QFileDialog* dialog : {chooser.OpenDialog1, chooser.SaveDialog1}) {
+    DialogExportChooser exporter(nullptr);
+    for (QFileDialog* dialog : {chooser.OpenDialog1, chooser.SaveDialog1, exporter.ExportDialog1}) {
+      QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
       const QAbstractFileIconProvider* icons = dialog->iconProvider();
       QVERIFY(dynamic_cast<const NameOnlyIconProvider*>(icons) != nullptr);
       const struct {
