@@ -12,13 +12,8 @@ namespace zelmar::design {
 namespace {
 
 Problem Square(int n, Freedom freedom, Goal goal) {
-  Problem p;
-  p.n = n;
-  p.a.assign(n, 1);
-  p.b.assign(n, 1);
+  Problem p = EqualCoils(n, 1, 1, goal, freedom);
   p.symmetric = true;
-  p.freedom = freedom;
-  p.goal = goal;
   Region cube;
   cube.hx = cube.hy = cube.hz = 0.2L;
   p.region = cube;

@@ -48,11 +48,9 @@ Problem ProblemFromTexts(const DesignTexts& t) {
     Refuse("Число катушек n: '" + t.coils + "' не является целым числом");
   }
   if (n < 1 || n > kMaxCoils) Refuse("Число катушек n должно быть от 1 до 100, а не " + t.coils);
-  p.n = n;
   const long double a = Number(t.a, "Сторона a");
   const long double b = t.b.empty() ? a : Number(t.b, "Сторона b");
-  p.a.assign(n, a);
-  p.b.assign(n, b);
+  p = EqualCoils(n, a, b);
   if (t.goal == "flat")
     p.goal = Goal::FlatCentre;
   else if (t.goal == "region")

@@ -681,6 +681,16 @@ long double LargestScale(const CoilTable& coils, const Region& shape, long doubl
 
 // --- The designer -------------------------------------------------------------------
 
+Problem EqualCoils(int n, long double a, long double b, Goal goal, Freedom freedom) {
+  Problem p;
+  p.n = n;
+  p.a.assign(static_cast<std::size_t>(std::max(n, 0)), a);
+  p.b.assign(static_cast<std::size_t>(std::max(n, 0)), b);
+  p.goal = goal;
+  p.freedom = freedom;
+  return p;
+}
+
 Design DesignSystem(const Problem& problem, const Control& control) {
   const auto start = Clock::now();
   Check(problem);

@@ -72,6 +72,11 @@ struct Problem {
   long double resistivity = 1.67E-8L;     // ohm*m
 };
 
+// n coils of equal sides a x b (metres) with the goal and the free
+// parameters given, everything else as above.
+Problem EqualCoils(int n, long double a, long double b, Goal goal = Goal::FlatCentre,
+                   Freedom freedom = Freedom::Positions);
+
 // What the caller sees while the search runs; cancel stops it.
 struct Control {
   std::function<void(double fraction)> progress;

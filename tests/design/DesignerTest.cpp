@@ -37,13 +37,7 @@ long double Ref(const std::string& key) {
 }
 
 Problem Square(int n, Freedom freedom, Goal goal = Goal::FlatCentre) {
-  Problem p;
-  p.n = n;
-  p.a.assign(n, 1);
-  p.b.assign(n, 1);
-  p.freedom = freedom;
-  p.goal = goal;
-  return p;
+  return EqualCoils(n, 1, 1, goal, freedom);
 }
 
 Region Cube(long double h) {
@@ -107,9 +101,7 @@ TEST(FlatCentre, SolvesTheDerivativeEquationsToFullPrecision) {
   };
   for (const FlatCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Problem p = Square(c.n, c.freedom);
-    p.a.assign(c.n, c.a);
-    p.b.assign(c.n, c.b);
+    Problem p = EqualCoils(c.n, c.a, c.b, Goal::FlatCentre, c.freedom);
     p.fixedRatios = c.fixedRatios;
     const Design d = DesignSystem(p);
     EXPECT_EQ(d.flatOrders, c.orders);
