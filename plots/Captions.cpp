@@ -77,6 +77,15 @@ std::string LevelFigure(long double value, const std::string& decimalSeparator) 
   return FormatFigure(static_cast<double>(value), 6, decimalSeparator);
 }
 
+std::string PointFigure(const std::array<long double, 3>& point, const std::string& decimalSeparator) {
+  std::string text;
+  for (long double x : point) {
+    if (!text.empty()) text += "; ";
+    text += LevelFigure(x, decimalSeparator);
+  }
+  return text;
+}
+
 std::string FormatFigure(double value, int digits, const std::string& decimalSeparator) {
   if (value == 0) return "0";
   // The program's general form: "3.3543E-0005" where an exponent is needed.

@@ -2,6 +2,7 @@
 // axes, and figures formatted for display.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "plots/FieldPlots.h"
@@ -27,6 +28,8 @@ std::string FormatFigure(double value, int digits, const std::string& decimalSep
 // A grid level's coordinate: 6 significant digits, 0 for a level that misses
 // 0 by a rounding of the grid's arithmetic (below 1e-12 m).
 std::string LevelFigure(long double value, const std::string& decimalSeparator);
+// A point's coordinates as LevelFigure each, "x; y; z".
+std::string PointFigure(const std::array<long double, 3>& point, const std::string& decimalSeparator);
 // A figure with a fixed number of decimals.
 std::string FixedFigure(double value, int decimals, const std::string& decimalSeparator);
 

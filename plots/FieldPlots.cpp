@@ -41,6 +41,11 @@ FieldPlotData::FieldPlotData(FieldPlotSource source) : source_(std::move(source)
   centreField_ = ModulusOf(At(centre_[0], centre_[1], centre_[2]));
 }
 
+std::array<long double, 3> FieldPlotData::CentrePoint() const {
+  if (!valid_) return {};
+  return {Level(PlotAxis::X, centre_[0]), Level(PlotAxis::Y, centre_[1]), Level(PlotAxis::Z, centre_[2])};
+}
+
 std::int32_t FieldPlotData::NearestLevel(PlotAxis axis, long double at) const {
   // Levels lie evenly from the first; the nearest by its index, checked
   // against its neighbours for the rounding of the levels themselves.

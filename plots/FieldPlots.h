@@ -78,6 +78,8 @@ class FieldPlotData {
   // levels (x, y, z), 1-based, and B0, the modulus there, tesla.
   const std::array<std::int32_t, 3>& CentreLevels() const { return centre_; }
   long double CentreField() const { return centreField_; }
+  // The coordinates (x, y, z) of that point, m; zeros without valid data.
+  std::array<long double, 3> CentrePoint() const;
 
   // The reference of the deviation (Mean unless set) and its field, tesla.
   void SetReference(DeviationReference reference) { reference_ = reference; }

@@ -13,8 +13,7 @@ UniformityFigures ComputeUniformity(const FieldPlotData& data) {
   figures.Bc = data.Mean();
   figures.reference = data.Reference();
   figures.B0 = data.CentreField();
-  const std::array<std::int32_t, 3>& c = data.CentreLevels();
-  figures.centre = {data.Level(PlotAxis::X, c[0]), data.Level(PlotAxis::Y, c[1]), data.Level(PlotAxis::Z, c[2])};
+  figures.centre = data.CentrePoint();
   const long double reference = data.ReferenceField();
 
   std::array<std::int64_t, 3> within{};
@@ -54,11 +53,7 @@ std::vector<std::string> UniformityLines(const UniformityFigures& figures, bool 
   const bool centre = figures.reference == DeviationReference::Centre;
   if (centre) {
     lines.push_back("Индукция в центре B0, " + u + ": " + field(figures.B0));
-    std::string at;
-    for (long double x : figures.centre) {
-      at += (at.empty() ? "" : "; ") + LevelFigure(x, decimalSeparator);
-    }
-    lines.push_back("Точка B0 (x; y; z), м: " + at);
+    lines.push_back("Точка B0 (x; y; z), м: " + PointFigure(figures.centre, decimalSeparator));
   }
   lines.push_back("Минимальная индукция B, " + u + ": " + field(figures.Bmin));
   lines.push_back("Максимальная индукция B, " + u + ": " + field(figures.Bmax));

@@ -201,7 +201,7 @@ void DrawContours(QPainter& p, const MapPicture& picture, const MapLayout& layou
   p.restore();
 }
 
-void DrawAxes(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
+void DrawAxes(QPainter& p, const MapPicture& picture, const MapLayout& layout, const PictureTicks& ticks) {
   const QRectF& plot = layout.plot;
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(Qt::NoBrush);
@@ -209,7 +209,6 @@ void DrawAxes(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
   p.setFont(PictureFont(12));
   const QFontMetricsF fm(p.font());
   const double tick = kTickLength;
-  const PictureTicks ticks = PlaceTicks(picture, layout);
   for (double t : ticks.horizontal.ticks) {
     const double x = layout.ToPicture(t, layout.vMin).x();
     p.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + tick));
@@ -238,7 +237,8 @@ void DrawAxes(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
   p.restore();
 }
 
-void DrawColourBar(QPainter& p, const MapPicture& picture, const MapLayout& layout) {
+void DrawColourBar(QPainter& p, const MapPicture& picture, const MapLayout& layout,
+                   const AxisTicks& ticks) {
   const QRectF& bar = layout.colourBar;
   double low = 0, high = 1;
   ScaleRange(picture, low, high);
@@ -251,11 +251,11 @@ void DrawColourBar(QPainter& p, const MapPicture& picture, const MapLayout& layo
   p.drawRect(bar);
 
   p.setFont(PictureFont(12));
-  for (double t : PlaceTicks(picture, layout).colourBar.ticks) {
+  for (double t : ticks.ticks) {
     const double y = bar.bottom() - (t - low) / (high - low) * bar.height();
     p.drawLine(QPointF(bar.right(), y), QPointF(bar.right() + kTickLength, y));
   }
-  for (const TickLabel& label : PlaceTicks(picture, layout).colourBar.labels) {
+  for (const TickLabel& label : ticks.labels) {
     p.drawText(label.rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, label.text);
   }
   // Values beyond the scale: a triangle in the end colour.
@@ -294,11 +294,7 @@ MapPicture MakeMapPicture(const FieldPlotData& data, PlotPlane plane, std::int32
   picture.scale = DefaultColourScale(quantity);
   picture.reference = data.Reference();
   picture.referenceField = data.ReferenceField();
-  const std::array<std::int32_t, 3>& c = data.CentreLevels();
-  if (data.Valid()) {
-    picture.centre = {data.Level(PlotAxis::X, c[0]), data.Level(PlotAxis::Y, c[1]),
-                      data.Level(PlotAxis::Z, c[2])};
-  }
+  picture.centre = data.CentrePoint();
   return picture;
 }
 
@@ -341,10 +337,8 @@ QString ReferenceCaption(const MapPicture& picture) {
   if (picture.reference == DeviationReference::Mean) {
     return QString::fromStdString("Опорное поле: Bc = " + value + ", среднее по сетке");
   }
-  std::string at;
-  for (long double x : picture.centre) at += (at.empty() ? "" : "; ") + LevelFigure(x, separator);
-  return QString::fromStdString("Опорное поле: B0 = " + value + " в узле (" + at +
-                                ") м, ближайшем к центру системы");
+  return QString::fromStdString("Опорное поле: B0 = " + value + " в узле (" +
+                                PointFigure(picture.centre, separator) + ") м, ближайшем к центру системы");
 }
 
 QString LevelValueText(long double value, long double step, const QString& decimalSeparator) {
@@ -534,8 +528,9 @@ void DrawMapPicture(QPainter& painter, const MapPicture& picture, const QSizeF& 
   painter.drawImage(layout.plot, MapRaster(picture, layout, 2.0));
   DrawContours(painter, picture, layout);
   DrawOutlines(painter, picture, layout);
-  DrawAxes(painter, picture, layout);
-  DrawColourBar(painter, picture, layout);
+  const PictureTicks ticks = PlaceTicks(picture, layout);
+  DrawAxes(painter, picture, layout, ticks);
+  DrawColourBar(painter, picture, layout, ticks.colourBar);
   painter.restore();
 }
 
