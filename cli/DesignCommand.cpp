@@ -2,18 +2,43 @@
 // the designer's (design/); this file turns the options into its inputs,
 // prints the report and writes the coil data file and its range file.
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <array>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "cli/Commands.h"
 #include "design/DesignOutput.h"
 #include "design/DesignTexts.h"
+#include "design/Goals.h"
 #include "files/Commands.h"
 
 namespace zelmar::cli {
 
-const char* const kDesignHelp = R"(
-  zelmar-cli design [--coils N] [--a A] [--b B] [--goal flat|region|size]
+namespace {
+
+// The column where the options' texts start.
+constexpr std::size_t kHelpColumn = 22;
+
+// The help, its goals from the designer's table of goals; built by the
+// compiler, so that the table of commands takes it as a constant.
+constexpr std::string DesignHelpText() {
+  std::string words, lines;
+  for (const design::GoalEntry& g : design::kGoals) {
+    if (!words.empty()) words += '|';
+    words += g.option;
+    // "--goal WORD" and the help's lines in the column of the other options.
+    const std::string option = "        --goal " + std::string(g.option);
+    std::string line = option + std::string(option.size() < kHelpColumn ? kHelpColumn - option.size() : 1, ' ');
+    for (const char* c = g.help; *c != '\0'; ++c) {
+      line += *c;
+      if (*c == '\n') line += std::string(kHelpColumn, ' ');
+    }
+    lines += line + '\n';
+  }
+  return R"(
+  zelmar-cli design [--coils N] [--a A] [--b B] [--goal )" + words + R"(]
                     [--free positions|positions,currents] [--symmetric]
                     [--region box:HX,HY,HZ|sphere:R] [--tolerance PERCENT]
                     [--min-gap G] [--max-length L] [--turns N] [--current I]
@@ -27,12 +52,7 @@ design  Designs a system of N coaxial coils of sides A x B (m; B = A when not
         own evaluation gives them over the target region: B0 (the field at
         the centre), the worst |B - B0|/|B0|, the share of the grid points
         within the tolerance, the power P, the field evaluations and the time.
-        --goal flat   (default) as many even derivatives of Bz at the centre
-                      vanish as there are free parameters: the square
-                      Helmholtz pair, the three- and four-coil systems
-        --goal region the largest |B - B0|/|B0| over the region is smallest
-        --goal size   the region, scaled, is the largest the tolerance allows
-        --region      a box of half sides HX, HY, HZ or a sphere of radius R
+)" + lines + R"(        --region      a box of half sides HX, HY, HZ or a sphere of radius R
                       about the centre (m; default box 0.2A,0.2B,0.2A); it
                       must stay inside the coils' outlines
         --tolerance   in percent (--goal size needs it); a region design that
@@ -55,6 +75,18 @@ design  Designs a system of N coaxial coils of sides A x B (m; B = A when not
         design (contradictory constraints, a region that reaches a wire, no
         solution) is refused with its reason (status 3) and nothing is written.
 )";
+}
+
+constexpr auto kDesignHelpChars = [] {
+  std::array<char, DesignHelpText().size() + 1> chars{};
+  const std::string text = DesignHelpText();
+  std::copy(text.begin(), text.end(), chars.begin());
+  return chars;
+}();
+
+}  // namespace
+
+const char* const kDesignHelp = kDesignHelpChars.data();
 
 namespace {
 

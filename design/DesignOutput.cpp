@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "calc/NumberText.h"
+#include "design/Goals.h"
 #include "files/CoilDataFile.h"
 #include "files/CsvText.h"
 #include "files/Encoding.h"
@@ -49,10 +50,8 @@ void WriteDesignFiles(const Design& design, const std::string& dataPath, SaveFor
 
 std::string DesignReport(const Problem& problem, const Design& d, bool tesla, std::string_view sep) {
   std::ostringstream out;
-  const char* goal = problem.goal == Goal::FlatCentre      ? "плоский центр"
-                     : problem.goal == Goal::UniformRegion ? "однородная область"
-                                                           : "наибольшая область";
-  out << "Подбор системы: катушек " << d.coils.n << ", цель: " << goal
+  const GoalEntry& goal = GoalOf(problem.goal);
+  out << "Подбор системы: катушек " << d.coils.n << ", цель: " << goal.reportName
       << (problem.symmetric ? ", симметричная" : ", несимметричная") << '\n';
   out << "Катушки (dz, м; a, м; b, м; N; I, А; отношение ампер-витков):\n";
   for (int i = 1; i <= d.coils.n; ++i) {
@@ -74,7 +73,7 @@ std::string DesignReport(const Problem& problem, const Design& d, bool tesla, st
         << Figure(r.hz, sep) << " м\n";
   else
     out << "Область: шар радиуса " << Figure(r.r, sep) << " м\n";
-  if (problem.goal == Goal::LargestRegion) out << "Множитель области = " << Figure(d.scale, sep) << '\n';
+  if (goal.scalesRegion) out << "Множитель области = " << Figure(d.scale, sep) << '\n';
   const long double factor = tesla ? 1 : 10000;
   out << "B0, " << (tesla ? "Тл" : "Гс") << " = " << WriteGeneral15(d.figures.B0 * factor, sep) << '\n';
   out << "Наибольшее отклонение |B - B0|/|B0|, % = " << Figure(d.figures.worst * 100, sep) << '\n';

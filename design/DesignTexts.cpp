@@ -1,5 +1,6 @@
 #include "design/DesignTexts.h"
 
+#include <iterator>
 #include <vector>
 
 #include "calc/NumberText.h"
@@ -15,6 +16,17 @@ long double Number(const std::string& text, const char* what) {
   long double v = 0;
   if (!TryReadReal(text, ".", v)) Refuse(std::string(what) + ": '" + text + "' не является числом");
   return v;
+}
+
+// The goals' batch-tool words: "flat, region или size".
+std::string GoalOptions() {
+  std::string words;
+  const std::size_t count = std::size(kGoals);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k > 0) words += k + 1 == count ? " или " : ", ";
+    words += kGoals[k].option;
+  }
+  return words;
 }
 
 }  // namespace
@@ -51,14 +63,10 @@ Problem ProblemFromTexts(const DesignTexts& t) {
   const long double a = Number(t.a, "Сторона a");
   const long double b = t.b.empty() ? a : Number(t.b, "Сторона b");
   p = EqualCoils(n, a, b);
-  if (t.goal == "flat")
-    p.goal = Goal::FlatCentre;
-  else if (t.goal == "region")
-    p.goal = Goal::UniformRegion;
-  else if (t.goal == "size")
-    p.goal = Goal::LargestRegion;
+  if (const GoalEntry* goal = GoalByOption(t.goal))
+    p.goal = goal->goal;
   else
-    Refuse("Цель: flat, region или size, а не '" + t.goal + "'");
+    Refuse("Цель: " + GoalOptions() + ", а не '" + t.goal + "'");
   if (t.freedom == "positions")
     p.freedom = Freedom::Positions;
   else if (t.freedom == "positions,currents")

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "design/Designer.h"
+#include "design/Goals.h"
 
 namespace zelmar::design {
 
@@ -19,7 +20,7 @@ struct DesignTexts {
   std::string coils = "4";                // n, 1..100
   std::string a = "1";                    // m
   std::string b;                          // m; empty: b = a
-  std::string goal = "flat";              // flat | region | size
+  std::string goal = kGoals[0].option;    // a goal's batch-tool word (design/Goals.h)
   std::string freedom = "positions";      // positions | positions,currents
   std::string region;                     // box:HX,HY,HZ | sphere:R; empty: 0.2a x 0.2b x 0.2a
   std::string tolerance;                  // percent; empty: none

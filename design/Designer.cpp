@@ -11,6 +11,7 @@
 
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
+#include "design/Goals.h"
 #include "design/OnAxis.h"
 #include "model/CoilField.h"
 #include "model/SystemField.h"
@@ -447,7 +448,8 @@ void Check(const Problem& p) {
     Fail("Противоречивые ограничения: " + std::to_string(p.n) + " катушек с зазором не меньше " + Text(p.minGap) +
          " м не помещаются в длину " + Text(*p.maxLength) + " м");
   if (p.tolerance && (!(*p.tolerance > 0) || !std::isfinite(*p.tolerance))) Fail("Допуск должен быть больше нуля");
-  if (p.goal == Goal::LargestRegion && !p.tolerance) Fail("Для цели «наибольшая область» нужен допуск");
+  const GoalEntry& goal = GoalOf(p.goal);
+  if (goal.scalesRegion && !p.tolerance) Fail(std::string("Для цели «") + goal.reportName + "» нужен допуск");
   if (!p.fixedRatios.empty() && static_cast<int>(p.fixedRatios.size()) != p.n)
     Fail("Отношения ампер-витков нужны для каждой катушки");
   for (long double r : p.fixedRatios)
@@ -461,7 +463,7 @@ void Check(const Problem& p) {
     const bool negative = box ? (r.hx < 0 || r.hy < 0 || r.hz < 0) : r.r < 0;
     const bool empty = box ? (r.hx == 0 && r.hy == 0 && r.hz == 0) : r.r == 0;
     if (negative || empty) Fail("Размеры области должны быть больше нуля");
-    if (p.goal != Goal::LargestRegion && ScaleLimit(p, r) <= 1)
+    if (!goal.scalesRegion && ScaleLimit(p, r) <= 1)
       Fail("Область достигает провода катушки: её полуразмеры по X и Y должны быть меньше половины сторон катушек");
   }
 }
@@ -691,127 +693,53 @@ Problem EqualCoils(int n, long double a, long double b, Goal goal, Freedom freed
   return p;
 }
 
-Design DesignSystem(const Problem& problem, const Control& control) {
-  const auto start = Clock::now();
-  Check(problem);
-  // For the flat centre, coils whose sides are mirror images about z = 0 are
-  // solved as a symmetric system even when symmetry was not asked for: the
-  // symmetric solution makes every odd derivative vanish by itself, where the
-  // equations of the general form are degenerate (their Jacobian singular).
-  Problem flatProblem = problem;
-  if (problem.goal == Goal::FlatCentre && !problem.symmetric) {
-    bool mirrored = true;
-    for (int i = 0; i < problem.n; ++i)
-      mirrored = mirrored && problem.a[i] == problem.a[problem.n - 1 - i] && problem.b[i] == problem.b[problem.n - 1 - i];
-    if (mirrored && problem.fixedRatios.empty()) flatProblem.symmetric = true;
-  }
-  const Problem& p = flatProblem;
+namespace {
+
+long double GreatestLength(const Problem& p) {
   const long double sideMax = std::max(*std::max_element(p.a.begin(), p.a.end()), *std::max_element(p.b.begin(), p.b.end()));
-  const long double length = p.maxLength.value_or(std::max<long double>(2 * sideMax, (p.n - 1) * p.minGap));
-  const Layout layout = MakeLayout(p, length);
-  const int dim = layout.Dimension();
-  const Region shape = p.region.value_or(DefaultRegion(p));
+  return p.maxLength.value_or(std::max<long double>(2 * sideMax, (p.n - 1) * p.minGap));
+}
 
-  Design d;
-  std::int64_t evaluations = 0;
-  std::vector<long double> z(p.n, 0), w(p.n, 1);
-  if (!layout.freeCurrents) w = layout.fixedRatio;
+// What every goal's design starts from: the problem as solved, the greatest
+// length, the layout of the free parameters and the region's shape; and what
+// its search finds: the positions z and the ratios w.
+struct GoalRun {
+  GoalRun(const Problem& problem, const Control& control)
+      : p(problem),
+        length(GreatestLength(problem)),
+        layout(MakeLayout(problem, length)),
+        shape(problem.region.value_or(DefaultRegion(problem))),
+        z(problem.n, 0),
+        w(layout.freeCurrents ? std::vector<long double>(problem.n, 1) : layout.fixedRatio),
+        state{&p, &layout, &control, 1, 0, {}} {}
+  GoalRun(const GoalRun&) = delete;
+  GoalRun& operator=(const GoalRun&) = delete;
 
-  SearchState state{&p, &layout, &control, 1, 0, {}};
-  std::vector<long double> zi, wi;
+  const Problem& p;
+  const long double length;
+  const Layout layout;
+  const Region shape;
+  std::vector<long double> z, w;
+  std::int64_t evaluations = 0;     // field evaluations at a point
+  SearchState state;
+  std::vector<long double> zi, wi;  // the objective's positions and ratios
+};
 
-  if (p.goal == Goal::FlatCentre) {
-    FlatSystem sys{&p, &layout, FlatOrders(layout), (p.a[0] + p.b[0]) / 2};
-    d.flatOrders = sys.orders;
-    // Each residual of the search is divided by the size of its order for
-    // one coil in its own plane, so that no order dominates the landscape.
-    std::vector<long double> weight;
-    {
-      const std::vector<long double> c = AxialSeries(p.a[0] / 2, p.b[0] / 2, 0, sys.orders.empty() ? 1 : sys.orders.back() + 1);
-      for (int k : sys.orders) {
-        const long double size = k % 2 == 0 ? std::fabs(c[k]) : std::sqrt(std::fabs(c[k - 1] * c[k + 1]));
-        weight.push_back(size * std::pow(sys.scale, static_cast<long double>(k)) / c[0]);
-      }
-    }
-    if (dim > 0) {
-      state.objective = [&](const double* x) {
-        layout.FromBox(x, zi, wi);
-        std::vector<long double> E;
-        sys.Residuals(zi, wi, E, nullptr, nullptr);
-        long double s = 0;
-        for (std::size_t e = 0; e < E.size(); ++e) s += (E[e] / weight[e]) * (E[e] / weight[e]);
-        return static_cast<double>(s);
-      };
-      std::vector<double> x = StartPoint(layout);
-      state.budget = 1000 * dim;
-      Search(state, dim, 600 * dim, 400 * dim, x);
-      evaluations += state.calls;
-      layout.FromBox(x.data(), z, w);
-      if (!Newton(sys, z, w, d.flatResiduals))
-        Fail("Не найдено решение уравнений плоского центра при заданных ограничениях");
-      // The solution must keep the constraints the search kept.
-      std::vector<long double> sorted = z;
-      std::sort(sorted.begin(), sorted.end());
-      for (int i = 1; i < p.n; ++i)
-        if (sorted[i] - sorted[i - 1] < p.minGap * (1 - 1e-12L))
-          Fail("Решение уравнений плоского центра нарушает минимальный зазор");
-      if (sorted.back() - sorted.front() > length * (1 + 1e-12L))
-        Fail("Решение уравнений плоского центра длиннее наибольшей длины системы");
-    }
-  } else if (dim > 0) {
-    const std::vector<Point> samples = BoundarySamples(shape, p.symmetric, kSearchDensity);
-    // The uniform-region goal minimises the worst deviation over the region.
-    // The largest-region goal does the same over the region scaled by s,
-    // then sets s to the largest factor the design keeps within the
-    // tolerance and starts again from that design, until s settles: at the
-    // fixed point the best worst deviation over the scaled region equals the
-    // tolerance, which is the largest region any design can keep within it.
-    long double s = 1;
-    state.objective = [&](const double* x) {
-      layout.FromBox(x, zi, wi);
-      const CoilTable t = UnitSystem(p, zi, wi);
-      const FastField field(t);
-      const long double bz0 = field.At(0, 0, 0).Bz;
-      return static_cast<double>(WorstOver(field, bz0, samples, s, std::numeric_limits<long double>::max(), evaluations));
-    };
-    const std::int64_t globalEvals = 400 * dim, localEvals = 600 * dim;
-    std::vector<double> x = StartPoint(layout);
-    const int rounds = p.goal == Goal::LargestRegion ? 12 : 1;
-    state.budget = globalEvals + localEvals * (p.goal == Goal::LargestRegion ? 4 : 1);
-    if (p.goal == Goal::LargestRegion) {
-      const long double limit = std::min<long double>(ScaleLimit(p, shape) * (1 - 1e-9L), 1e6L);
-      s = std::min<long double>(1, limit / 2);
-      const long double tol = *p.tolerance;
-      for (int round = 0; round < rounds; ++round) {
-        Search(state, dim, round == 0 ? globalEvals : 0, localEvals, x);
-        layout.FromBox(x.data(), zi, wi);
-        const CoilTable t = UnitSystem(p, zi, wi);
-        const FastField field(t);
-        const long double bz0 = field.At(0, 0, 0).Bz;
-        auto worstAt = [&](long double f) { return WorstOver(field, bz0, samples, f, tol, evaluations); };
-        const long double next = Bisect(worstAt, tol, limit);
-        const bool settled = std::fabs(next - s) <= 1e-4L * s;
-        s = next;
-        if (settled || !(s > 0)) break;
-      }
-    } else {
-      Search(state, dim, globalEvals, localEvals, x);
-    }
-    layout.FromBox(x.data(), z, w);
-  }
-
-  // The coil values: ratios with the largest 1, into currents or turns.
+// The coil values of the positions and ratios found: ratios with the
+// largest 1, into currents or turns.
+void SetCoilValues(const GoalRun& run, Design& d) {
+  const Problem& p = run.p;
   long double largest = 0;
-  for (long double v : w) largest = std::max(largest, std::fabs(v));
+  for (long double v : run.w) largest = std::max(largest, std::fabs(v));
   d.ratios.resize(p.n);
-  for (int i = 0; i < p.n; ++i) d.ratios[i] = w[i] / largest;
+  for (int i = 0; i < p.n; ++i) d.ratios[i] = run.w[i] / largest;
   CoilTable& t = d.coils;
   t.n = p.n;
   for (int i = 1; i <= p.n; ++i) {
     const long double r = d.ratios[i - 1];
     t.a[i] = ThroughText(p.a[i - 1]);
     t.b[i] = ThroughText(p.b[i - 1]);
-    t.dz[i] = ThroughText(z[i - 1]);
+    t.dz[i] = ThroughText(run.z[i - 1]);
     if (p.roundTurns) {
       const long double turns = std::nearbyint(p.turns * std::fabs(r));
       if (turns < 1) Fail("Слишком мало витков: при округлении у катушки " + std::to_string(i) + " не остается ни одного витка");
@@ -834,18 +762,162 @@ Design DesignSystem(const Problem& problem, const Control& control) {
       d.ratioError = std::max(d.ratioError, std::fabs(achieved - std::fabs(d.ratios[i - 1])) / std::fabs(d.ratios[i - 1]));
     }
   }
+}
 
-  d.region = shape;
-  if (p.goal == Goal::LargestRegion) {
-    d.scale = LargestScale(t, shape, *p.tolerance);
-    if (!(d.scale > 0)) Fail("Ни одна точка области, кроме центра, не укладывается в допуск");
-    d.region = shape.Scaled(d.scale);
+// The figures of the design's coils over d.region, which a region goal must
+// keep within the tolerance.
+void Evaluate(GoalRun& run, Design& d) {
+  d.figures = RegionFigures(d.coils, d.region, run.p.tolerance, &d.range, &run.evaluations);
+  d.meetsTolerance = !run.p.tolerance || d.figures.worst <= *run.p.tolerance;
+  d.evaluations = run.evaluations;
+}
+
+// The region goals' search: global then local evaluations per free parameter.
+constexpr std::int64_t kRegionGlobalEvals = 400, kRegionLocalEvals = 600;
+
+// The region goals' objective: the worst deviation of the unit system over
+// the samples scaled by `scale` (read at each call).
+void SetRegionObjective(GoalRun& run, const std::vector<Point>& samples, const long double& scale) {
+  run.state.objective = [&run, &samples, &scale](const double* x) {
+    run.layout.FromBox(x, run.zi, run.wi);
+    const CoilTable t = UnitSystem(run.p, run.zi, run.wi);
+    const FastField field(t);
+    const long double bz0 = field.At(0, 0, 0).Bz;
+    return static_cast<double>(
+        WorstOver(field, bz0, samples, scale, std::numeric_limits<long double>::max(), run.evaluations));
+  };
+}
+
+}  // namespace
+
+Design DesignFlatCentre(const Problem& problem, const Control& control) {
+  // Coils whose sides are mirror images about z = 0 are solved as a
+  // symmetric system even when symmetry was not asked for: the symmetric
+  // solution makes every odd derivative vanish by itself, where the
+  // equations of the general form are degenerate (their Jacobian singular).
+  Problem solved = problem;
+  if (!problem.symmetric) {
+    bool mirrored = true;
+    for (int i = 0; i < problem.n; ++i)
+      mirrored = mirrored && problem.a[i] == problem.a[problem.n - 1 - i] && problem.b[i] == problem.b[problem.n - 1 - i];
+    if (mirrored && problem.fixedRatios.empty()) solved.symmetric = true;
   }
-  d.figures = RegionFigures(t, d.region, p.tolerance, &d.range, &evaluations);
+  GoalRun run(solved, control);
+  const Problem& p = run.p;
+  const Layout& layout = run.layout;
+  const int dim = layout.Dimension();
+  Design d;
+  FlatSystem sys{&p, &layout, FlatOrders(layout), (p.a[0] + p.b[0]) / 2};
+  d.flatOrders = sys.orders;
+  // Each residual of the search is divided by the size of its order for
+  // one coil in its own plane, so that no order dominates the landscape.
+  std::vector<long double> weight;
+  {
+    const std::vector<long double> c = AxialSeries(p.a[0] / 2, p.b[0] / 2, 0, sys.orders.empty() ? 1 : sys.orders.back() + 1);
+    for (int k : sys.orders) {
+      const long double size = k % 2 == 0 ? std::fabs(c[k]) : std::sqrt(std::fabs(c[k - 1] * c[k + 1]));
+      weight.push_back(size * std::pow(sys.scale, static_cast<long double>(k)) / c[0]);
+    }
+  }
+  if (dim > 0) {
+    run.state.objective = [&](const double* x) {
+      layout.FromBox(x, run.zi, run.wi);
+      std::vector<long double> E;
+      sys.Residuals(run.zi, run.wi, E, nullptr, nullptr);
+      long double s = 0;
+      for (std::size_t e = 0; e < E.size(); ++e) s += (E[e] / weight[e]) * (E[e] / weight[e]);
+      return static_cast<double>(s);
+    };
+    std::vector<double> x = StartPoint(layout);
+    run.state.budget = 1000 * dim;
+    Search(run.state, dim, 600 * dim, 400 * dim, x);
+    run.evaluations += run.state.calls;
+    layout.FromBox(x.data(), run.z, run.w);
+    if (!Newton(sys, run.z, run.w, d.flatResiduals))
+      Fail("Не найдено решение уравнений плоского центра при заданных ограничениях");
+    // The solution must keep the constraints the search kept.
+    std::vector<long double> sorted = run.z;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 1; i < p.n; ++i)
+      if (sorted[i] - sorted[i - 1] < p.minGap * (1 - 1e-12L))
+        Fail("Решение уравнений плоского центра нарушает минимальный зазор");
+    if (sorted.back() - sorted.front() > run.length * (1 + 1e-12L))
+      Fail("Решение уравнений плоского центра длиннее наибольшей длины системы");
+  }
+  SetCoilValues(run, d);
+  d.region = run.shape;
+  Evaluate(run, d);
   // The flat centre is the solution of its equations: a tolerance only sets
-  // the share of points reported; the region goals must keep it.
-  d.meetsTolerance = p.goal == Goal::FlatCentre || !p.tolerance || d.figures.worst <= *p.tolerance;
-  d.evaluations = evaluations;
+  // the share of points reported.
+  d.meetsTolerance = true;
+  return d;
+}
+
+// The worst deviation over the region is made smallest.
+Design DesignUniformRegion(const Problem& problem, const Control& control) {
+  GoalRun run(problem, control);
+  const int dim = run.layout.Dimension();
+  if (dim > 0) {
+    const std::vector<Point> samples = BoundarySamples(run.shape, run.p.symmetric, kSearchDensity);
+    const long double scale = 1;
+    SetRegionObjective(run, samples, scale);
+    std::vector<double> x = StartPoint(run.layout);
+    run.state.budget = (kRegionGlobalEvals + kRegionLocalEvals) * dim;
+    Search(run.state, dim, kRegionGlobalEvals * dim, kRegionLocalEvals * dim, x);
+    run.layout.FromBox(x.data(), run.z, run.w);
+  }
+  Design d;
+  SetCoilValues(run, d);
+  d.region = run.shape;
+  Evaluate(run, d);
+  return d;
+}
+
+// The worst deviation over the region scaled by s is made smallest, then s
+// is set to the largest factor the design keeps within the tolerance and the
+// search starts again from that design, until s settles: at the fixed point
+// the best worst deviation over the scaled region equals the tolerance,
+// which is the largest region any design can keep within it.
+Design DesignLargestRegion(const Problem& problem, const Control& control) {
+  GoalRun run(problem, control);
+  const Problem& p = run.p;
+  const int dim = run.layout.Dimension();
+  if (dim > 0) {
+    const std::vector<Point> samples = BoundarySamples(run.shape, p.symmetric, kSearchDensity);
+    const long double limit = std::min<long double>(ScaleLimit(p, run.shape) * (1 - 1e-9L), 1e6L);
+    long double s = std::min<long double>(1, limit / 2);
+    SetRegionObjective(run, samples, s);
+    std::vector<double> x = StartPoint(run.layout);
+    run.state.budget = kRegionGlobalEvals * dim + kRegionLocalEvals * dim * 4;
+    const long double tol = *p.tolerance;
+    for (int round = 0; round < 12; ++round) {
+      Search(run.state, dim, round == 0 ? kRegionGlobalEvals * dim : 0, kRegionLocalEvals * dim, x);
+      run.layout.FromBox(x.data(), run.zi, run.wi);
+      const CoilTable t = UnitSystem(p, run.zi, run.wi);
+      const FastField field(t);
+      const long double bz0 = field.At(0, 0, 0).Bz;
+      auto worstAt = [&](long double f) { return WorstOver(field, bz0, samples, f, tol, run.evaluations); };
+      const long double next = Bisect(worstAt, tol, limit);
+      const bool settled = std::fabs(next - s) <= 1e-4L * s;
+      s = next;
+      if (settled || !(s > 0)) break;
+    }
+    run.layout.FromBox(x.data(), run.z, run.w);
+  }
+  Design d;
+  SetCoilValues(run, d);
+  d.scale = LargestScale(d.coils, run.shape, *p.tolerance);
+  if (!(d.scale > 0)) Fail("Ни одна точка области, кроме центра, не укладывается в допуск");
+  d.region = run.shape.Scaled(d.scale);
+  Evaluate(run, d);
+  return d;
+}
+
+// The goal's own design (design/Goals.h) after the checks common to all.
+Design DesignSystem(const Problem& problem, const Control& control) {
+  const auto start = Clock::now();
+  Check(problem);
+  Design d = GoalOf(problem.goal).design(problem, control);
   d.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (control.progress) control.progress(1.0);
   return d;

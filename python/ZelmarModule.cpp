@@ -21,6 +21,7 @@
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
 #include "design/Designer.h"
+#include "design/Goals.h"
 #include "export/FieldExport.h"
 #include "files/Commands.h"
 #include "files/CsvText.h"
@@ -432,6 +433,19 @@ py::tuple RegionTuple(const design::Region& r) {
   return py::make_tuple("box", LongScalar(r.hx), LongScalar(r.hy), LongScalar(r.hz));
 }
 
+// The goals' Python words, in the order of the table of goals.
+py::tuple GoalNames() {
+  py::list names;
+  for (const design::GoalEntry& g : design::kGoals) names.append(g.pythonName);
+  return py::tuple(names);
+}
+
+design::Goal GoalNamed(const py::handle& word) {
+  if (py::isinstance<py::str>(word))
+    if (const design::GoalEntry* g = design::GoalByPythonName(word.cast<std::string>())) return g->goal;
+  throw py::value_error("goal is one of " + py::repr(GoalNames()).cast<std::string>());
+}
+
 // The designer over a problem given as keyword values (zelmar.design names
 // and checks them); the design as a dict.
 py::dict Design(const py::dict& o) {
@@ -439,10 +453,7 @@ py::dict Design(const py::dict& o) {
   p.n = o["n"].cast<int>();
   p.a = LongsOf(o["a"]);
   p.b = LongsOf(o["b"]);
-  const std::string goal = o["goal"].cast<std::string>();
-  p.goal = goal == "flat_centre"      ? design::Goal::FlatCentre
-           : goal == "uniform_region" ? design::Goal::UniformRegion
-                                      : design::Goal::LargestRegion;
+  p.goal = GoalNamed(o["goal"]);
   p.freedom = o["free_currents"].cast<bool>() ? design::Freedom::PositionsAndCurrents : design::Freedom::Positions;
   p.symmetric = o["symmetric"].cast<bool>();
   p.minGap = LongOf(o["min_gap"]);
@@ -559,6 +570,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("Bc_tesla"), py::arg("power"), py::arg("path"), py::arg("format"), py::arg("threads"),
         "The full-grid export of a calculation.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
+  m.attr("goals") = GoalNames();
   m.def(
       "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },
       py::arg("text"),

@@ -23,6 +23,7 @@
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
 #include "design/DesignOutput.h"
+#include "design/Goals.h"
 #include "files/CsvText.h"
 #include "plots/render/PlotRender.h"
 #include "ui/ErrorBox.h"
@@ -95,7 +96,8 @@ TfDesign::TfDesign(TfZelmar_V10& mainWindow, QWidget* parent)
   enn = edit("enn", "4", "lnn", "Число катушек n (1..100)");
   ea = edit("ea", "1", "la", "Сторона катушки a (вдоль X), м");
   eb = edit("eb", "1", "lb", "Сторона катушки b (вдоль Y), м");
-  cbGoal = combo("cbGoal", {"Плоский центр", "Однородная область", "Наибольшая область"}, "lGoal", "Цель подбора");
+  cbGoal = combo("cbGoal", {}, "lGoal", "Цель подбора");
+  for (const zelmar::design::GoalEntry& goal : zelmar::design::kGoals) cbGoal->addItem(QString::fromUtf8(goal.label));
   cbFree = combo("cbFree", {"Положения", "Положения и токи"}, "lFree", "Свободные параметры");
   cbFree->setCurrentIndex(1);
   cbSymmetric = check("cbSymmetric", "Симметричная относительно z = 0");
@@ -193,7 +195,7 @@ zelmar::design::DesignTexts TfDesign::Fields() const {
   t.coils = enn->text().trimmed().toStdString();
   t.a = number(ea);
   t.b = number(eb);
-  t.goal = cbGoal->currentIndex() == 0 ? "flat" : cbGoal->currentIndex() == 1 ? "region" : "size";
+  t.goal = zelmar::design::kGoals[cbGoal->currentIndex()].option;
   t.freedom = cbFree->currentIndex() == 0 ? "positions" : "positions,currents";
   t.symmetric = cbSymmetric->isChecked();
   t.region = cbShape->currentIndex() == 0 ? "box:" + number(eHX) + "," + number(eHY) + "," + number(eHZ)

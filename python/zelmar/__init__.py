@@ -373,7 +373,7 @@ class Design:
                 f"worst deviation {format_number(self.worst * 100, 4)} %>")
 
 
-def design(n, a, b=None, goal="flat_centre", free_currents=False, symmetric=True, min_gap=0, max_length=None,
+def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=True, min_gap=0, max_length=None,
            region=None, tolerance=None, ratios=None, turns=1, current=1, round_turns=False, D=DEFAULT_D,
            Roe=DEFAULT_ROE):
     """The program's coil-system designer: positions (and, with
@@ -393,9 +393,6 @@ def design(n, a, b=None, goal="flat_centre", free_currents=False, symmetric=True
     (m), Roe (ohm*m): the coil values written. Raises InputRejected with the
     designer's message for a problem it refuses. Releases the GIL; Ctrl+C
     stops it."""
-    goals = ("flat_centre", "uniform_region", "largest_region")
-    if goal not in goals:
-        raise ValueError(f"goal is one of {goals}")
     sides_a = _column(a, n)
     sides_b = sides_a if b is None else _column(b, n)
     options = {

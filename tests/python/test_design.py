@@ -25,3 +25,31 @@ def test_refused_problem_is_an_input_rejection():
         zelmar.design(2, a="0.5", min_gap=-1)
     with pytest.raises(ValueError):
         zelmar.design(2, a="0.5", goal="no such goal")
+
+
+def test_unknown_goal_is_a_value_error_naming_the_goals():
+    # The batch tool's words, another case, a blank and no text at all are
+    # none of Python's words.
+    for goal in ("no such goal", "flat", "size", "Flat_centre", "largest_region ", "", None, 1):
+        with pytest.raises(ValueError) as raised:
+            zelmar.design(2, a="0.5", goal=goal)
+        assert type(raised.value) is ValueError, goal
+        assert str(raised.value) == "goal is one of ('flat_centre', 'uniform_region', 'largest_region')"
+
+
+@pytest.mark.parametrize("goal", ["flat_centre", "uniform_region", "largest_region"])
+def test_each_goal_word_designs_for_its_goal(goal):
+    found = zelmar.design(2, a="0.5", goal=goal, tolerance="0.01")
+    # Only the flat centre makes derivatives vanish; only the largest region
+    # scales the region (the default box of 0.2 a).
+    assert found.flat_orders == ([2] if goal == "flat_centre" else [])
+    half = np.longdouble("0.1")
+    if goal == "largest_region":
+        assert 0 < found.scale < 1 and found.region == ("box", *(half * found.scale,) * 3)
+        assert found.worst <= np.longdouble("0.01")
+    else:
+        assert found.scale == 1 and found.region == ("box", half, half, half)
+
+
+def test_default_goal_is_the_flat_centre():
+    assert zelmar.design(2, a="0.5").flat_orders == [2]

@@ -1,5 +1,6 @@
 // «Подбор системы»: the designer's dialog from the tool bar, a design run to
-// its end, a refusal, a cancelled run, and «Применить» filling the window.
+// its end, the goal chosen, a refusal, a cancelled run, and «Применить»
+// filling the window.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -48,6 +49,20 @@ class DesignDialogTest : public QObject {
     QCOMPARE(d.windowTitle(), QString("Подбор системы катушек"));
     QVERIFY(!d.bApply->isEnabled());
     QVERIFY(!d.bCancel->isEnabled());
+  }
+
+  void eachGoalChoiceGivesItsGoal() {
+    TfDesign& d = Dialog();
+    const char* labels[] = {"Плоский центр", "Однородная область", "Наибольшая область"};
+    const zelmar::design::Goal goals[] = {zelmar::design::Goal::FlatCentre, zelmar::design::Goal::UniformRegion,
+                                          zelmar::design::Goal::LargestRegion};
+    QCOMPARE(d.cbGoal->count(), 3);
+    QCOMPARE(d.cbGoal->currentIndex(), 0);
+    for (int i = 0; i < 3; ++i) {
+      d.cbGoal->setCurrentIndex(i);
+      QCOMPARE(d.cbGoal->currentText(), QString(labels[i]));
+      QVERIFY(zelmar::design::ProblemFromTexts(d.Fields()).goal == goals[i]);
+    }
   }
 
   void flatCentreDesignFillsTheWindow() {
