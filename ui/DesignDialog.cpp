@@ -44,7 +44,7 @@ constexpr int kRowHeight = 24;
 
 }  // namespace
 
-TfDesign::TfDesign(TfZelmar_V10& mainWindow, QWidget* parent)
+DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
@@ -183,12 +183,12 @@ TfDesign::TfDesign(TfZelmar_V10& mainWindow, QWidget* parent)
   bDesign->setFocus();
 }
 
-TfDesign::~TfDesign() {
+DesignDialog::~DesignDialog() {
   cancel_ = true;
   if (worker_.joinable()) worker_.join();
 }
 
-zelmar::design::DesignTexts TfDesign::Fields() const {
+zelmar::design::DesignTexts DesignDialog::Fields() const {
   // Numbers typed with a decimal comma or point, as the designer reads them.
   auto number = [](const QLineEdit* e) { return ToDecimalSeparator(e->text().trimmed().toStdString(), "."); };
   zelmar::design::DesignTexts t;
@@ -211,7 +211,7 @@ zelmar::design::DesignTexts TfDesign::Fields() const {
   return t;
 }
 
-void TfDesign::bDesignClick() {
+void DesignDialog::bDesignClick() {
   if (Running()) return;
   zelmar::design::Problem problem;
   try {
@@ -266,18 +266,18 @@ void TfDesign::bDesignClick() {
   timer_->start();
 }
 
-void TfDesign::bCancelClick() {
+void DesignDialog::bCancelClick() {
   cancel_ = true;
   lStatus->setText(QStringLiteral("Подбор прерывается ..."));
 }
 
-void TfDesign::bApplyClick() {
+void DesignDialog::bApplyClick() {
   if (!design_) return;
   main_.FillDesign(*design_);
   hide();
 }
 
-void TfDesign::closeEvent(QCloseEvent* event) {
+void DesignDialog::closeEvent(QCloseEvent* event) {
   if (Running()) {
     cancel_ = true;
     worker_.join();
@@ -286,12 +286,12 @@ void TfDesign::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void TfDesign::Poll() {
+void DesignDialog::Poll() {
   pbDesign->setValue(static_cast<int>(std::lround(std::clamp(fraction_.load(), 0.0, 1.0) * 1000)));
   if (done_) Finish();
 }
 
-void TfDesign::Finish() {
+void DesignDialog::Finish() {
   timer_->stop();
   if (worker_.joinable()) worker_.join();
   bDesign->setEnabled(true);
@@ -315,7 +315,7 @@ void TfDesign::Finish() {
   ShowResult(*outcome);
 }
 
-void TfDesign::ShowResult(const Outcome& outcome) {
+void DesignDialog::ShowResult(const Outcome& outcome) {
   const zelmar::design::Design& d = *outcome.design;
   const std::string& sep = main_.workspace().decimalSeparator;
   mReport->setPlainText(Utf8(zelmar::design::DesignReport(outcome.problem, d, outcome.plots.tesla, sep)));
@@ -337,7 +337,7 @@ void TfDesign::ShowResult(const Outcome& outcome) {
   mapView->SetPicture(MakeMapPicture(data, PlotPlane::XZ, (ny + 1) / 2, PlotQuantity::Deviation, Utf8(sep)));
 }
 
-void TfDesign::ShowProfile(const FieldPlotData& data) {
+void DesignDialog::ShowProfile(const FieldPlotData& data) {
   chart_->removeAllSeries();
   for (QAbstractAxis* axis : chart_->axes()) {
     chart_->removeAxis(axis);

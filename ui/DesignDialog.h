@@ -33,12 +33,12 @@ namespace zelmar::ui {
 class MapView;
 class TfZelmar_V10;
 
-class TfDesign : public QDialog {
+class DesignDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TfDesign(TfZelmar_V10& mainWindow, QWidget* parent = nullptr);
-  ~TfDesign() override;
+  explicit DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent = nullptr);
+  ~DesignDialog() override;
 
   // The inputs as texts.
   zelmar::design::DesignTexts Fields() const;

@@ -457,7 +457,7 @@ void TfZelmar_V10::tbPlotsClick() {
 }
 
 void TfZelmar_V10::tbDesignClick() {
-  if (design_ == nullptr) design_ = std::make_unique<TfDesign>(*this);
+  if (design_ == nullptr) design_ = std::make_unique<DesignDialog>(*this);
   ShowInFront(design_.get());
 }
 

@@ -163,7 +163,7 @@ class TfZelmar_V10 : public QWidget {
   std::optional<zelmar::CalculationRecord> lastExport_;  // what «Экспорт» writes
   std::unique_ptr<ExportChooser> exportChooser_;
   std::unique_ptr<PlotsWindow> plots_;
-  std::unique_ptr<TfDesign> design_;
+  std::unique_ptr<DesignDialog> design_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
   bool closeAfterRun_ = false;  // closing was asked for during a run

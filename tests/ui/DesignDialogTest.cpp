@@ -21,11 +21,11 @@ class DesignDialogTest : public QObject {
  private:
   std::unique_ptr<Program> program_;
 
-  TfDesign& Dialog() {
-    TfDesign* dialog = program_->main.findChild<TfDesign*>(QString(), Qt::FindDirectChildrenOnly);
+  DesignDialog& Dialog() {
+    DesignDialog* dialog = program_->main.findChild<DesignDialog*>(QString(), Qt::FindDirectChildrenOnly);
     if (dialog != nullptr) return *dialog;
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<TfDesign*>(w)) return *d;
+      if (auto* d = qobject_cast<DesignDialog*>(w)) return *d;
     qFatal("no design dialog");
   }
   void WaitForTheEnd() { QTRY_VERIFY_WITH_TIMEOUT(!Dialog().Running() && Dialog().bDesign->isEnabled(), 60000); }
@@ -42,7 +42,7 @@ class DesignDialogTest : public QObject {
   }
 
   void opensFromTheToolBar() {
-    TfDesign& d = Dialog();
+    DesignDialog& d = Dialog();
     QVERIFY(d.isVisible());
     QVERIFY(!d.isModal());
     QCOMPARE(program_->main.tbDesign->text(), QString("Подбор системы"));
@@ -52,7 +52,7 @@ class DesignDialogTest : public QObject {
   }
 
   void eachGoalChoiceGivesItsGoal() {
-    TfDesign& d = Dialog();
+    DesignDialog& d = Dialog();
     const char* labels[] = {"Плоский центр", "Однородная область", "Наибольшая область"};
     const zelmar::design::Goal goals[] = {zelmar::design::Goal::FlatCentre, zelmar::design::Goal::UniformRegion,
                                           zelmar::design::Goal::LargestRegion};
@@ -66,7 +66,7 @@ class DesignDialogTest : public QObject {
   }
 
   void flatCentreDesignFillsTheWindow() {
-    TfDesign& d = Dialog();
+    DesignDialog& d = Dialog();
     d.eN->setText("26");
     d.cbRoundTurns->setChecked(true);
     d.eHX->setText("0,1");  // a decimal comma is taken too
@@ -88,7 +88,7 @@ class DesignDialogTest : public QObject {
   }
 
   void aRefusalIsShownAndNothingChanges() {
-    TfDesign& d = Dialog();
+    DesignDialog& d = Dialog();
     d.enn->setText("3");
     d.cbFree->setCurrentIndex(0);  // equal ampere-turns: no flat centre
     d.bDesign->click();
@@ -102,7 +102,7 @@ class DesignDialogTest : public QObject {
   }
 
   void cancelStopsTheRun() {
-    TfDesign& d = Dialog();
+    DesignDialog& d = Dialog();
     d.cbGoal->setCurrentIndex(2);
     d.bDesign->click();
     QVERIFY(d.bCancel->isEnabled());
