@@ -11,7 +11,7 @@
 #include "cli/MapCommand.h"
 #include "files/FileSystem.h"
 #include "plots/Captions.h"
-#include "plots/render/PlotRender.h"
+#include "render/PlotRender.h"
 
 namespace zelmar::cli {
 

@@ -2,7 +2,7 @@
 # headers of the folders listed for it and of nothing above: the build checks
 # every #include "folder/..." line (cmake/CheckLayers.cmake) before compiling,
 # so an include that runs upward stops the build.
-set(ZELMAR_LAYERS numeric model calc session files plots design export plots/render ui cli python)
+set(ZELMAR_LAYERS numeric model calc session files plots design export render ui cli python)
 
 set(ZELMAR_BELOW_numeric "")
 set(ZELMAR_BELOW_model numeric)
@@ -13,8 +13,9 @@ set(ZELMAR_BELOW_files numeric model calc session)
 set(ZELMAR_BELOW_plots numeric model calc session files)
 set(ZELMAR_BELOW_design numeric model calc session files)
 set(ZELMAR_BELOW_export numeric model calc session files)
-set(ZELMAR_BELOW_plots/render numeric model calc session files plots)
+# render draws the plots with Qt.
+set(ZELMAR_BELOW_render numeric model calc session files plots)
 # ui, cli and python are the top: none includes another.
-set(ZELMAR_BELOW_ui numeric model calc session files plots design export plots/render)
-set(ZELMAR_BELOW_cli numeric model calc session files plots design export plots/render)
+set(ZELMAR_BELOW_ui numeric model calc session files plots design export render)
+set(ZELMAR_BELOW_cli numeric model calc session files plots design export render)
 set(ZELMAR_BELOW_python numeric model calc session files plots design export)

@@ -25,7 +25,7 @@
 #include "design/DesignOutput.h"
 #include "design/Goals.h"
 #include "files/CsvText.h"
-#include "plots/render/PlotRender.h"
+#include "render/PlotRender.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"

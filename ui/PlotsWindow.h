@@ -16,7 +16,7 @@
 #include "plots/Contours.h"
 #include "plots/FieldPlots.h"
 #include "plots/Uniformity.h"
-#include "plots/render/PlotRender.h"
+#include "render/PlotRender.h"
 
 class QChart;
 class QChartView;

@@ -15,9 +15,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include "render/PlotRender.h"
 #include "session/Calculate.h"
 #include "session/Workspace.h"
-#include "plots/render/PlotRender.h"
 #include "ui/PlotsWindow.h"
 
 namespace zelmar::ui::test {

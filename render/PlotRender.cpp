@@ -1,4 +1,4 @@
-#include "plots/render/PlotRender.h"
+#include "render/PlotRender.h"
 
 #include <QFile>
 #include <QFileInfo>
