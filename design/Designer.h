@@ -35,6 +35,7 @@
 
 namespace zelmar::design {
 
+// Each goal's words, texts and design function: design/Goals.h.
 enum class Goal { FlatCentre, UniformRegion, LargestRegion };
 enum class Freedom { Positions, PositionsAndCurrents };
 

@@ -447,7 +447,7 @@ design::Goal GoalNamed(const py::handle& word) {
 }
 
 // The designer over a problem given as keyword values (zelmar.design names
-// and checks them); the design as a dict.
+// and checks them, the goal's word is checked here); the design as a dict.
 py::dict Design(const py::dict& o) {
   design::Problem p;
   p.n = o["n"].cast<int>();
