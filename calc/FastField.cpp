@@ -94,6 +94,8 @@ HWY_INLINE void AddCoil(D d, const Coil& c, V x, V y, V z, V& bx, V& by, V& bz, 
   const V g3 = SideOverRho2<D>(sameY, lsumY, yp, ym, r_mp, r_mm, rxm);  // at x = +A
   const V g2 = SideOverRho2<D>(sameX, lsumX, xp, xm, r_pm, r_mm, rym);  // at y = +B
   const V g4 = SideOverRho2<D>(sameX, lsumX, xp, xm, r_pp, r_mp, ryp);  // at y = -B
+  // Bx from the sides along Y, By from those along X, Bz from all four: each
+  // side's term is its bracket times h or times its offset.
   const V K = hn::Set(d, c.K);
   const V cx = hn::Mul(h, hn::Sub(g3, g1));
   const V cy = hn::Mul(h, hn::Sub(g2, g4));

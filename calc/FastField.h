@@ -57,8 +57,8 @@ struct FastFieldControl {
 
 // out[3k], out[3k+1], out[3k+2] = Bx, By, Bz of coils 1..coils.n at the point
 // (points[3k], points[3k+1], points[3k+2]) in metres, for k < count; zero
-// without coils. The caller's floating-point status flags are left as they
-// were.
+// without coils; out must not overlap points. The caller's floating-point
+// status flags are left as they were.
 void FastField(const CoilTable& coils, const double* points, double* out, std::size_t count,
                const FastFieldControl& control = {});
 
