@@ -3,8 +3,10 @@
 // that replaces a file only once its new content is complete.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zelmar {
@@ -69,15 +71,37 @@ class LineReader {
   std::size_t end_ = 0;
 };
 
-// Writes a set of files so that a failure leaves every existing file as it
-// was. Stage writes each new content in full to a temporary file in the
+// Writes a set of files so that either all of them replace their targets or
+// none does. Stage writes each new content in full to a temporary file in the
 // target's folder; Commit renames them over their targets, in staging order.
+// Before the renames Commit keeps every target but the last under a backup
+// name (a hard link, or a copy where the file system allows no hard link or
+// the link is refused; a target that can be kept neither way ends Commit
+// before any file changes). When a rename fails, the renames before it are
+// undone: each target gets its backup back, or is removed when it did not
+// exist, and Commit throws the failure. The last rename needs no backup: a
+// rename that fails leaves its target as it was. Should an undoing rename fail
+// too, that backup stays under its temporary name, the old content intact.
+//
 // A target that is a device or a pipe (/dev/null, a FIFO) cannot be replaced:
-// Stage writes it directly. Temporary files not committed are removed when
-// the object is destroyed. Stage and Commit throw InOutError.
+// Stage writes it directly. A symbolic link is followed, hop by hop, only
+// where the kernel's protection of links would follow it for the same user,
+// whatever that protection's setting: a link in a sticky folder that everyone
+// may write only when the link belongs to the user or to the folder's owner;
+// any other one ends the save with "File access denied". The file a link
+// leads to is replaced and the link kept; a dangling link is replaced by the
+// new file.
+//
+// Temporary files are named ".<name>.<12 hex digits>.tmp", the digits
+// starting with the writing process's id. Temporary files not committed are
+// removed when the object is destroyed; those a killed process left behind
+// are removed by the next write to their folder: regular files of that
+// pattern that belong to the user, were last changed before the current
+// process started, and whose process is gone. Stage, Commit and Open throw
+// InOutError.
 class FileReplacement {
  public:
-  FileReplacement() = default;
+  FileReplacement();
   ~FileReplacement();
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -89,23 +113,36 @@ class FileReplacement {
   // the file that will replace `path` (by Stage's rules) and returns the name
   // it is written under: the temporary file, or the target itself when that
   // is a device or a pipe. Append writes to it; a library that writes files
-  // by name may write that name instead. Close syncs it to the disk and ends
-  // it. One file is open at a time.
+  // by name may write that name instead (better: through OpenDescriptor, as
+  // a name can be swapped by whoever may write its folder). Close syncs it to
+  // the disk and ends it. One file is open at a time.
   std::string Open(const std::string& path);
+  // The open descriptor of the file Open started, for writing through it.
+  // It stays the object's: the caller neither closes it nor uses it after
+  // Close.
+  int OpenDescriptor() const;
   void Append(std::string_view bytes);
   void Close();
 
+  // One file of the set (defined and used in FileSystem.cpp alone).
+  struct Staged;
+
  private:
-  struct Staged {
-    std::string temporary;
-    std::string target;
-  };
   std::vector<Staged> staged_;
-  // The file being staged in pieces.
-  int openFd_ = -1;
-  std::string openPath_;       // as the caller named it, for messages
-  std::string openTemporary_;  // empty when writing the target directly
-  std::string openTarget_;
+  std::unique_ptr<Staged> open_;  // the file being staged in pieces
+  // Folders (device, inode) already cleared of stale temporary files.
+  std::vector<std::pair<unsigned long long, unsigned long long>> clearedFolders_;
 };
+
+// The calls by which FileReplacement::Commit links and renames files, in one
+// place so that a test can make a chosen one fail (as a failing disk or a
+// file mounted over a target would) and see the commit undone. The program
+// never changes them; a test sets them while no file is being written and
+// puts them back afterwards.
+struct ReplacementCalls {
+  int (*renameAt)(int fromFolder, const char* from, int toFolder, const char* to);
+  int (*linkAt)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+};
+extern ReplacementCalls replacementCalls;
 
 }  // namespace zelmar

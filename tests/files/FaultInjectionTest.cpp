@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -303,6 +304,27 @@ TEST(SaveFaults, NoFreeFileDescriptorIsTooManyOpenFiles) {
          ::setrlimit(RLIMIT_NOFILE, &limit);
        }});
   EXPECT_EQ(outcome, "Too many open files|kept|Too many open files");
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+}
+
+// A file mounted over the range companion cannot be replaced (EBUSY, an I/O
+// error without a code of its own). The coil data file, renamed before it,
+// gets its old content back: the two files never come from different saves.
+TEST(SaveFaults, CompanionMountedOverLeavesEveryFileAsItWas) {
+  test::TempFolder folder;
+  test::TempFolder elsewhere;
+  SaveFirstVersion(folder.path());
+  test::WriteBytes(elsewhere / "mounted", "mounted bytes");
+  const std::string range = folder / "coils_Range.csv";
+  if (::mount((elsewhere / "mounted").c_str(), range.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+    GTEST_SKIP() << "cannot bind-mount a file here; run as root";
+  }
+  struct Unmount {
+    std::string path;
+    ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+  } unmount{range};
+  const auto before = test::Snapshot(folder.path());
+  EXPECT_EQ(SaveSecondVersion(folder.path()), "I/O error " + std::to_string(1000 + EBUSY));
   EXPECT_EQ(test::Snapshot(folder.path()), before);
 }
 

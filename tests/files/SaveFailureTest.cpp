@@ -161,6 +161,30 @@ TEST_F(SaveFailure, ReadOnlyFileIsNotReplacedThroughAWritableFolder) {
   EXPECT_EQ(test::Snapshot(folder.path()), before);
 }
 
+// A link another user laid in the place of a companion, in a sticky folder
+// everyone may write (like /tmp), is not followed, whatever the kernel's
+// protection of links is set to: Save ends before any file is replaced, and
+// the file the link leads to keeps its bytes.
+TEST_F(SaveFailure, ForeignLinkInAStickyFolderIsAccessDenied) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give a link to another user";
+  test::TempFolder folder;
+  test::TempFolder victim;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 01777), 0);
+  SaveCommand(ws_, folder / "coils.csv", SaveFormat::Point);
+  test::WriteBytes(victim / "secret", "root's bytes");
+  ASSERT_EQ(::chmod((victim / "secret").c_str(), 0600), 0);
+  const std::string link = folder / "coils_Results.csv";
+  ASSERT_EQ(::unlink(link.c_str()), 0);
+  ASSERT_EQ(::symlink((victim / "secret").c_str(), link.c_str()), 0);
+  ASSERT_EQ(::lchown(link.c_str(), test::kNobody, test::kNobody), 0);
+  const auto before = test::Snapshot(folder.path());
+  const auto victimBefore = test::Snapshot(victim.path());
+  ws_.range[kXmax] = "0.5";
+  EXPECT_EQ(MessageOf([&] { SaveCommand(ws_, folder / "coils.csv", SaveFormat::Point); }), "File access denied");
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+  EXPECT_EQ(test::Snapshot(victim.path()), victimBefore);
+}
+
 TEST(OpenFailure, UnreadableFileIsAccessDeniedAndNothingIsCleared) {
   test::TempFolder folder;
   test::WriteBytes(folder / "secret.csv", "dz");
