@@ -537,6 +537,9 @@ void TranslateErrors(std::exception_ptr p) {
 }
 
 }  // namespace
+
+void DefineCircuit(py::module_& m);  // python/CircuitBindings.cpp
+
 }  // namespace zelmar::python
 
 PYBIND11_MODULE(_core, m) {
@@ -559,6 +562,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("Bc_tesla"), py::arg("power"), py::arg("path"), py::arg("format"), py::arg("threads"),
         "The full-grid export of a calculation.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
+  DefineCircuit(m);
   m.def(
       "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },
       py::arg("text"),
