@@ -12,6 +12,7 @@ const Command kCommands[] = {
     {"stats", nullptr, kPlotHelp, DefineStats},
     {"design", kDesignHelp, kDesignHelp, DefineDesign},
     {"export", kExportHelp, kExportHelp, DefineExport},
+    {"inductance", kInductanceHelp, kInductanceHelp, DefineInductance},
 };
 
 }  // namespace

@@ -16,10 +16,12 @@ Runner DefineMap(CLI::App& command, const SharedOptions& shared);
 Runner DefineStats(CLI::App& command, const SharedOptions& shared);
 Runner DefineDesign(CLI::App& command, const SharedOptions& shared);
 Runner DefineExport(CLI::App& command, const SharedOptions& shared);
+Runner DefineInductance(CLI::App& command, const SharedOptions& shared);
 
 extern const char* const kCalcHelp;  // calc and point, headed by "Usage:"
 extern const char* const kPlotHelp;   // map and stats
 extern const char* const kExportHelp;  // export
 extern const char* const kDesignHelp;
+extern const char* const kInductanceHelp;
 
 }  // namespace zelmar::cli

@@ -548,6 +548,9 @@ void TranslateErrors(std::exception_ptr p) {
 }
 
 }  // namespace
+
+void DefineCircuit(py::module_& m);  // python/CircuitBindings.cpp
+
 }  // namespace zelmar::python
 
 PYBIND11_MODULE(_core, m) {
@@ -571,6 +574,7 @@ PYBIND11_MODULE(_core, m) {
         "The full-grid export of a calculation.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
   m.attr("goals") = GoalNames();
+  DefineCircuit(m);
   m.def(
       "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },
       py::arg("text"),

@@ -27,6 +27,8 @@ import os
 import numpy as np
 
 from . import _core
+from . import circuit as _circuit
+from .circuit import Circuit
 from .errors import (  # noqa: F401  (the public names)
     Cancelled,
     ConversionError,
@@ -40,7 +42,8 @@ from .errors import (  # noqa: F401  (the public names)
 )
 
 __all__ = [
-    "Coil", "CoilSystem", "Range", "Calculation", "Design", "design", "field", "modulus", "angle", "fields", "calculate",
+    "Coil", "CoilSystem", "Range", "Calculation", "Circuit", "Design", "design", "field", "modulus", "angle", "fields",
+    "calculate",
     "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
     "ConversionError", "ListIndexError", "FileError", "FileNotFound", "FileAccessDenied", "Cancelled",
 ]
@@ -218,6 +221,24 @@ class CoilSystem:
     def P(self):
         """Power of the system, W: the sum of I*U."""
         return np.longdouble(self._derived()[2])
+
+    def circuit(self, frequency=0, winding=None):
+        """The coils' inductances, series circuit at `frequency` (Hz), stored
+        energy and axial forces: a zelmar.Circuit. winding: every coil's
+        winding cross-section (width, height) in metres (default a square
+        bundle of side sqrt(N)*D). Raises InputRejected for coil values
+        Calculate refuses and for two coils with sides on one line."""
+        return _circuit.circuit(self._columns(), frequency, winding)
+
+    def inductance_matrix(self, winding=None):
+        """(n, n) inductances in H, M[i, j] including N_i N_j, the diagonal
+        each coil's self-inductance (see circuit)."""
+        return self.circuit(winding=winding).matrix
+
+    def forces(self):
+        """(n,) axial force on each coil from all the others, N, positive
+        along +Z (see circuit)."""
+        return self.circuit().force_z
 
 
 def _unit_factor(unit):

@@ -1,0 +1,107 @@
+#include "calc/CoilCircuit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "calc/CalcRange.h"
+#include "model/Inductance.h"
+#include "model/PhysicalConstants.h"
+#include "numeric/Errors.h"
+
+namespace zelmar {
+
+namespace {
+
+void RequireFinite(long double v) {
+  if (std::isnan(v)) throw FloatingPointError(FloatingPointError::Kind::Invalid);
+  if (std::isinf(v)) throw FloatingPointError(FloatingPointError::Kind::Overflow);
+}
+
+long double SenseOf(long double current) { return current < 0 ? -1.0L : 1.0L; }
+
+}  // namespace
+
+std::int32_t CheckCircuitInput(const CoilTable& coils) {
+  // Calculate's checks over the single point at the origin, which lies on
+  // no side of a coil whose sides are positive.
+  CalcRange origin;
+  origin.StepX = origin.StepY = origin.StepZ = 1;
+  return CheckInputData(coils, origin);
+}
+
+CircuitFigures ComputeCircuit(const CoilTable& t, const CircuitInput& input) {
+  if (input.winding && !(input.winding->width > 0 && input.winding->height > 0)) {
+    throw InputError("Размеры сечения обмотки должны быть больше 0");
+  }
+  CircuitFigures f;
+  const int n = std::max(t.n, 0);
+  f.n = n;
+  f.matrix.assign(static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0);
+  f.forceZ.assign(static_cast<std::size_t>(n), 0);
+  auto at = [n](int i, int j) { return static_cast<std::size_t>((i - 1) * n + (j - 1)); };
+
+  for (int i = 1; i <= n; ++i) {
+    const long double side = std::sqrt(t.N[i]) * t.D[i];
+    const WindingSection section = input.winding.value_or(WindingSection{side, side});
+    const long double L = WindingInductance(t.a[i], t.b[i], t.N[i], t.D[i], section.width, section.height);
+    RequireFinite(L);
+    f.matrix[at(i, i)] = L;
+    for (int j = i + 1; j <= n; ++j) {
+      const long double d = t.dz[i] - t.dz[j];
+      if (d == 0 && (t.a[i] == t.a[j] || t.b[i] == t.b[j])) {
+        throw InputError("Стороны катушек " + std::to_string(i) + " и " + std::to_string(j) +
+                         " лежат на одной прямой: взаимная индуктивность бесконечна");
+      }
+      const long double turns = t.N[i] * t.N[j];
+      const long double M = turns * TurnMutualInductance(t.a[i], t.b[i], t.a[j], t.b[j], d);
+      RequireFinite(M);
+      f.matrix[at(i, j)] = f.matrix[at(j, i)] = M;
+      // The force on i from j; j feels its opposite.
+      const long double force =
+          turns * t.I[i] * t.I[j] * TurnMutualInductanceSlope(t.a[i], t.b[i], t.a[j], t.b[j], d);
+      RequireFinite(force);
+      f.forceZ[static_cast<std::size_t>(i - 1)] += force;
+      f.forceZ[static_cast<std::size_t>(j - 1)] -= force;
+    }
+  }
+
+  long double largest = 0;
+  for (int i = 1; i <= n; ++i) {
+    f.seriesResistance += t.R[i];
+    largest = std::max(largest, std::fabs(t.I[i]));
+    for (int j = 1; j <= n; ++j) {
+      const long double M = f.matrix[at(i, j)];
+      f.seriesInductance += SenseOf(t.I[i]) * SenseOf(t.I[j]) * M;
+      f.energy += M * t.I[i] * t.I[j] / 2;
+    }
+  }
+  f.seriesCurrent = largest;
+  for (int i = 1; i <= n; ++i) f.equalCurrents = f.equalCurrents && std::fabs(t.I[i]) == largest;
+  f.timeConstant = f.seriesResistance > 0 ? f.seriesInductance / f.seriesResistance : 0;
+  f.frequency = input.frequency;
+  f.reactance = 2 * kPi * input.frequency * f.seriesInductance;
+  f.impedance = std::hypot(f.seriesResistance, f.reactance);
+  f.voltage = f.impedance * f.seriesCurrent;
+  for (long double v : {f.seriesInductance, f.energy, f.timeConstant, f.reactance, f.impedance, f.voltage}) {
+    RequireFinite(v);
+  }
+  for (long double force : f.forceZ) f.netForce += force;
+
+  // The gaps in the order of the coils along Z (ties by number): the pull
+  // across a gap is the net force on the coils below it.
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 1);
+  std::stable_sort(order.begin(), order.end(), [&t](int i, int j) { return t.dz[i] < t.dz[j]; });
+  long double below = 0;
+  for (std::size_t k = 0; k + 1 < order.size(); ++k) {
+    below += f.forceZ[static_cast<std::size_t>(order[k] - 1)];
+    const GapForce gap{order[k], order[k + 1], below};
+    f.gaps.push_back(gap);
+    if (gap.pull > 0 && (!f.largestPull || gap.pull > f.largestPull->pull)) f.largestPull = gap;
+  }
+  return f;
+}
+
+}  // namespace zelmar

@@ -1,0 +1,55 @@
+"""Inductances, circuit and forces through the module: the same extended
+values as zelmar-cli inductance --json, the signs of the forces, and the
+refusals as InputRejected."""
+
+import json
+import subprocess
+
+import numpy as np
+import pytest
+
+import zelmar
+from conftest import EXAMPLE
+
+
+def test_same_figures_as_the_batch_tool(cli):
+    system = zelmar.CoilSystem.load(EXAMPLE)
+    circuit = system.circuit(frequency=50)
+    run = subprocess.run([cli, "inductance", str(EXAMPLE), "--json", "--frequency", "50"], capture_output=True,
+                         check=True)
+    # The batch tool's numbers read back to the module's extended values.
+    printed = json.loads(run.stdout, parse_float=np.longdouble)
+    assert np.array_equal(np.array(printed["matrix"], dtype=np.longdouble), circuit.matrix)
+    assert circuit.matrix.dtype == np.longdouble and circuit.matrix.shape == (2, 2)
+    for key in ("series_inductance", "time_constant", "energy", "voltage", "net_force"):
+        assert printed[key] == getattr(circuit, key), key
+    assert np.array_equal(np.array(printed["force_z"], dtype=np.longdouble), system.forces())
+    assert np.array_equal(system.inductance_matrix(), circuit.matrix)
+
+
+def test_currents_in_one_sense_attract_and_opposite_senses_repel():
+    for sense in (1, -1):
+        pair = zelmar.CoilSystem(dz=["-0.1", "0.1"], a=["0.4", "0.4"], b=["0.3", "0.3"], N=[50, 80], I=[2, 3 * sense])
+        lower, upper = pair.forces()
+        assert (lower > 0) == (sense > 0) and (upper < 0) == (sense > 0)
+        assert lower == -upper
+        circuit = pair.circuit()
+        assert (circuit.largest_pull is not None) == (sense > 0)
+        assert not circuit.equal_currents and circuit.series_current == 3
+
+
+def test_winding_changes_only_the_self_inductances():
+    system = zelmar.CoilSystem(dz=["-0.1", "0.1"], a=["0.4", "0.4"], b=["0.3", "0.3"], N=[50, 80], I=[1, 1])
+    square = system.inductance_matrix()
+    flat = system.inductance_matrix(winding=("0.02", "0.004"))
+    assert flat[0, 1] == square[0, 1] and flat[1, 0] == square[1, 0]
+    assert flat[0, 0] != square[0, 0]
+
+
+def test_refusals_are_input_rejections():
+    with pytest.raises(zelmar.InputRejected, match="Введите D > 0"):
+        zelmar.CoilSystem(dz=[0], a=[1], b=[1], N=[1], I=[1], D=0).circuit()
+    with pytest.raises(zelmar.InputRejected, match="лежат на одной прямой"):
+        zelmar.CoilSystem(dz=[0, 0], a=[1, 0.5], b=[1, 1], N=[1, 1], I=[1, 1]).forces()
+    with pytest.raises(zelmar.InputRejected, match="Нет входных данных"):
+        zelmar.CoilSystem([], [], [], [], []).circuit()
