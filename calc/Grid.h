@@ -54,7 +54,8 @@ struct Grid {
   // Axis 0 (x), 1 (y) or 2 (z).
   const GridAxis& Axis(int a) const { return a == 0 ? x : a == 1 ? y : z; }
 
-  // Point p (0-based) in the run's order: z fastest, then y, x slowest.
+  // Point p (0-based) in the run's order: z fastest, then y, x slowest; and
+  // back.
   GridIndex IndicesOf(std::int64_t p) const {
     const std::int64_t iz = p % z.count;
     const std::int64_t t = p / z.count;
