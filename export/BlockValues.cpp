@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calc/Columns.h"
-#include "calc/GridLevels.h"
+#include "calc/Grid.h"
 #include "calc/PointField.h"
 #include "numeric/FloatingPoint.h"
 
@@ -16,6 +16,7 @@ namespace zelmar::exporting {
 
 struct BlockEvaluator::Setup {
   const CalculationRecord* record;
+  Grid grid;
   ImageLayout layout;
   long double unitFactor;
   bool csv;
@@ -31,18 +32,13 @@ struct PointResult {
   long double Bx, By, Bz, B, deviation, Fi;
 };
 
-struct Coordinates {
-  long double x, y, z;
-};
-
 // The grid point of point `p` of block `b`: its level along x, y and z.
-Coordinates CoordinatesOf(const CalcRange& r, const ImageLayout& layout, const Block& b, std::int64_t p) {
+Point3 CoordinatesOf(const Grid& grid, const ImageLayout& layout, const Block& b, std::int64_t p) {
   const std::int64_t t = p / b.columns;
   const std::int64_t image[3] = {b.i + p % b.columns, b.j + t % b.rows, b.k + t / b.rows};
-  std::int64_t grid[3];
-  for (int a = 0; a < 3; ++a) grid[layout.axis[a]] = image[a];
-  return {PlainLevel(grid[0] + 1, r.Xmin, r.StepX), PlainLevel(grid[1] + 1, r.Ymin, r.StepY),
-          PlainLevel(grid[2] + 1, r.Zmin, r.StepZ)};
+  std::int64_t at[3];
+  for (int a = 0; a < 3; ++a) at[layout.axis[a]] = image[a];
+  return grid.PointOf({at[0], at[1], at[2]});
 }
 
 // What the calculation forms from a point's field (in tesla) that the point
@@ -86,6 +82,7 @@ BlockEvaluator::BlockEvaluator(const CalculationRecord& record, const ImageLayou
     : setup_(new Setup) {
   Setup& s = *setup_;
   s.record = &record;
+  s.grid = Grid(record.range);
   s.layout = layout;
   s.csv = csv;
   s.threads = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
@@ -112,7 +109,7 @@ void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
   in.resize(3 * count);
   field.resize(5 * count);
   for (std::size_t p = 0; p < count; ++p) {
-    const Coordinates at = CoordinatesOf(record.range, s.layout, b, static_cast<std::int64_t>(p));
+    const Point3 at = CoordinatesOf(s.grid, s.layout, b, static_cast<std::int64_t>(p));
     in[3 * p] = at.x;
     in[3 * p + 1] = at.y;
     in[3 * p + 2] = at.z;

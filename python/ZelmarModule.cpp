@@ -18,6 +18,7 @@
 
 #include "calc/CalcRange.h"
 #include "calc/FieldMap.h"
+#include "calc/Grid.h"
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
 #include "design/Designer.h"
@@ -281,14 +282,9 @@ py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, 
 py::array RowValues(const Workspace& ws, int rows, long double unitFactor, unsigned threads) {
   py::array_t<long double> out({static_cast<py::ssize_t>(rows), py::ssize_t{9}});
   if (rows == 0) return out;
-  const CalcRange& r = ws.calcRange;
-  const std::int32_t ny = LevelCount(r.Ymin, r.Ymax, r.StepY), nz = LevelCount(r.Zmin, r.Zmax, r.StepZ);
+  const Grid grid(ws.calcRange);
   std::vector<Point3> points(static_cast<std::size_t>(rows));
-  for (int p = 0; p < rows; ++p) {
-    const std::int32_t iz = p % nz, iy = (p / nz) % ny, ix = p / nz / ny;
-    points[static_cast<std::size_t>(p)] = {LevelAt(ix + 1, r.Xmin, r.StepX), LevelAt(iy + 1, r.Ymin, r.StepY),
-                                           LevelAt(iz + 1, r.Zmin, r.StepZ)};
-  }
+  for (int p = 0; p < rows; ++p) points[static_cast<std::size_t>(p)] = grid.CheckedPointAt(p);
   std::vector<PointValues> values(points.size());
   PointFieldOptions options;
   options.threads = threads;
