@@ -45,6 +45,7 @@ class TfZelmar_V10 : public QWidget {
   void SetSecondaryWindows(TfInformation* information, TfInput* input);
 
   zelmar::Workspace& workspace() { return ws_; }
+  const zelmar::Workspace& workspace() const { return ws_; }
   TextTableModel* InputModel() const { return inputModel_; }
   TextTableModel* OutputModel() const { return outputModel_; }
   LongRun* Runner() const { return runner_; }

@@ -83,8 +83,8 @@ class FilesTest : public QObject {
     program_->main.tbOpenInputFile->click();
     QCOMPARE(program_->main.eReady->text(), QString("Готов ..."));
     QCOMPARE(program_->In(1, 2), coil2);
-    QCOMPARE(program_->main.eXmin->text(), QString("-0.1"));
-    QCOMPARE(program_->main.eZmax->text(), QString("0.25"));
+    QCOMPARE(program_->main.eXmin->text(), program_->Local("-0.1"));
+    QCOMPARE(program_->main.eZmax->text(), program_->Local("0.25"));
     QVERIFY(program_->Out(1, 1).isEmpty());
 
     program_->main.bCalc->click();
@@ -117,7 +117,7 @@ class FilesTest : public QObject {
     program_->chooser->openAnswer = PathOf("other.csv");
     program_->main.tbOpenInputFile->click();
     QCOMPARE(program_->main.eReady->text(), QString("Неправильный формат файла"));
-    QCOMPARE(program_->In(2, 1), QString("0.4"));  // nothing cleared
+    QCOMPARE(program_->In(2, 1), program_->Local("0.4"));  // nothing cleared
   }
 
   void aFailingSaveShowsTheErrorAndKeepsTheFile() {

@@ -101,7 +101,7 @@ class LongRunTest : public QObject {
     program_->TypeRange({"-0.1", "0.1", "0.1", "0", "0", "0.1", "0", "0", "0.1"});
     Main().bCalc->click();
     QCOMPARE(Main().eReady->text(), QString("Готов ..."));
-    QCOMPARE(program_->Out(1, 3), QString("0.1"));
+    QCOMPARE(program_->Out(1, 3), program_->Local("0.1"));
   }
 
   // A cancelled unit switch or Calculate leaves tables, unit, captions, Bc
@@ -121,7 +121,7 @@ class LongRunTest : public QObject {
         {"calculate a new range",
          [](Program& p) {
            p.TypeCoil(1, {"0.01", "0.5", "0.3", "100", "2", "1", "1.67E-8"});
-           p.main.RangeEdit(zelmar::kStepZ)->setText("0.01");
+           p.main.RangeEdit(zelmar::kStepZ)->setText(p.Local("0.01"));
          },
          [](Program& p) { p.main.bCalc->click(); }},
     };
@@ -184,6 +184,7 @@ class LongRunTest : public QObject {
 
     zelmar::Workspace expected;
     zelmar::InitialiseWorkspace(expected);
+    expected.decimalSeparator = Main().workspace().decimalSeparator;
     expected.sgInput = Main().workspace().sgInput;
     expected.range = Main().workspace().range;
     zelmar::CalculateCommand(expected);
