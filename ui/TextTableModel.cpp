@@ -27,6 +27,7 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
     if (skipped == nullptr) return {};
     if (role == Qt::ToolTipRole) return QString::fromStdString(skipped->Note());
     if (skipped->Marks(index.column())) return SkippedCellColour();
+    if (skipped->hasText) return SkippedRowColour();
   }
   return {};
 }
@@ -58,6 +59,10 @@ const zelmar::SkippedCoilRow* TextTableModel::Skipped(int row) const {
 }
 
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::ToolTipRole && orientation == Qt::Vertical) {
+    const zelmar::SkippedCoilRow* skipped = Skipped(section);
+    return skipped != nullptr ? QVariant(QString::fromStdString(skipped->Note())) : QVariant();
+  }
   if (role != Qt::DisplayRole) return {};
   return orientation == Qt::Horizontal ? Cell(section, 0) : Cell(0, section);
 }

@@ -36,14 +36,17 @@ class TextTableModel : public QAbstractTableModel {
   void Refresh();
 
   // The coil rows the reading leaves out (sgInput): their cells to fill in
-  // or correct get a light red background, and every cell of such a row
-  // tells why as its tool tip. The check runs again after each change.
+  // or correct get a light red background, the row's other cells a paler
+  // one (D and Roe start scrolled out of view), and every cell of such a row
+  // and its number tell why as their tool tip. The check runs again after
+  // each change.
   using SkippedRowsCheck = std::function<std::vector<zelmar::SkippedCoilRow>()>;
   void SetSkippedRowsCheck(SkippedRowsCheck check);
   // The skipped row `row`, or nullptr when it is read (or not checked).
   const zelmar::SkippedCoilRow* Skipped(int row) const;
 
   static QColor SkippedCellColour() { return {255, 204, 204}; }
+  static QColor SkippedRowColour() { return {255, 236, 236}; }
 
  private:
   zelmar::TextTable& table_;

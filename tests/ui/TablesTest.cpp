@@ -143,23 +143,27 @@ class TablesTest : public QObject {
   }
 
   // A coil row that the calculation leaves out says so: the cells to fill
-  // in turn light red (also those scrolled out of view, as D and Roe are at
-  // first) and every cell of the row tells why as its tool tip.
+  // in turn light red, the rest of the row paler (D and Roe are scrolled out
+  // of view at first), and every cell of the row and its number tell why as
+  // their tool tip.
   void aRowLeftOutIsMarkedWithWhatIsMissing() {
     program_->TypeCoil(1, {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
     program_->TypeCoil(2, {"0.25", "0.4", "0.3", "100", "2"});
     TextGrid* grid = Main().sgInput;
     const QAbstractItemModel* model = grid->model();
+    auto colour = [&](int column, int row) { return model->index(row, column).data(Qt::BackgroundRole); };
     auto marked = [&](int column, int row) {
-      return model->index(row, column).data(Qt::BackgroundRole).value<QColor>() ==
-             TextTableModel::SkippedCellColour();
+      return colour(column, row).value<QColor>() == TextTableModel::SkippedCellColour();
     };
     const QString missing = "Строка не учитывается: не заполнены D, Roe";
     for (int c = 1; c <= 9; ++c) {
-      QVERIFY2(!marked(c, 1), qPrintable(QString::number(c)));
+      QVERIFY2(colour(c, 1).isNull(), qPrintable(QString::number(c)));
       QCOMPARE(marked(c, 2), c == 6 || c == 7);
+      if (!marked(c, 2)) QCOMPARE(colour(c, 2).value<QColor>(), TextTableModel::SkippedRowColour());
       QCOMPARE(model->index(2, c).data(Qt::ToolTipRole).toString(), missing);
     }
+    QCOMPARE(model->headerData(2, Qt::Vertical, Qt::ToolTipRole).toString(), missing);
+    QVERIFY(model->headerData(1, Qt::Vertical, Qt::ToolTipRole).isNull());
     QCOMPARE(Tip(grid, 1, 2), missing);
     QCOMPARE(Tip(grid, 1, 1), QString());
     // Drawn so: the empty D cell of row 2 is light red where it shows.
@@ -177,11 +181,11 @@ class TablesTest : public QObject {
     QVERIFY(model->index(2, 1).data(Qt::ToolTipRole).toString().isEmpty());
     QVERIFY(marked(1, 3) && marked(7, 3));
     QCOMPARE(Tip(grid, 1, 4), QString("Строка не учитывается: выше нее не заполнена строка 3"));
-    QVERIFY(!marked(1, 4));
+    QCOMPARE(colour(1, 4).value<QColor>(), TextTableModel::SkippedRowColour());
     // Filled in, every row is read and nothing is marked.
     program_->TypeCoil(3, {"0.4", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
     for (int r = 1; r <= 5; ++r) {
-      for (int c = 1; c <= 9; ++c) QVERIFY(!marked(c, r) && model->index(r, c).data(Qt::ToolTipRole).isNull());
+      for (int c = 1; c <= 9; ++c) QVERIFY(colour(c, r).isNull() && model->index(r, c).data(Qt::ToolTipRole).isNull());
     }
     Main().bCalc->click();
     QCOMPARE(Main().workspace().coils.n, 4);
