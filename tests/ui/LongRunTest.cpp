@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -174,6 +175,32 @@ class LongRunTest : public QObject {
     QVERIFY(!Main().Runner()->Running());
     QCOMPARE(Main().eReady->text(), QString("Расчет прерван"));
     QCOMPARE(Snapshot(), before);
+  }
+
+  // A change of the locale announced during a run is taken when the run has
+  // ended: the run works on a copy of the workspace that replaces the
+  // window's, which would undo a change made meanwhile.
+  void aSeparatorChangeDuringARunIsTakenAfterIt() {
+    QEvent change(QEvent::LocaleChange);
+    QLocale::setDefault(QLocale::c());
+    QApplication::sendEvent(&Main(), &change);
+    program_->TypeCoil(1, {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    std::string during;
+    connect(Main().Runner(), &LongRun::progressShown, this, [&](ProgressDialog*) {
+      QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+      QApplication::sendEvent(&Main(), &change);
+      during = Main().workspace().decimalSeparator;
+    });
+    Main().bCalc->click();
+    disconnect(Main().Runner(), &LongRun::progressShown, this, nullptr);
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(during, std::string("."));
+    QCOMPARE(Main().eReady->text(), QString("Готов ..."));
+    QCOMPARE(Main().workspace().decimalSeparator, std::string(","));
+    QCOMPARE(Main().eStepX->text(), QString("0,1"));
+    QCOMPARE(program_->input.eRoe->text(), QString("1,67E-8"));
+    QCOMPARE(program_->Out(1, 1), QString("0"));
+    QCOMPARE(program_->In(2, 1), QString("0.4"));  // typed: stays as it is
   }
 
   void aRunWithTheDialogGivesTheResultsOfAPlainRun() {
