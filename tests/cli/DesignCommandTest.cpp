@@ -9,6 +9,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/Locales.h"
 
 namespace zelmar {
 namespace {
@@ -27,8 +28,8 @@ TEST(DesignCommand, WritesTheDesignThatCalcReads) {
                           folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("порядков: 2 4 6"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  4: 0.505491948355979; 1; 1; 1000; 1; 1"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  2: -0.128106515176124; 1; 1; 424; 1; "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(test::InUserForm("  4: 0.505491948355979; 1; 1; 1000; 1; 1")), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(test::InUserForm("  2: -0.128106515176124; 1; 1; 424; 1; ")), std::string::npos) << run.out;
   const auto files = test::Snapshot(folder.path());
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files.at("four_Range.csv").substr(files.at("four_Range.csv").find("\r\n") + 2),
