@@ -15,9 +15,13 @@ namespace zelmar::ui {
 namespace {
 
 constexpr int kLevelDigits = 6;  // significant digits of a level's coordinate
-constexpr double kLeftMargin = 84, kRightMargin = 150, kTopMargin = 52, kBottomMargin = 58;
-constexpr double kReferenceLine = 18;  // the reference caption under the title
+constexpr double kLeftMargin = 84, kRightMargin = 150, kBottomMargin = 58;
+constexpr double kTitleTop = 8, kTitleHeight = 30;  // the title's line
+constexpr double kReferenceLine = 18;  // the reference caption's least height under the title
+constexpr double kCaptionGap = 14;     // between the captions and the map
 constexpr double kTickLength = 5, kLabelGap = 4;  // px
+constexpr double kBarWidth = 22, kTipHeight = kBarWidth * 0.8;  // the colour bar and its end triangles
+constexpr double kUnitGap = 4;  // between the unit and the bar or its triangle
 const QColor kNoData(0xee, 0xee, 0xee);
 
 // The extent the levels of one axis cover: half a cell beyond the first and
@@ -260,7 +264,7 @@ void DrawColourBar(QPainter& p, const MapPicture& picture, const MapLayout& layo
   }
   // Values beyond the scale: a triangle in the end colour.
   p.setRenderHint(QPainter::Antialiasing, true);
-  const double tip = bar.width() * 0.8;
+  const double tip = kTipHeight;
   if (picture.map.maximum > high) {
     p.setBrush(ColourAt(1));
     p.drawPolygon(
@@ -275,10 +279,8 @@ void DrawColourBar(QPainter& p, const MapPicture& picture, const MapLayout& layo
   p.setRenderHint(QPainter::Antialiasing, false);
 
   p.setFont(PictureFont(13));
-  const QString unit = QString::fromUtf8(QuantityUnit(picture.map.quantity, picture.tesla));
-  const double above = picture.map.maximum > high ? tip : 0;
-  p.drawText(QRectF(bar.left() - 30, bar.top() - above - 24, bar.width() + 60, 20),
-             Qt::AlignHCenter | Qt::AlignBottom, unit);
+  p.drawText(layout.unit, Qt::AlignCenter | Qt::TextDontClip,
+             QString::fromUtf8(QuantityUnit(picture.map.quantity, picture.tesla)));
 }
 
 }  // namespace
@@ -350,19 +352,12 @@ QString LevelValueText(long double value, long double step, const QString& decim
 
 QString TickText(double value, double step, const QString& decimalSeparator) {
   if (std::fabs(value) < std::fabs(step) * 1e-9) value = 0;
-  QString text;
-  const double magnitude = std::fabs(value);
-  if (step >= 1e-6 && magnitude < 1e7) {
-    const int decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 12);
-    text = QString::number(value, 'f', decimals);
-  } else {
-    const int digits =
-        magnitude > 0 && step > 0
-            ? std::clamp(static_cast<int>(std::ceil(std::log10(magnitude / step))) + 1, 1, 15)
-            : 3;
-    return QString::fromStdString(FormatFigure(value, digits, decimalSeparator.toStdString()));
-  }
-  return text.replace('.', decimalSeparator);
+  if (value == 0) return QStringLiteral("0");
+  // The digits down to the step's leading digit (the steps are 1, 2 or 5
+  // times a power of ten), in the program's general form.
+  auto decade = [](double x) { return static_cast<int>(std::floor(std::log10(std::fabs(x)) + 1e-9)); };
+  const int digits = step > 0 ? std::clamp(decade(value) - decade(step) + 1, 1, 15) : 3;
+  return QString::fromStdString(FormatFigure(value, digits, decimalSeparator.toStdString()));
 }
 
 std::vector<double> NiceTicks(double low, double high, int wanted, double* step) {
@@ -373,15 +368,29 @@ std::vector<double> NiceTicks(double low, double high, int wanted, double* step)
     return ticks;
   }
   const double rough = (high - low) / wanted;
-  const double power = std::pow(10.0, std::floor(std::log10(rough)));
-  double s = power;
-  for (double m : {1.0, 2.0, 5.0, 10.0}) {
-    s = m * power;
-    if (s >= rough) break;
+  // The step: 1, 2 or 5 times 10^exponent, the least of them not below rough.
+  static constexpr double kMultiples[] = {1, 2, 5};
+  int exponent = static_cast<int>(std::floor(std::log10(rough)));
+  int m = 0;
+  while (kMultiples[m] * std::pow(10.0, exponent) < rough) {
+    if (++m == 3) m = 0, ++exponent;
+  }
+  auto ticksOf = [low, high](double s) {
+    std::vector<double> values;
+    const double first = std::ceil(low / s - 1e-9);
+    for (double k = first; k * s <= high + s * 1e-9; k += 1) values.push_back(k * s);
+    return values;
+  };
+  double s = kMultiples[m] * std::pow(10.0, exponent);
+  ticks = ticksOf(s);
+  // A range that the step would mark once or not at all (-0.6..0.6 by 1)
+  // takes the next smaller steps until two ticks tell the scale.
+  while (ticks.size() < 2) {
+    if (--m < 0) m = 2, --exponent;
+    s = kMultiples[m] * std::pow(10.0, exponent);
+    ticks = ticksOf(s);
   }
   if (step) *step = s;
-  const double first = std::ceil(low / s - 1e-9);
-  for (double k = first; k * s <= high + s * 1e-9; k += 1) ticks.push_back(k * s);
   return ticks;
 }
 
@@ -480,40 +489,63 @@ MapLayout LayoutMap(const MapPicture& picture, const QSizeF& size) {
   WidenForOutlines(picture.outlines, h, v);
   layout.hMin = h.lo, layout.hMax = h.hi, layout.vMin = v.lo, layout.vMax = v.hi;
 
+  // The title's line, and the reference caption under it, wrapped where the
+  // picture is narrower than it.
+  const QRectF titleLine(0, kTitleTop, size.width(), kTitleHeight);
+  layout.title = QFontMetricsF(PictureFont(15, true))
+                     .boundingRect(titleLine, Qt::AlignCenter, MapTitle(picture));
+  double captionBottom = titleLine.bottom();
+  if (const QString reference = ReferenceCaption(picture); !reference.isEmpty()) {
+    const QRectF room(8, captionBottom, std::max(40.0, size.width() - 16), 1000);
+    layout.reference = QFontMetricsF(PictureFont(12))
+                           .boundingRect(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, reference);
+    captionBottom += std::max(kReferenceLine, layout.reference.height());
+  }
+  const double top = captionBottom + kCaptionGap;
+
   // Equal scales on both axes, so the coils keep their shape.
   const double availableWidth = std::max(40.0, size.width() - kLeftMargin - kRightMargin);
-  const double top = kTopMargin + (ReferenceCaption(picture).isEmpty() ? 0 : kReferenceLine);
   const double availableHeight = std::max(40.0, size.height() - top - kBottomMargin);
   const double scale = std::min(availableWidth / (h.hi - h.lo), availableHeight / (v.hi - v.lo));
   const double width = std::max(4.0, (h.hi - h.lo) * scale);
   const double height = std::max(4.0, (v.hi - v.lo) * scale);
   layout.plot = QRectF(kLeftMargin + (availableWidth - width) / 2,
                        top + (availableHeight - height) / 2, width, height);
-  // The colour bar beside the map, and the contour legend in the picture's
-  // bottom right corner, clear of the bar and the triangles at its ends.
+  // The colour bar beside the map, its unit above it clear of the captions,
+  // and the contour legend in the picture's bottom right corner, clear of
+  // the bar and the triangles at its ends.
+  const QFontMetricsF unitMetrics(PictureFont(13));
   const double legendHeight = picture.contours.empty() ? 0 : 66;
   const double barHeight = std::max(height, std::min(availableHeight, 240.0));
   double barTop = layout.plot.center().y() - barHeight / 2;
   double barBottom = barTop + barHeight;
-  barTop = std::max(barTop, top);
+  barTop = std::max(barTop, captionBottom + unitMetrics.height() + kUnitGap + kTipHeight + 2);
   barBottom = std::min(barBottom, size.height() - legendHeight - 28);
   if (barBottom - barTop < 60) barBottom = barTop + 60;
-  layout.colourBar = QRectF(layout.plot.right() + 28, barTop, 22, barBottom - barTop);
+  layout.colourBar = QRectF(layout.plot.right() + 28, barTop, kBarWidth, barBottom - barTop);
   layout.legend = QPointF(layout.colourBar.left() - 6, barBottom + 24);
+
+  double low = 0, high = 1;
+  ScaleRange(picture, low, high);
+  const double above = picture.map.maximum > high ? kTipHeight : 0;
+  const QString unit = QString::fromUtf8(QuantityUnit(map.quantity, picture.tesla));
+  const double unitWidth = unitMetrics.horizontalAdvance(unit);
+  layout.unit = QRectF(layout.colourBar.center().x() - unitWidth / 2,
+                       barTop - above - kUnitGap - unitMetrics.height(), unitWidth, unitMetrics.height());
   return layout;
 }
 
 void DrawMapPicture(QPainter& painter, const MapPicture& picture, const QSizeF& size) {
   painter.save();
   painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
+  const MapLayout layout = LayoutMap(picture, size);
   painter.setFont(PictureFont(15, true));
   painter.setPen(Qt::black);
-  painter.drawText(QRectF(0, 8, size.width(), 30), Qt::AlignHCenter | Qt::AlignVCenter,
-                   MapTitle(picture));
-  if (const QString reference = ReferenceCaption(picture); !reference.isEmpty()) {
+  painter.drawText(QRectF(0, kTitleTop, size.width(), kTitleHeight), Qt::AlignCenter, MapTitle(picture));
+  if (!layout.reference.isEmpty()) {
     painter.setFont(PictureFont(12));
-    painter.drawText(QRectF(0, 38, size.width(), kReferenceLine), Qt::AlignHCenter | Qt::AlignVCenter,
-                     reference);
+    painter.drawText(layout.reference.adjusted(-1, 0, 1, 0),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, ReferenceCaption(picture));
   }
   if (picture.map.values.empty()) {
     painter.setFont(PictureFont(14));
@@ -522,7 +554,6 @@ void DrawMapPicture(QPainter& painter, const MapPicture& picture, const QSizeF& 
     painter.restore();
     return;
   }
-  const MapLayout layout = LayoutMap(picture, size);
   // The raster at twice the picture's resolution keeps it sharp on screens
   // and in SVG viewers that zoom.
   painter.drawImage(layout.plot, MapRaster(picture, layout, 2.0));

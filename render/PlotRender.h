@@ -64,10 +64,12 @@ QString ReferenceCaption(const MapPicture& picture);
 // that misses 0 by a rounding of its step.
 QString LevelValueText(long double value, long double step, const QString& decimalSeparator);
 
-// A value for an axis or the colour bar, with as many decimals as the tick
-// step needs and the user's decimal separator.
+// A value for an axis or the colour bar in the program's general form
+// (FormatFigure: "0,05", "3,36", "8,5E-0005") with the digits the tick step
+// needs and the user's decimal separator.
 QString TickText(double value, double step, const QString& decimalSeparator);
-// Round tick values (1, 2 or 5 times a power of ten) covering [low, high].
+// Round tick values (1, 2 or 5 times a power of ten) covering [low, high],
+// about `wanted` of them and never fewer than two.
 std::vector<double> NiceTicks(double low, double high, int wanted, double* step = nullptr);
 
 // The tick labels of the picture's two axes and its colour bar: every tick
@@ -95,6 +97,9 @@ struct MapLayout {
   double vMin = 0, vMax = 1;  // metres at its bottom and top edges
   QRectF colourBar;
   QPointF legend;  // top left of the contour legend
+  // Where the texts over the map are written: the title, the reference
+  // caption (empty without one) and the colour bar's unit.
+  QRectF title, reference, unit;
 
   QPointF ToPicture(double h, double v) const;
   // The plane coordinates of a picture point; false outside the map area.

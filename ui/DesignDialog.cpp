@@ -15,7 +15,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <QValueAxis>
+#include <QCategoryAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +25,7 @@
 #include "design/GridField.h"
 #include "files/CsvText.h"
 #include "render/PlotRender.h"
+#include "ui/ChartAxes.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
@@ -113,6 +114,9 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
   cbRoundTurns = check("cbRoundTurns", "Округлять число витков до целого");
   eD = edit("eD", "1", "lD", "Диаметр провода D, мм");
   eRoe = edit("eRoe", "1.67E-8", "lRoe", "Удельное сопротивление провода Roe, Ом*м");
+  // The start texts in the separator the program writes numbers with.
+  const QString separator = Utf8(main_.workspace().decimalSeparator);
+  for (QLineEdit* e : findChildren<QLineEdit*>()) e->setText(e->text().replace(u'.', separator));
 
   top += 4;
   auto button = [&](const char* name, const char* text, int left) {
@@ -216,6 +220,7 @@ void DesignDialog::bDesignClick() {
   try {
     problem = zelmar::design::ProblemFromTexts(Fields());
   } catch (const zelmar::design::DesignError& e) {
+    ShowNoResult();
     lStatus->setText(Utf8(e.what()));
     return;
   }
@@ -226,9 +231,9 @@ void DesignDialog::bDesignClick() {
   outcome_ = std::make_unique<Outcome>();
   outcome_->problem = problem;
   pbDesign->setValue(0);
+  ShowNoResult();
   lStatus->setText(QStringLiteral("Идет подбор ..."));
   bDesign->setEnabled(false);
-  bApply->setEnabled(false);
   bCancel->setEnabled(true);
   Outcome* outcome = outcome_.get();
   worker_ = std::thread([this, outcome, tesla] {
@@ -298,6 +303,14 @@ void DesignDialog::Finish() {
   ShowResult(*outcome);
 }
 
+void DesignDialog::ShowNoResult() {
+  design_.reset();
+  mReport->clear();
+  chartView->hide();
+  mapView->hide();
+  bApply->setEnabled(false);
+}
+
 void DesignDialog::ShowResult(const Outcome& outcome) {
   const zelmar::design::Design& d = *outcome.design;
   const std::string& sep = main_.workspace().decimalSeparator;
@@ -312,7 +325,9 @@ void DesignDialog::ShowResult(const Outcome& outcome) {
                      Utf8(WriteReal(d.figures.worst * 100, 6, 0, sep)) + QStringLiteral(" %"));
     bApply->setEnabled(false);
   }
-  const FieldPlotData data(outcome.plots);
+  // The map against B0, the reference of the report's figures.
+  FieldPlotData data(outcome.plots);
+  data.SetReference(DeviationReference::Centre);
   ShowProfile(data);
   chartView->show();
   mapView->show();
@@ -338,13 +353,12 @@ void DesignDialog::ShowProfile(const FieldPlotData& data) {
     if (k == 0 || profile.Bz[k] > high) high = profile.Bz[k];
   }
   const double pad = std::max((high - low) * 0.05, std::fabs(high) * 1e-6);
-  auto* xAxis = new QValueAxis;
-  xAxis->setTitleText(QStringLiteral("z, м"));
-  xAxis->setLabelFormat("%.3g");
-  auto* yAxis = new QValueAxis;
-  yAxis->setTitleText(data.Tesla() ? QStringLiteral("Bz, Тл") : QStringLiteral("Bz, Гс"));
-  yAxis->setLabelFormat("%.6g");
-  yAxis->setRange(low - pad, high + pad);
+  const QString separator = Utf8(main_.workspace().decimalSeparator);
+  const auto [zLow, zHigh] = std::minmax_element(profile.position.begin(), profile.position.end());
+  QAbstractAxis* xAxis = MakeNumberAxis(profile.position.empty() ? 0 : *zLow,
+                                        profile.position.empty() ? 0 : *zHigh, 5, separator, QStringLiteral("z, м"));
+  QAbstractAxis* yAxis = MakeNumberAxis(low - pad, high + pad, 5, separator,
+                                        data.Tesla() ? QStringLiteral("Bz, Тл") : QStringLiteral("Bz, Гс"));
   chart_->addAxis(xAxis, Qt::AlignBottom);
   chart_->addAxis(yAxis, Qt::AlignLeft);
   series->setPen(QPen(QColor(0xd6, 0x27, 0x28), 1.8));

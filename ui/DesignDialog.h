@@ -77,6 +77,8 @@ class DesignDialog : public QDialog {
   };
   void Poll();
   void Finish();
+  // No design shown: the report and pictures empty, «Применить» disabled.
+  void ShowNoResult();
   void ShowResult(const Outcome& outcome);
   void ShowProfile(const zelmar::FieldPlotData& data);
 

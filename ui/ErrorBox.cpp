@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "ui/Placement.h"
+
 namespace zelmar::ui {
 
 namespace {
@@ -11,6 +13,7 @@ void ShowMessageBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName("errorBox");
+  KeepOnScreen(&box, box.parentWidget());
   box.exec();
 }
 

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QObject>
 
 #include "calc/FieldMap.h"
@@ -31,7 +32,8 @@ ExportChoice ExportChoiceOf(const QString& name, const QString& filter) {
   return choice;
 }
 
-DialogExportChooser::DialogExportChooser(QWidget* parent) : ExportDialog1(new QFileDialog(parent)) {
+DialogExportChooser::DialogExportChooser(QWidget* parent, std::function<std::string()> dataFile)
+    : ExportDialog1(new QFileDialog(parent)), dataFile_(std::move(dataFile)) {
   ExportDialog1->setObjectName(QStringLiteral("ExportDialog1"));
   ExportDialog1->setWindowTitle(QStringLiteral("Экспорт всех точек сетки"));
   ExportDialog1->setAcceptMode(QFileDialog::AcceptSave);
@@ -50,7 +52,16 @@ std::optional<ExportChoice> DialogExportChooser::ChooseExportFile() {
   ExportDialog1->setDirectory(QDir::current());
   ExportDialog1->selectNameFilter(lastFilter_);
   ExportDialog1->setDefaultSuffix(lastFilter_ == ExportFilterCsv() ? QStringLiteral("csv") : QStringLiteral("hdf"));
-  if (!lastFile_.isEmpty()) ExportDialog1->selectFile(QFileInfo(lastFile_).fileName());
+  if (!lastFile_.isEmpty()) {
+    ExportDialog1->selectFile(QFileInfo(lastFile_).fileName());
+  } else {
+    const std::string data = dataFile_ ? dataFile_() : std::string();
+    const QString base = data.empty() ? QStringLiteral("Zelmar")
+                                      : QFileInfo(QFile::decodeName(data.c_str())).completeBaseName();
+    ExportDialog1->selectFile(base + QStringLiteral(".hdf"));
+  }
+  // The name is selected: typing replaces it.
+  if (auto* name = ExportDialog1->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->selectAll();
   if (ExportDialog1->exec() != QDialog::Accepted || ExportDialog1->selectedFiles().isEmpty()) {
     return std::nullopt;
   }

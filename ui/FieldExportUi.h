@@ -3,6 +3,7 @@
 // (a progress dialog with «Отмена» when it takes longer than a moment).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -40,17 +41,20 @@ QString ExportFilterCsv();
 ExportChoice ExportChoiceOf(const QString& name, const QString& filter);
 
 // ExportDialog1: a Qt file dialog kept for the whole run, starting in the
-// working directory with the name and filter entry last confirmed in it; it
-// asks before replacing a file. Unlike Open and Save it leaves the working
-// directory alone.
+// working directory with the name and filter entry last confirmed in it;
+// before the first export it offers the name of the coil file (`dataFile`,
+// the file last opened or saved) with the format's suffix, or "Zelmar" with
+// it. It asks before replacing a file. Unlike Open and Save it leaves the
+// working directory alone.
 class DialogExportChooser : public ExportChooser {
  public:
-  explicit DialogExportChooser(QWidget* parent);
+  explicit DialogExportChooser(QWidget* parent, std::function<std::string()> dataFile = {});
   std::optional<ExportChoice> ChooseExportFile() override;
 
   QFileDialog* ExportDialog1 = nullptr;
 
  private:
+  std::function<std::string()> dataFile_;
   QString lastFile_, lastFilter_;
 };
 

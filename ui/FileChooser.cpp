@@ -1,14 +1,19 @@
 #include "ui/FileChooser.h"
 
+#include "ui/Placement.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QStyle>
+#include <QTreeView>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -115,6 +120,11 @@ class PopupGuard : public QObject {
 
 }  // namespace
 
+namespace {
+// Room for the list's four columns with names of a few dozen letters.
+constexpr QSize kFileDialogSize(860, 500);
+}  // namespace
+
 void PrepareFileDialog(QFileDialog* dialog) {
   // One provider for every dialog, alive until the program ends.
   static NameOnlyIconProvider* const icons = new NameOnlyIconProvider;
@@ -123,6 +133,19 @@ void PrepareFileDialog(QFileDialog* dialog) {
   dialog->setSizeGripEnabled(true);
   dialog->setIconProvider(icons);
   dialog->setProxyModel(new RussianColumns(dialog));
+  // Every column as wide as its texts, the names taking the rest; the
+  // places beside the list as wide as theirs.
+  if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  if (auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"))) {
+    places->setMinimumWidth(places->sizeHintForColumn(0) + 2 * places->frameWidth() + 4);
+  }
+  dialog->resize(dialog->size().expandedTo(kFileDialogSize));
+  KeepOnScreen(dialog, dialog->parentWidget());
   if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
     if (QCompleter* completer = name->completer()) {
       new PopupGuard(dialog, completer->popup());
@@ -186,6 +209,10 @@ std::optional<SaveChoice> DialogFileChooser::ChooseSaveFile() {
   choice.format =
       lastSaveFilter_ == SaveFilterComma() ? zelmar::SaveFormat::Comma : zelmar::SaveFormat::Point;
   return choice;
+}
+
+void DialogFileChooser::FileOpened(const std::string& file) {
+  lastSaveFile_ = QFile::decodeName(QByteArray::fromStdString(file));
 }
 
 }  // namespace zelmar::ui

@@ -30,6 +30,8 @@ class FileChooser {
   virtual std::optional<std::string> ChooseOpenFile() = 0;
   // The name and filter entry confirmed in the save dialog.
   virtual std::optional<SaveChoice> ChooseSaveFile() = 0;
+  // A coil file was opened: the save dialog offers its name next.
+  virtual void FileOpened(const std::string& /*file*/) {}
 };
 
 // The filter entries of the two dialogs.
@@ -50,7 +52,8 @@ class NameOnlyIconProvider : public QFileIconProvider {
 
 // What every file dialog of the program is: Qt's own dialog (not the
 // platform's), entries told by name only (NameOnlyIconProvider), sizes and
-// dates in Russian forms, no read-only mode, a size grip, and a name
+// dates in Russian forms and never cut, no read-only mode, a size grip,
+// wholly on the screen (KeepOnScreen), and a name
 // completer whose list never stays on the screen after the dialog closed
 // (Qt shows it when the folder's listing arrives, even after a name typed
 // fast and Enter closed the dialog).
@@ -58,7 +61,8 @@ void PrepareFileDialog(QFileDialog* dialog);
 
 // OpenDialog1 and SaveDialog1: Qt file dialogs kept for the whole run, each
 // starting in the working directory with the name and filter entry last
-// confirmed in it, the name selected so that typing replaces it. The save
+// confirmed in it (the save dialog with the name of a file opened since the
+// last save), the name selected so that typing replaces it. The save
 // dialog adds ".csv" to a name without extension and asks before replacing
 // the chosen file. Sizes and dates are written the Russian way whatever the
 // locale.
@@ -69,6 +73,7 @@ class DialogFileChooser : public FileChooser {
 
   std::optional<std::string> ChooseOpenFile() override;
   std::optional<SaveChoice> ChooseSaveFile() override;
+  void FileOpened(const std::string& file) override;
 
   QFileDialog* OpenDialog1 = nullptr;
   QFileDialog* SaveDialog1 = nullptr;

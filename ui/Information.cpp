@@ -164,6 +164,19 @@ TfInformation::TfInformation(QWidget* parent)
     FitToWidth(MakeLabel(gbInform, piece.name, piece.text, piece.left, piece.top), piece.room);
   }
 
+  // The tool bar's buttons beyond the files and the identical coils.
+  gbTools = MakeGroup(this, "gbTools", "Кнопки панели инструментов:", QRect(648, 320, 281, 153),
+                      {
+                          {"lTools1", 16, "«Графики» — карта поля в плоскости сетки,"},
+                          {"lTools2", 32, "профиль вдоль линии сетки, однородность поля"},
+                          {"lTools3", 48, "«Подбор системы» — положения и токи катушек"},
+                          {"lTools4", 64, "для однородного поля в заданной области"},
+                          {"lTools5", 80, "«Экспорт» — все точки сетки в файл VTKHDF"},
+                          {"lTools6", 96, "(ParaView) или CSV"},
+                          {"lTools7", 112, "«Индуктивность и силы» — индуктивности катушек,"},
+                          {"lTools8", 128, "последовательная цепь и силы между катушками"},
+                      });
+
   iSystem_01 = new QLabel(this);
   iSystem_01->setObjectName(QStringLiteral("iSystem_01"));
   iSystem_01->setGeometry(648, 8, 281, 305);

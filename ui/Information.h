@@ -1,5 +1,6 @@
 // The information window: what the program computes, the inputs, the outputs,
-// the file layouts, the reference constants and a picture of the coil system.
+// the file layouts, the reference constants, a picture of the coil system and
+// what the tool bar's other buttons open.
 #pragma once
 
 #include <QDialog>
@@ -18,6 +19,8 @@ class TfInformation : public QDialog {
 
   QGroupBox *gbInf = nullptr, *gbContact = nullptr, *gbInput = nullptr;
   QGroupBox *gbFiles = nullptr, *gbOutput = nullptr, *gbInform = nullptr;
+  // «Графики», «Подбор системы», «Экспорт», «Индуктивность и силы».
+  QGroupBox* gbTools = nullptr;
   QLabel* iSystem_01 = nullptr;
   QPushButton* bClose = nullptr;
 

@@ -1,5 +1,7 @@
 #include "ui/Input.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,8 @@ TfInput::TfInput(TfZelmar_V10& mainWindow, QWidget* parent)
   setWindowIcon(InputIcon());
   setFont(WindowFont());
   setModal(false);
-  setFixedSize(392, 243);
+  // Wide enough for the window manager to show the whole title.
+  setFixedSize(std::max(392, TitleBarWidth(windowTitle())), 243);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     setGeometry(
         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));

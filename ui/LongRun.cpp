@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "numeric/FloatingPoint.h"
+#include "ui/Placement.h"
 
 namespace zelmar::ui {
 
@@ -168,6 +169,7 @@ std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
   } ending{this, &blocker};
 
   bool shown = false;
+  KeepOnScreen(&dialog, window_);
   auto show = [&] {
     shown = true;
     dialog_ = &dialog;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStringList>
 
@@ -33,6 +34,14 @@ QString GroupBoxStyleSheet() {
       "QGroupBox { border: 2px groove #f4f4f4; margin-top: 6px; padding-top: 0px; }"
       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
       " left: 6px; top: -1px; padding: 0px 2px; }");
+}
+
+int TitleBarWidth(const QString& title) {
+  QFont font(QStringLiteral("DejaVu Sans"));
+  font.setPixelSize(12);
+  font.setBold(true);
+  constexpr int kIconAndButtons = 5 * 22 + 16;
+  return QFontMetrics(font).horizontalAdvance(title) + kIconAndButtons;
 }
 
 void FitToWidth(QLabel* label, int width) {

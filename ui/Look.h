@@ -23,6 +23,11 @@ QFont TableFont();
 // Group boxes framed by an etched line through the middle of the caption.
 QString GroupBoxStyleSheet();
 
+// The width a window needs for the window manager to show its whole title:
+// the title in a bold face a little larger than title bars use, and room
+// for the icon and three buttons.
+int TitleBarWidth(const QString& title);
+
 // Narrows a label's font until its text fits `width` pixels; a label that
 // fits already is left as it is.
 void FitToWidth(QLabel* label, int width);

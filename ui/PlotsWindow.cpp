@@ -1,8 +1,10 @@
 #include "ui/PlotsWindow.h"
 
+#include "ui/ChartAxes.h"
 #include "ui/FileChooser.h"
 
 #include <QChart>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
-#include <QLocale>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +27,6 @@
 #include <QSvgGenerator>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -142,7 +142,7 @@ QLayout* PlotsWindow::BuildMapControls() {
   lLevel = new QLabel(this);
   slLevel = new QSlider(Qt::Horizontal, this);
   slLevel->setObjectName("slLevel");
-  slLevel->setMinimumWidth(180);
+  slLevel->setMinimumWidth(80);  // the window fits an 800-pixel screen
   seLevel = new QSpinBox(this);
   seLevel->setObjectName("seLevel");
   lLevelValue = new QLabel(this);
@@ -403,13 +403,18 @@ QString PlotsWindow::LevelText(PlotAxis axis, std::int32_t k) const {
          LevelValueText(data_.Level(axis, k), data_.Step(axis), separator_) + Utf8(" м");
 }
 
+std::int32_t PlotsWindow::CentreLevel(PlotAxis axis) const {
+  return data_.Valid() ? data_.CentreLevels()[static_cast<std::size_t>(FieldPlotData::Index(axis))] : 1;
+}
+
 void PlotsWindow::UpdateLevelRange() {
   const PlotAxis normal = NormalAxis(Plane());
   lLevel->setText(Utf8("Уровень ") + Utf8(AxisName(normal)) + ":");
   const int count = std::max(1, data_.Count(normal));
   updating_ = true;
-  // A new grid opens at its middle level; the same grid keeps the level.
-  const int keep = count == slLevel->maximum() ? seLevel->value() : (count + 1) / 2;
+  // A new grid opens at the level nearest the coils' centre; the same grid
+  // keeps the level.
+  const int keep = count == slLevel->maximum() ? seLevel->value() : CentreLevel(normal);
   slLevel->setRange(1, count);
   seLevel->setRange(1, count);
   seLevel->setValue(keep);
@@ -471,7 +476,7 @@ void PlotsWindow::UpdateProfileControls() {
   QSpinBox* boxes[] = {seFirst, seSecond};
   for (int b = 0; b < 2; ++b) {
     const int count = std::max(1, data_.Count(fixed[b]));
-    const int keep = count == boxes[b]->maximum() ? boxes[b]->value() : (count + 1) / 2;
+    const int keep = count == boxes[b]->maximum() ? boxes[b]->value() : CentreLevel(fixed[b]);
     boxes[b]->setRange(1, count);
     boxes[b]->setValue(keep);
     boxes[b]->setEnabled(data_.Valid() && count > 1);
@@ -530,12 +535,14 @@ void PlotsWindow::UpdateProfile() {
   const double margin = (high - low) * 0.05;
   low -= margin, high += margin;
 
-  auto* xAxis = new QValueAxis;
-  xAxis->setTitleText(Utf8(AxisName(along)) + Utf8(", м"));
-  xAxis->setLabelFormat("%.4g");
-  auto* yAxis = new QValueAxis;
-  yAxis->setTitleText(Utf8("Индукция, ") + Utf8(QuantityUnit(PlotQuantity::B, data_.Tesla())));
-  yAxis->setLabelFormat("%.6g");
+  const double pMin = *std::min_element(profile.position.begin(), profile.position.end());
+  const double pMax = *std::max_element(profile.position.begin(), profile.position.end());
+  const double pPad = pMax > pMin ? 0 : std::max(std::fabs(pMin) * 0.1, 0.01);
+  // Both axes in the program's number forms with the user's separator.
+  QAbstractAxis* xAxis = MakeNumberAxis(pMin - pPad, pMax + pPad, 5, separator_,
+                                        Utf8(AxisName(along)) + Utf8(", м"));
+  QAbstractAxis* yAxis = MakeNumberAxis(
+      low, high, 6, separator_, Utf8("Индукция, ") + Utf8(QuantityUnit(PlotQuantity::B, data_.Tesla())));
   chart_->addAxis(xAxis, Qt::AlignBottom);
   chart_->addAxis(yAxis, Qt::AlignLeft);
   for (const Curve& c : curves) {
@@ -550,21 +557,6 @@ void PlotsWindow::UpdateProfile() {
     series->attachAxis(xAxis);
     series->attachAxis(yAxis);
   }
-  const double pMin = *std::min_element(profile.position.begin(), profile.position.end());
-  const double pMax = *std::max_element(profile.position.begin(), profile.position.end());
-  const double pPad = pMax > pMin ? 0 : std::max(std::fabs(pMin) * 0.1, 0.01);
-  xAxis->setRange(pMin - pPad, pMax + pPad);
-  yAxis->setRange(low, high);
-  xAxis->applyNiceNumbers();
-  yAxis->applyNiceNumbers();
-
-  // Axis numbers with the user's decimal separator. New axes label in the
-  // locale the chart had before, so the locale is changed once they exist.
-  QLocale locale = separator_ == "," ? QLocale(QLocale::Russian, QLocale::Russia) : QLocale::c();
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  chart_->setLocalizeNumbers(true);
-  chart_->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-  chart_->setLocale(locale);
 }
 
 void PlotsWindow::UpdateUniformity() {

@@ -121,6 +121,8 @@ class PlotsWindow : public QWidget {
   void UpdateUniformity();
   void PickPoint(double h, double v);
   QString LevelText(PlotAxis axis, std::int32_t k) const;
+  // The level of an axis through the grid point nearest the coils' centre.
+  std::int32_t CentreLevel(PlotAxis axis) const;
   PlotQuantity Quantity() const;
   PlotPlane Plane() const;
   PlotAxis ProfileAxis() const;

@@ -76,6 +76,10 @@ TextGrid::TextGrid(const QColor& fixedColor, QWidget* parent) : QTableView(paren
                                " border: none; border-right: 1px solid #808080;"
                                " border-bottom: 1px solid #808080; }")
                     .arg(fixed));
+  // The headers in the cells' narrow face too: styled by the sheet, they
+  // would take the application's wider font, and the result table's
+  // "By(x,y,z), Гс" would run into its neighbour.
+  for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) header->setFont(TableFont());
 
   // The corner shows the text of cell (0, 0), which a table view has no
   // place for otherwise.

@@ -3,21 +3,19 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "numeric/Errors.h"
 #include "design/DesignOutput.h"
 #include "files/Commands.h"
+#include "files/FileSystem.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
 #include "ui/Information.h"
@@ -26,6 +24,7 @@
 #include "ui/TextTableModel.h"
 #include "ui/PlotsWindow.h"
 #include "ui/Look.h"
+#include "ui/Placement.h"
 
 namespace zelmar::ui {
 
@@ -38,9 +37,11 @@ const QColor kOutputFixedColor(0, 255, 0);   // lime green
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-// Shows a window without making it modal, or brings it to the front when it
-// is already shown.
-void ShowInFront(QWidget* window) {
+// Shows a window without making it modal, wholly on the screen (centred
+// over `over` the first time unless it has a place of its own), or brings it
+// to the front when it is already shown.
+void ShowInFront(QWidget* window, const QWidget* over = nullptr) {
+  KeepOnScreen(window, over);
   if (window->isVisible()) {
     window->raise();
     window->activateWindow();
@@ -99,13 +100,10 @@ TfZelmar_V10::TfZelmar_V10(QWidget* parent)
   setWindowIcon(MainIcon());
   setFont(WindowFont());
   setFixedSize(kClientWidth, kClientHeight);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-  }
+  KeepOnScreen(this);  // centred on the screen
 
   chooser_ = std::make_unique<DialogFileChooser>(this);
-  exportChooser_ = std::make_unique<DialogExportChooser>(this);
+  exportChooser_ = std::make_unique<DialogExportChooser>(this, [this] { return ws_.DataFileName; });
   runner_ = new LongRun(this);
   TakeDecimalSeparator();
   CreateControls();
@@ -404,18 +402,24 @@ void TfZelmar_V10::FormCreate() {
 
 void TfZelmar_V10::tbNewInputFileClick() {
   if (input_ == nullptr) return;
-  ShowInFront(input_);
+  ShowInFront(input_, this);
 }
 
 void TfZelmar_V10::tbInformationClick() {
   if (information_ == nullptr) return;
-  ShowInFront(information_);
+  ShowInFront(information_, this);
 }
 
 void TfZelmar_V10::tbOpenInputFileClick() {
   eReady->setText(Text(zelmar::kStatusReady));
   const std::optional<std::string> chosen = chooser_->ChooseOpenFile();
+  // Taken before Open enters the file's folder.
+  const std::string opened = chosen ? zelmar::AbsolutePath(*chosen) : std::string();
   Perform([&] { zelmar::OpenCommand(ws_, chosen); });
+  // A coil file read: Save offers its name.
+  if (chosen && ws_.DataFileName == opened && ws_.eReady != zelmar::kStatusBadFormat) {
+    chooser_->FileOpened(opened);
+  }
 }
 
 void TfZelmar_V10::tbSaveInputFileClick() {
@@ -467,12 +471,12 @@ void TfZelmar_V10::tbPlotsClick() {
     plotsShowing_ = nullptr;
     ShowLastRun();
   }
-  ShowInFront(plots_.get());
+  ShowInFront(plots_.get(), this);
 }
 
 void TfZelmar_V10::tbDesignClick() {
   if (design_ == nullptr) design_ = std::make_unique<DesignDialog>(*this);
-  ShowInFront(design_.get());
+  ShowInFront(design_.get(), this);
 }
 
 // --- Events --------------------------------------------------------------------

@@ -1,6 +1,9 @@
 // «Подбор системы»: the designer's dialog from the tool bar, a design run to
 // its end, the goal chosen, a refusal, a cancelled run, and «Применить»
 // filling the window.
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,7 +14,10 @@
 #include <QtTest>
 
 #include "tests/ui/UiFixture.h"
+#include "calc/NumberText.h"
+#include "render/PlotRender.h"
 #include "ui/DesignDialog.h"
+#include "ui/PlotsWindow.h"
 
 namespace zelmar::ui::test {
 
@@ -99,6 +105,104 @@ class DesignDialogTest : public QObject {
     d.bDesign->click();
     QVERIFY(d.lStatus->text().contains("от 1 до 100"));
     QVERIFY(program_->main.workspace().sgInput.Cell(1, 1).empty());
+  }
+
+  // The start texts, the report, the map and the profile's axes all use the
+  // separator the program writes numbers with; the map is taken against B0,
+  // as the report's figures are, and names it.
+  void everyNumberUsesTheProgramsSeparatorAndTheMapB0() {
+    DesignDialog& d = Dialog();
+    const std::pair<QLineEdit*, const char*> starts[] = {
+        {d.eHX, "0.2"}, {d.eTolerance, "0.1"}, {d.eRoe, "1.67E-8"}, {d.enn, "4"}};
+    for (const auto& [edit, text] : starts) QCOMPARE(edit->text(), program_->Local(text));
+    d.bDesign->click();
+    WaitForTheEnd();
+    QVERIFY2(d.bApply->isEnabled(), qPrintable(d.lStatus->text()));
+    const QString separator = QString::fromStdString(program_->main.workspace().decimalSeparator);
+    const QString other = separator == "." ? "," : ".";
+    QVERIFY(d.mReport->toPlainText().contains(program_->Local("0.2 x 0.2 x 0.2")));
+
+    const MapPicture& picture = d.mapView->Picture();
+    QCOMPARE(picture.reference, DeviationReference::Centre);
+    QVERIFY(MapTitle(picture).startsWith("(B-B0)/B0,% — плоскость XZ"));
+    QVERIFY2(ReferenceCaption(picture).startsWith("Опорное поле: B0 = "), qPrintable(ReferenceCaption(picture)));
+    QStringList labels;
+    const PictureTicks ticks = PlaceTicks(picture, LayoutMap(picture, QSizeF(d.mapView->size())));
+    for (const AxisTicks* axis : {&ticks.horizontal, &ticks.vertical, &ticks.colourBar}) {
+      QVERIFY(axis->labels.size() >= 2);  // not a lone "0"
+      for (const TickLabel& label : axis->labels) labels << label.text;
+    }
+    for (QAbstractAxis* axis : d.chartView->chart()->axes()) {
+      auto* numbers = qobject_cast<QCategoryAxis*>(axis);
+      QVERIFY(numbers != nullptr);
+      QVERIFY(numbers->categoriesLabels().size() >= 3);
+      labels << numbers->categoriesLabels();
+    }
+    for (const QString& label : labels) {
+      long double value = 0;
+      QVERIFY2(TryReadReal(label.toStdString(), separator.toStdString(), value), qPrintable(label));
+      QVERIFY2(!label.contains(other) && !label.contains('e'), qPrintable(label));
+    }
+  }
+
+  // «Применить» is enabled exactly while the dialog shows a design that
+  // meets its tolerance: a refused number, a refused input, a refusal found
+  // in the run, a design short of its tolerance and a cancelled run all
+  // leave it disabled (and the first three and the last show no design).
+  void applyIsEnabledOnlyWhileAValidDesignIsShown() {
+    DesignDialog& d = Dialog();
+    struct Step {
+      const char* what;
+      std::function<void()> act;
+      bool apply, shown;
+    };
+    auto design = [&] {
+      d.bDesign->click();
+      WaitForTheEnd();
+    };
+    const Step steps[] = {
+        {"a flat centre", [&] { design(); }, true, true},
+        {"a number refused", [&] { d.eHX->setText("0.2x"); design(); }, false, false},
+        {"a flat centre again", [&] { d.eHX->setText(program_->Local("0.2")); design(); }, true, true},
+        {"an input refused", [&] { d.enn->setText("101"); design(); }, false, false},
+        {"a flat centre again", [&] { d.enn->setText("4"); design(); }, true, true},
+        {"a refusal found in the run",
+         [&] { d.enn->setText("3"); d.cbFree->setCurrentIndex(0); design(); }, false, false},
+        {"a flat centre again", [&] { d.enn->setText("4"); d.cbFree->setCurrentIndex(1); design(); }, true, true},
+        {"a uniform region short of its tolerance",
+         [&] {
+           d.enn->setText("2");
+           d.cbFree->setCurrentIndex(0);
+           d.cbGoal->setCurrentIndex(1);
+           d.eTolerance->setText(program_->Local("0.000001"));
+           design();
+         },
+         false, true},
+        {"a flat centre again",
+         [&] {
+           d.enn->setText("4");
+           d.cbFree->setCurrentIndex(1);
+           d.cbGoal->setCurrentIndex(0);
+           d.eTolerance->setText(program_->Local("0.1"));
+           design();
+         },
+         true, true},
+        {"a cancelled run",
+         [&] {
+           d.cbGoal->setCurrentIndex(2);
+           d.bDesign->click();
+           d.bCancel->click();
+           WaitForTheEnd();
+         },
+         false, false},
+    };
+    for (const Step& step : steps) {
+      step.act();
+      QVERIFY2(d.bApply->isEnabled() == step.apply, qPrintable(QString(step.what) + ": " + d.lStatus->text()));
+      QVERIFY2(d.mapView->isVisible() == step.shown, step.what);
+      QVERIFY2(d.mReport->toPlainText().isEmpty() == !step.shown, step.what);
+      QVERIFY2(d.Result().has_value() == step.shown, step.what);
+    }
   }
 
   void cancelStopsTheRun() {

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocale>
 #include <QTreeView>
 #include <QPushButton>
@@ -172,6 +174,126 @@ class FilesTest : public QObject {
     QVERIFY(!chooser.ChooseSaveFile().has_value());
     QCOMPARE(filterShown, SaveFilterComma());
     QCOMPARE(fileShown, plain + ".csv");
+  }
+
+  // The Save dialog offers the name of the coil file last saved or opened
+  // through the window (a file Open refused leaves it as it was).
+  void theSaveDialogOffersTheFileOpenedOrSavedLast() {
+    auto owned = std::make_unique<DialogFileChooser>(&program_->main);
+    DialogFileChooser& chooser = *owned;
+    program_->main.SetFileChooser(std::move(owned));
+    for (QFileDialog* dialog : {chooser.OpenDialog1, chooser.SaveDialog1}) {
+      dialog->setProperty("expectedByTest", true);
+    }
+    program_->TypeTwoCoilsAndRange();
+    QDir::setCurrent(folder_->path());
+    auto answer = [](QFileDialog* dialog, const QString& file) {
+      // The name typed (the file is in the working directory) and confirmed.
+      QTimer::singleShot(0, dialog, [dialog, file] {
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(file);
+        static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as its button does
+      });
+    };
+    auto offered = [&] {
+      QString name;
+      QTimer::singleShot(0, chooser.SaveDialog1, [&] {
+        name = chooser.SaveDialog1->findChild<QLineEdit*>("fileNameEdit")->text();
+        chooser.SaveDialog1->reject();
+      });
+      program_->main.tbSaveInputFile->click();
+      return name;
+    };
+    QFile notes(folder_->filePath("notes.csv"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not a coil file\r\n");
+    notes.close();
+    struct Step {
+      const char* what;
+      QFileDialog* dialog;
+      const char* file;
+      const char* offered;
+    };
+    const Step steps[] = {
+        {"a save", chooser.SaveDialog1, "first.csv", "first.csv"},
+        {"a second save", chooser.SaveDialog1, "second.csv", "second.csv"},
+        {"an open after the saves", chooser.OpenDialog1, "first.csv", "first.csv"},
+        {"a save after the open", chooser.SaveDialog1, "third.csv", "third.csv"},
+        {"an open of a file of another kind", chooser.OpenDialog1, "notes.csv", "third.csv"},
+        {"an open of a file that is not there", chooser.OpenDialog1, "missing.csv", "third.csv"},
+        {"an open again", chooser.OpenDialog1, "second.csv", "second.csv"},
+    };
+    for (const Step& step : steps) {
+      answer(step.dialog, step.file);
+      (step.dialog == chooser.SaveDialog1 ? program_->main.tbSaveInputFile : program_->main.tbOpenInputFile)
+          ->click();
+      QVERIFY2(TakeErrors().empty(), step.what);
+      QCOMPARE(offered(), QString(step.offered));
+    }
+  }
+
+  // The Export dialog has its title and offers a name: the coil file's with
+  // the format's suffix before the first export, then the one exported.
+  void theExportDialogHasItsTitleAndOffersAName() {
+    std::string dataFile;
+    DialogExportChooser exporter(nullptr, [&] { return dataFile; });
+    QFileDialog* dialog = exporter.ExportDialog1;
+    dialog->setProperty("expectedByTest", true);
+    QCOMPARE(dialog->windowTitle(), QString("Экспорт всех точек сетки"));
+    QDir::setCurrent(folder_->path());
+    auto offered = [&] {
+      QString name;
+      QTimer::singleShot(0, dialog, [&] {
+        name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+        dialog->reject();
+      });
+      exporter.ChooseExportFile();
+      return name;
+    };
+    QCOMPARE(offered(), QString("Zelmar.hdf"));
+    dataFile = QFile::encodeName(folder_->filePath("helmholtz.csv")).toStdString();
+    QCOMPARE(offered(), QString("helmholtz.hdf"));
+    QTimer::singleShot(0, dialog, [&] {
+      dialog->selectNameFilter(ExportFilterCsv());
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText("grid.csv");
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(exporter.ChooseExportFile().has_value());
+    QCOMPARE(offered(), QString("grid.csv"));
+  }
+
+  // The file list's size, type and date, its headers and the places beside
+  // it show their texts whole ("13...ты" was "13 байты" cut).
+  void theFileDialogsShowTheirColumnsWhole() {
+    QTemporaryDir folder;
+    for (const char* name : {"helmholtz_square_Results.csv", "helmholtz_square.hdf"}) {
+      QFile file(folder.filePath(name));
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray(13, 'x'));
+    }
+    DialogFileChooser chooser(nullptr);
+    DialogExportChooser exporter(nullptr);
+    for (QFileDialog* dialog : {chooser.OpenDialog1, chooser.SaveDialog1, exporter.ExportDialog1}) {
+      dialog->setDirectory(folder.path());
+      dialog->show();
+      auto* list = dialog->findChild<QTreeView*>("treeView");
+      QVERIFY(list != nullptr);
+      QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) == 1);
+      QTRY_VERIFY(!list->model()->index(0, 2, list->rootIndex()).data().toString().isEmpty());
+      QHeaderView* header = list->header();
+      for (int c = 0; c < 4; ++c) {
+        const auto* view = static_cast<const QAbstractItemView*>(list);
+        const int needed = std::max(view->sizeHintForColumn(c), header->sectionSizeHint(c));
+        QTRY_VERIFY2(header->sectionSize(c) >= needed,
+                     qPrintable(QString("column %1: %2 px for %3 px of text")
+                                    .arg(c)
+                                    .arg(header->sectionSize(c))
+                                    .arg(needed)));
+      }
+      auto* places = dialog->findChild<QListView*>("sidebar");
+      QVERIFY(places != nullptr);
+      QVERIFY(places->viewport()->width() >= places->sizeHintForColumn(0));
+      dialog->hide();
+    }
   }
 
   // A name shown in the Open dialog is selected, so that a typed name

@@ -4,6 +4,7 @@
 #include "tests/ui/UiFixture.h"
 
 #include <QChart>
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QComboBox>
 #include <QFile>
@@ -13,8 +14,10 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "calc/NumberText.h"
 #include "render/PlotRender.h"
 #include "session/Calculate.h"
 #include "session/Workspace.h"
@@ -24,20 +27,22 @@ namespace zelmar::ui::test {
 
 namespace {
 
-// Two 0.2 m square coils of 100 turns at z = -0.06 and 0.06, computed by the
-// field-map run over a 9 x 7 x 11 grid that misses their sides.
-FieldPlotSource TwoCoilRun(bool tesla) {
+// Two 0.2 m square coils of 100 turns (or `turns`) at z = -0.06 and 0.06, computed by the
+// field-map run over a 9 x 7 x 11 grid that misses their sides (z from zMin
+// to zMax by 0.02).
+FieldPlotSource TwoCoilRun(bool tesla, long double zMin = -0.1L, long double zMax = 0.1L,
+                           long double turns = 100) {
   Workspace ws;
   InitialiseWorkspace(ws);
   ws.tesla = tesla;
   CoilTable& t = ws.coils;
   t.n = 2;
-  for (int i = 1; i <= 2; ++i) t.a[i] = t.b[i] = 0.2L, t.N[i] = 100, t.I[i] = 1;
+  for (int i = 1; i <= 2; ++i) t.a[i] = t.b[i] = 0.2L, t.N[i] = turns, t.I[i] = 1;
   t.dz[1] = -0.06L, t.dz[2] = 0.06L;
   CalcRange& r = ws.calcRange;
   r.Xmin = -0.08L, r.Xmax = 0.08L, r.StepX = 0.02L;
   r.Ymin = -0.06L, r.Ymax = 0.06L, r.StepY = 0.02L;
-  r.Zmin = -0.1L, r.Zmax = 0.1L, r.StepZ = 0.02L;
+  r.Zmin = zMin, r.Zmax = zMax, r.StepZ = 0.02L;
   auto samples = std::make_shared<std::vector<FieldSample>>();
   RunControl control;
   control.samples = samples.get();
@@ -323,24 +328,149 @@ class PlotsWindowTest : public QObject {
     QVERIFY(Near(image.pixelColor(layout.ToPicture(4, 1).toPoint()), Viridis(1)));
   }
 
+  // Tick labels in the program's general form (as FormatFigure writes the
+  // uniformity figures), with the digits the step needs, under either
+  // separator: never "0.000085", "8e-05" or "1.82303e-06".
   void tickTextsUseTheStepAndTheSeparator() {
     struct Case {
       double value, step;
-      const char* separator;
-      const char* text;
+      const char* text;  // with "."
     };
-    const Case cases[] = {{0.05, 0.05, ",", "0,05"},  {-0.1, 0.05, ".", "-0.10"},
-                          {1e-17, 0.05, ".", "0.00"}, {12.34565, 1e-5, ",", "12,34565"},
-                          {20, 5, ".", "20"},         {2.5e-7, 5e-8, ".", "2.5E-0007"},
-                          {3.3543e-5, 1e-9, ",", "3,3543E-0005"}};
-    for (const Case& c : cases) {
-      QCOMPARE(TickText(c.value, c.step, c.separator), QString(c.text));
+    const Case cases[] = {{0.05, 0.05, "0.05"},          {-0.1, 0.05, "-0.1"},
+                          {1e-17, 0.05, "0"},            {0.15, 0.05, "0.15"},
+                          {3.36, 0.02, "3.36"},          {12.34565, 1e-5, "12.34565"},
+                          {20, 5, "20"},                 {12345, 5, "12345"},
+                          {2e6, 5e5, "2E0006"},          {2.5e-7, 5e-8, "2.5E-0007"},
+                          {8.5e-5, 5e-6, "8.5E-0005"},   {8e-5, 1e-5, "8E-0005"},
+                          {1.82303e-6, 1e-11, "1.82303E-0006"}, {3.3543e-5, 1e-9, "3.3543E-0005"},
+                          {0.0179513, 2e-7, "0.0179513"}, {-0.3000000000000001, 0.1, "-0.3"}};
+    for (const char* separator : {".", ","}) {
+      for (const Case& c : cases) {
+        QCOMPARE(TickText(c.value, c.step, separator), QString(c.text).replace('.', separator));
+      }
     }
     double step = 0;
     const std::vector<double> ticks = NiceTicks(-0.155, 0.155, 7, &step);
     QCOMPARE(step, 0.05);
     QCOMPARE(ticks.size(), 7u);
     QCOMPARE(ticks.front(), -0.15);
+    // A range that the step for the ticks wanted would mark only at 0 (the
+    // designer's small map) gets a smaller step.
+    QCOMPARE(NiceTicks(-0.6, 0.6, 2, &step), (std::vector<double>{-0.5, 0, 0.5}));
+    QCOMPARE(step, 0.5);
+  }
+
+  // A new grid opens on the levels through the grid point nearest the
+  // coils' centre, wherever the middle of the grid lies.
+  void aRunOpensOnTheLevelsThroughTheCoilsCentre() {
+    PlotsWindow& w = *window_;
+    // z from -0.1 to 0.2: 16 levels, the middle one at z = 0.04; the coils'
+    // centre z = 0 is level 6.
+    w.ShowRun(TwoCoilRun(false, -0.1L, 0.2L), ",");
+    QCOMPARE(w.mapView->Picture().map.plane, PlotPlane::XZ);
+    QCOMPARE(w.lLevelValue->text(), QString("y = 0 м"));
+    w.cbPlane->setCurrentIndex(static_cast<int>(PlotPlane::XY));
+    QCOMPARE(w.seLevel->maximum(), 16);
+    QCOMPARE(w.seLevel->value(), 6);
+    QCOMPARE(w.lLevelValue->text(), QString("z = 0 м"));
+    // The profile across it: along x through y = 0, z = 0.
+    w.cbProfileAxis->setCurrentIndex(0);
+    QCOMPARE(w.lLine->text(), QString("Линия: y = 0 м, z = 0 м"));
+    // A grid that misses the centre opens on its nearest level.
+    w.ShowRun(TwoCoilRun(false, 0.04L, 0.3L), ",");
+    QCOMPARE(w.mapView->Picture().map.plane, PlotPlane::XZ);
+    w.cbPlane->setCurrentIndex(static_cast<int>(PlotPlane::XY));
+    QCOMPARE(w.lLevelValue->text(), QString("z = 0,04 м"));
+  }
+
+  // The texts over the map (title, reference caption, the colour bar's unit)
+  // and the tick labels stay apart and inside the picture, in the plots
+  // window's size and in the designer's small map, against Bc and B0.
+  void theMapsTextsNeitherOverlapNorLeaveThePicture() {
+    const FieldPlotSource run = TwoCoilRun(false);
+    struct Case {
+      const char* what;
+      QSize size;
+      DeviationReference reference;
+      PlotQuantity quantity;
+    };
+    const Case cases[] = {
+        {"the plots window against B0", {730, 600}, DeviationReference::Centre, PlotQuantity::Deviation},
+        {"the plots window against Bc", {730, 600}, DeviationReference::Mean, PlotQuantity::B},
+        {"the designer's map against B0", {420, 334}, DeviationReference::Centre, PlotQuantity::Deviation},
+        {"a small picture of Fi", {360, 300}, DeviationReference::Mean, PlotQuantity::Fi},
+    };
+    for (const Case& c : cases) {
+      FieldPlotData data(run);
+      data.SetReference(c.reference);
+      const MapPicture picture = MakeMapPicture(data, PlotPlane::XZ, 4, c.quantity, ",");
+      const MapLayout layout = LayoutMap(picture, QSizeF(c.size));
+      const PictureTicks ticks = PlaceTicks(picture, layout);
+      std::vector<std::pair<QString, QRectF>> texts = {{"the title", layout.title},
+                                                       {"the unit", layout.unit}};
+      if (c.quantity == PlotQuantity::Deviation || c.quantity == PlotQuantity::B) {
+        QVERIFY2(!layout.reference.isEmpty(), c.what);
+        texts.push_back({"the reference caption", layout.reference});
+      }
+      for (const AxisTicks* axis : {&ticks.horizontal, &ticks.vertical, &ticks.colourBar}) {
+        for (const TickLabel& label : axis->labels) texts.push_back({label.text, label.rect});
+      }
+      const QRectF bounds(QPointF(0, 0), QSizeF(c.size));
+      for (std::size_t i = 0; i < texts.size(); ++i) {
+        QVERIFY2(bounds.contains(texts[i].second),
+                 qPrintable(QString("%1: %2 leaves the picture").arg(c.what, texts[i].first)));
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+          QVERIFY2(!texts[i].second.intersects(texts[j].second),
+                   qPrintable(QString("%1: %2 over %3").arg(c.what, texts[i].first, texts[j].first)));
+        }
+      }
+      // Clear of the bar and of the triangle over it, where there is one.
+      double low = 0, high = 0;
+      ScaleRange(picture, low, high);
+      const double triangle = picture.map.maximum > high ? layout.colourBar.width() * 0.8 : 0;
+      QVERIFY2(layout.unit.bottom() < layout.colourBar.top() - triangle, c.what);
+      // Each axis tells its scale with two labels at least.
+      for (const AxisTicks* axis : {&ticks.horizontal, &ticks.vertical, &ticks.colourBar}) {
+        QVERIFY2(axis->labels.size() >= 2, c.what);
+      }
+    }
+  }
+
+  // The map's ticks and the profile's axes in the program's forms with the
+  // separator given, for a run of single turns in tesla (fields of some
+  // 1E-0006 T, which printf forms would write "8e-06").
+  void tickLabelsAreInTheProgramsFormsWithEitherSeparator() {
+    PlotsWindow& w = *window_;
+    for (const char* separator : {".", ","}) {
+      const char* other = QString(separator) == "." ? "," : ".";
+      w.ShowRun(TwoCoilRun(true, -0.1L, 0.1L, 1), separator);
+      w.cbQuantity->setCurrentIndex(static_cast<int>(PlotQuantity::Bx));
+      QStringList labels;
+      const MapPicture& picture = w.mapView->Picture();
+      const PictureTicks ticks = PlaceTicks(picture, LayoutMap(picture, QSizeF(w.mapView->size())));
+      for (const AxisTicks* axis : {&ticks.horizontal, &ticks.vertical, &ticks.colourBar}) {
+        for (const TickLabel& label : axis->labels) labels << label.text;
+      }
+      for (QAbstractAxis* axis : w.chartView->chart()->axes()) {
+        auto* numbers = qobject_cast<QCategoryAxis*>(axis);
+        QVERIFY(numbers != nullptr);
+        QVERIFY(numbers->categoriesLabels().size() >= 3);
+        labels << numbers->categoriesLabels();
+      }
+      bool exponent = false;
+      for (const QString& label : labels) {
+        long double value = 0;
+        QVERIFY2(TryReadReal(label.toStdString(), separator, value), qPrintable(label));
+        QVERIFY2(!label.contains(other) && !label.contains('e'), qPrintable(label));
+        // The program's exponent: "E" and four digits.
+        if (label.contains('E')) {
+          exponent = true;
+          const QRegularExpression form("^-?\\d([.,]\\d+)?E-?\\d{4}$");
+          QVERIFY2(form.match(label).hasMatch(), qPrintable(label));
+        }
+      }
+      QVERIFY(exponent);  // the components in tesla are written with one
+    }
   }
 };
 

@@ -3,11 +3,14 @@
 // over the main window), info (the information window), progress (a run over
 // 1.6 * 10^7 points with its progress dialog; prints the run's duration), save
 // (the save dialog), plots (the plots window on the deviation against B0 over
-// an XZ grid through the coils), profile (its profile page).
+// an XZ grid through the coils), profile (its profile page), design (the
+// designer's dialog with the four-coil flat centre). Numbers are typed with
+// the program's decimal separator, as a user of the locale types them.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 
 #include "numeric/FloatingPoint.h"
 #include "ui/Application.h"
+#include "ui/DesignDialog.h"
 #include "ui/Information.h"
 #include "ui/Input.h"
 #include "ui/TextGrid.h"
@@ -27,16 +31,24 @@ using namespace zelmar::ui;
 
 namespace {
 
+// A number text written with "." in the window's own form.
+QString Typed(const TfZelmar_V10& window, const char* dotted) {
+  return QString(dotted).replace(u'.', QString::fromStdString(window.workspace().decimalSeparator));
+}
+
+void TypeRange(TfZelmar_V10& window, const char* const (&range)[zelmar::kRangeFieldCount]) {
+  for (int f = 0; f < zelmar::kRangeFieldCount; ++f) window.RangeEdit(f)->setText(Typed(window, range[f]));
+}
+
 void TypeTwoCoils(TfZelmar_V10& window) {
   TextTableModel* model = window.InputModel();
   const char* rows[2][7] = {{"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"},
                             {"0.25", "0.4", "0.3", "100", "2", "1", "1.67E-8"}};
   for (int r = 0; r < 2; ++r) {
     for (int c = 0; c < 7; ++c)
-      model->setData(model->index(r + 1, c + 1), QString(rows[r][c]), Qt::EditRole);
+      model->setData(model->index(r + 1, c + 1), Typed(window, rows[r][c]), Qt::EditRole);
   }
-  const char* range[] = {"-0.1", "0.1", "0.05", "0", "0.1", "0.05", "0", "0.25", "0.05"};
-  for (int f = 0; f < zelmar::kRangeFieldCount; ++f) window.RangeEdit(f)->setText(range[f]);
+  TypeRange(window, {"-0.1", "0.1", "0.05", "0", "0.1", "0.05", "0", "0.25", "0.05"});
 }
 
 }  // namespace
@@ -59,7 +71,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(mode, "dialog") == 0) {
     fInput.enn->setText("10");
-    fInput.edz->setText("0.05");
+    fInput.edz->setText(Typed(fZelmar_V10, "0.05"));
     fZelmar_V10.tbNewInputFile->click();
   }
   if (std::strcmp(mode, "info") == 0) {
@@ -72,8 +84,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(mode, "progress") == 0) {
     TypeTwoCoils(fZelmar_V10);
-    const char* range[] = {"-0.1", "0.1", "0.00005", "-0.1", "0.1", "0.00005", "0.1", "0.1", "0.1"};
-    for (int f = 0; f < zelmar::kRangeFieldCount; ++f) fZelmar_V10.RangeEdit(f)->setText(range[f]);
+    TypeRange(fZelmar_V10, {"-0.1", "0.1", "0.00005", "-0.1", "0.1", "0.00005", "0.1", "0.1", "0.1"});
     QTimer::singleShot(500, &fZelmar_V10, [&] {
       const auto start = std::chrono::steady_clock::now();
       fZelmar_V10.bCalc->click();
@@ -84,14 +95,22 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(mode, "plots") == 0 || std::strcmp(mode, "profile") == 0) {
     TypeTwoCoils(fZelmar_V10);
-    const char* range[] = {"-0.15", "0.15", "0.005", "0", "0", "0.1", "-0.05", "0.3", "0.005"};
-    for (int f = 0; f < zelmar::kRangeFieldCount; ++f) fZelmar_V10.RangeEdit(f)->setText(range[f]);
+    TypeRange(fZelmar_V10, {"-0.15", "0.15", "0.005", "0", "0", "0.1", "-0.05", "0.3", "0.005"});
     fZelmar_V10.bCalc->click();
     fZelmar_V10.tbPlots->click();
     PlotsWindow* plots = fZelmar_V10.Plots();
     plots->cbQuantity->setCurrentIndex(static_cast<int>(zelmar::PlotQuantity::Deviation));
     plots->cbReference->setCurrentIndex(static_cast<int>(zelmar::DeviationReference::Centre));
     if (std::strcmp(mode, "profile") == 0) plots->tcPages->setCurrentIndex(1);
+    fZelmar_V10.hide();
+  }
+  if (std::strcmp(mode, "design") == 0) {
+    fZelmar_V10.tbDesign->click();
+    DesignDialog* design = fZelmar_V10.findChild<DesignDialog*>();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (design == nullptr) design = qobject_cast<DesignDialog*>(w);
+    }
+    if (design != nullptr) design->bDesign->click();
     fZelmar_V10.hide();
   }
   return application.exec();

@@ -64,7 +64,8 @@ class TablesTest : public QObject {
   }
 
   // The longest texts of the 4-digit form (results, R, U, Bc), with either
-  // separator, and every header, measured in the tables' own font.
+  // separator, measured in the tables' own font, and every header in the
+  // font its header row is drawn in.
   void theLongestTextsFitA64PixelColumn() {
     const char* values[] = {"-4.137E-0005", "-4,137E-0005", "-8.888E-0008", "-0.0001235",
                             "-1.235E0014",  "-123.5",       "1.67E-8",      "-4.137E-4931"};
@@ -83,12 +84,11 @@ class TablesTest : public QObject {
       (tesla ? Main().rbTesla : Main().rbGauss)->click();
       for (TextGrid* grid : {Main().sgInput, Main().sgOutput}) {
         for (int c = 1; c <= 9; ++c) {
+          // Measured in the face the header is drawn in.
           const QString header = grid->model()->index(0, c).data().toString();
-          QVERIFY2(Width(grid, header) <= HeaderRoom(grid, c),
-                   qPrintable(QString("%1: %2 px, room %3 px")
-                                  .arg(header)
-                                  .arg(Width(grid, header))
-                                  .arg(HeaderRoom(grid, c))));
+          const int width = QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(header);
+          QVERIFY2(width <= HeaderRoom(grid, c),
+                   qPrintable(QString("%1: %2 px, room %3 px").arg(header).arg(width).arg(HeaderRoom(grid, c))));
         }
       }
     }

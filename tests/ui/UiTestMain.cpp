@@ -1,4 +1,5 @@
-// Runs every registered UI test class on the offscreen platform. The error
+// Runs every registered UI test class on the offscreen platform, with the
+// screens of Screens.json unless QT_QPA_PLATFORM says otherwise. The error
 // box is replaced by a recorder, and a modal dialog that nobody expected is
 // closed and fails the run instead of hanging it.
 #include <QFileDialog>
@@ -31,7 +32,7 @@ std::vector<ShownError> TakeErrors() { return std::exchange(Errors(), {}); }
 
 int main(int argc, char** argv) {
   using namespace zelmar::ui;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", ZELMAR_UI_TEST_PLATFORM);
   zelmar::ResetFloatingPointControl();
   Application application(argc, argv);
   SetErrorPresenter([](const QString& caption, const QString& text) {

@@ -9,9 +9,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-${ZELMAR_BUILD_DIR:-$root/build}}
 demo=$build/tests/ui/zelmar_ui_demo
 [ -x "$demo" ] || { echo "no $demo: build first" >&2; exit 1; }
-# The demo's numbers are written with "."; the windows take the separator
-# of the locale.
-export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# In the locale of the program's users: the windows write and the demo
+# types numbers with its decimal comma.
+export LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-8
 
 shot() {  # mode, output file, seconds before the picture
   local raw
@@ -33,5 +33,6 @@ shot info information.png 3
 shot progress progress.png 2.5
 shot plots plots-map.png 3
 shot profile plots-profile.png 3
+shot design design-dialog.png 6
 echo "docs/main-window.png docs/identical-coils.png docs/information.png docs/progress.png" \
-  "docs/plots-map.png docs/plots-profile.png"
+  "docs/plots-map.png docs/plots-profile.png docs/design-dialog.png"
