@@ -354,9 +354,12 @@ QString TickText(double value, double step, const QString& decimalSeparator) {
   if (std::fabs(value) < std::fabs(step) * 1e-9) value = 0;
   if (value == 0) return QStringLiteral("0");
   // The digits down to the step's leading digit (the steps are 1, 2 or 5
-  // times a power of ten), in the program's general form.
+  // times a power of ten), in the program's general form; whole numbers of
+  // up to four digits written out, as the 4-digit form of the tables does
+  // ("50", not "5E0001").
   auto decade = [](double x) { return static_cast<int>(std::floor(std::log10(std::fabs(x)) + 1e-9)); };
-  const int digits = step > 0 ? std::clamp(decade(value) - decade(step) + 1, 1, 15) : 3;
+  const int whole = std::clamp(decade(value) + 1, 0, 4);
+  const int digits = step > 0 ? std::clamp(std::max(decade(value) - decade(step) + 1, whole), 1, 15) : 3;
   return QString::fromStdString(FormatFigure(value, digits, decimalSeparator.toStdString()));
 }
 

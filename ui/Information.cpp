@@ -165,7 +165,7 @@ TfInformation::TfInformation(QWidget* parent)
   }
 
   // The tool bar's buttons beyond the files and the identical coils.
-  gbTools = MakeGroup(this, "gbTools", "Кнопки панели инструментов:", QRect(648, 320, 281, 153),
+  gbTools = MakeGroup(this, "gbTools", "Кнопки панели инструментов:", QRect(648, 320, 281, 169),
                       {
                           {"lTools1", 16, "«Графики» — карта поля в плоскости сетки,"},
                           {"lTools2", 32, "профиль вдоль линии сетки, однородность поля"},
@@ -173,8 +173,9 @@ TfInformation::TfInformation(QWidget* parent)
                           {"lTools4", 64, "для однородного поля в заданной области"},
                           {"lTools5", 80, "«Экспорт» — все точки сетки в файл VTKHDF"},
                           {"lTools6", 96, "(ParaView) или CSV"},
-                          {"lTools7", 112, "«Индуктивность и силы» — индуктивности катушек,"},
-                          {"lTools8", 128, "последовательная цепь и силы между катушками"},
+                          {"lTools7", 112, "«Индуктивность и силы» — индуктивности"},
+                          {"lTools8", 128, "катушек, последовательная цепь и силы"},
+                          {"lTools9", 144, "между катушками"},
                       });
 
   iSystem_01 = new QLabel(this);

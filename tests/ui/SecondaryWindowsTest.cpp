@@ -246,6 +246,19 @@ class InformationTest : public QObject {
       QCOMPARE(label->text(), QString(text));
     }
     QCOMPARE(w.findChild<QLabel*>("lMu_05")->pos(), QPoint(72, 16));
+
+    // The tool bar's buttons beyond the files, each named, every line whole
+    // in its box beside the picture.
+    QString tools;
+    for (const QLabel* label : w.gbTools->findChildren<QLabel*>()) {
+      tools += label->text() + '\n';
+      QVERIFY2(label->geometry().right() < w.gbTools->width() - 2, qPrintable(label->text()));
+    }
+    for (const char* button : {"«Графики»", "«Подбор системы»", "«Экспорт»", "«Индуктивность и силы»"}) {
+      QVERIFY2(tools.contains(button), button);
+    }
+    QVERIFY(!w.gbTools->geometry().intersects(w.iSystem_01->geometry()));
+    QVERIFY(!w.gbTools->geometry().intersects(w.bClose->geometry()));
     QCOMPARE(w.findChild<QLabel*>("lCalc14")->pos(), QPoint(8, 224));
   }
 };
