@@ -221,7 +221,14 @@ void DesignDialog::bDesignClick() {
     problem = zelmar::design::ProblemFromTexts(Fields());
   } catch (const zelmar::design::DesignError& e) {
     ShowNoResult();
-    lStatus->setText(Utf8(e.what()));
+    // A refused number quoted as it was typed, with the user's separator.
+    QString message = Utf8(e.what());
+    for (const QLineEdit* field : findChildren<QLineEdit*>()) {
+      const QString typed = field->text().trimmed();
+      const QString read = Utf8(ToDecimalSeparator(typed.toStdString(), "."));
+      if (read != typed) message.replace('\'' + read + '\'', '\'' + typed + '\'');
+    }
+    lStatus->setText(message);
     return;
   }
   const bool tesla = main_.workspace().tesla;

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPoint>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -75,8 +76,14 @@ void Place(QWidget* window, const QWidget* over, bool centre) {
   if (screen == nullptr) return;
   QSize minimum = window->minimumSize();
   if (window->layout() != nullptr) minimum = minimum.expandedTo(window->minimumSizeHint());
-  const QRect fitted = FitWithin(client, FrameOf(window), screen->availableGeometry(), minimum);
-  if (fitted != window->geometry()) window->setGeometry(fitted);
+  const QMargins frame = FrameOf(window);
+  const QRect fitted = FitWithin(client, frame, screen->availableGeometry(), minimum);
+  if (fitted == window->geometry()) return;
+  // Placed by its frame's corner (QWidget::move of a window): a window not
+  // yet mapped does not know its frame, and the window manager takes the
+  // position as the frame's.
+  if (fitted.size() != window->size()) window->resize(fitted.size());
+  window->move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 // Places its window each time it is about to be shown: the show event

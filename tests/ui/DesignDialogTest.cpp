@@ -155,20 +155,25 @@ class DesignDialogTest : public QObject {
       const char* what;
       std::function<void()> act;
       bool apply, shown;
+      QString says;  // in the status line
     };
     auto design = [&] {
       d.bDesign->click();
       WaitForTheEnd();
     };
     const Step steps[] = {
-        {"a flat centre", [&] { design(); }, true, true},
-        {"a number refused", [&] { d.eHX->setText("0.2x"); design(); }, false, false},
-        {"a flat centre again", [&] { d.eHX->setText(program_->Local("0.2")); design(); }, true, true},
-        {"an input refused", [&] { d.enn->setText("101"); design(); }, false, false},
-        {"a flat centre again", [&] { d.enn->setText("4"); design(); }, true, true},
+        {"a flat centre", [&] { design(); }, true, true, "Подбор закончен"},
+        // The refused number quoted as typed, with the user's separator.
+        {"a number refused", [&] { d.eHX->setText(program_->Local("0.2x")); design(); }, false, false,
+         "'" + program_->Local("0.2x") + "'"},
+        {"a flat centre again", [&] { d.eHX->setText(program_->Local("0.2")); design(); }, true, true,
+         "Подбор закончен"},
+        {"an input refused", [&] { d.enn->setText("101"); design(); }, false, false, "от 1 до 100"},
+        {"a flat centre again", [&] { d.enn->setText("4"); design(); }, true, true, "Подбор закончен"},
         {"a refusal found in the run",
-         [&] { d.enn->setText("3"); d.cbFree->setCurrentIndex(0); design(); }, false, false},
-        {"a flat centre again", [&] { d.enn->setText("4"); d.cbFree->setCurrentIndex(1); design(); }, true, true},
+         [&] { d.enn->setText("3"); d.cbFree->setCurrentIndex(0); design(); }, false, false, "Не найдено решение"},
+        {"a flat centre again", [&] { d.enn->setText("4"); d.cbFree->setCurrentIndex(1); design(); }, true, true,
+         "Подбор закончен"},
         {"a uniform region short of its tolerance",
          [&] {
            d.enn->setText("2");
@@ -177,7 +182,7 @@ class DesignDialogTest : public QObject {
            d.eTolerance->setText(program_->Local("0.000001"));
            design();
          },
-         false, true},
+         false, true, "Допуск не достигнут"},
         {"a flat centre again",
          [&] {
            d.enn->setText("4");
@@ -186,7 +191,7 @@ class DesignDialogTest : public QObject {
            d.eTolerance->setText(program_->Local("0.1"));
            design();
          },
-         true, true},
+         true, true, "Подбор закончен"},
         {"a cancelled run",
          [&] {
            d.cbGoal->setCurrentIndex(2);
@@ -194,7 +199,7 @@ class DesignDialogTest : public QObject {
            d.bCancel->click();
            WaitForTheEnd();
          },
-         false, false},
+         false, false, "прерван"},
     };
     for (const Step& step : steps) {
       step.act();
@@ -202,6 +207,7 @@ class DesignDialogTest : public QObject {
       QVERIFY2(d.mapView->isVisible() == step.shown, step.what);
       QVERIFY2(d.mReport->toPlainText().isEmpty() == !step.shown, step.what);
       QVERIFY2(d.Result().has_value() == step.shown, step.what);
+      QVERIFY2(d.lStatus->text().contains(step.says), qPrintable(d.lStatus->text()));
     }
   }
 
