@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QPoint>
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
@@ -39,13 +38,10 @@ QRect FitWithin(const QRect& client, const QMargins& frame, const QRect& availab
 
 namespace {
 
-// The frame the window system puts around `window`: its own when it was
-// shown before, else that of a window on the screen now (the window
-// manager frames them alike), else none.
-QMargins FrameOf(const QWidget* window) {
-  if (const QWindow* handle = window->windowHandle()) {
-    if (const QMargins own = handle->frameMargins(); !own.isNull()) return own;
-  }
+// The frame the window system puts around a window not framed yet: that of
+// a window on the screen now (the window manager frames them alike), else
+// none.
+QMargins FrameOfOthers(const QWidget* window) {
   for (const QWidget* other : QApplication::topLevelWidgets()) {
     if (other == window || !other->isVisible() || other->windowHandle() == nullptr) continue;
     if (other->windowType() == Qt::Popup || other->windowType() == Qt::ToolTip) continue;
@@ -57,6 +53,8 @@ QMargins FrameOf(const QWidget* window) {
 }
 
 void Place(QWidget* window, const QWidget* over, bool centre) {
+  const QMargins own = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+  const QMargins frame = own.isNull() ? FrameOfOthers(window) : own;
   QRect client = window->geometry();
   QScreen* screen = nullptr;
   if (centre) {
@@ -76,14 +74,10 @@ void Place(QWidget* window, const QWidget* over, bool centre) {
   if (screen == nullptr) return;
   QSize minimum = window->minimumSize();
   if (window->layout() != nullptr) minimum = minimum.expandedTo(window->minimumSizeHint());
-  const QMargins frame = FrameOf(window);
   const QRect fitted = FitWithin(client, frame, screen->availableGeometry(), minimum);
-  if (fitted == window->geometry()) return;
-  // Placed by its frame's corner (QWidget::move of a window): a window not
-  // yet mapped does not know its frame, and the window manager takes the
-  // position as the frame's.
-  if (fitted.size() != window->size()) window->resize(fitted.size());
-  window->move(fitted.topLeft() - QPoint(frame.left(), frame.top()));
+  // The client area's place: a window not framed yet is framed around it
+  // (X11: static gravity).
+  if (fitted != window->geometry()) window->setGeometry(fitted);
 }
 
 // Places its window each time it is about to be shown: the show event
