@@ -1,8 +1,5 @@
 #include "ui/InductanceWindow.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -17,6 +14,8 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "calc/CalcRange.h"
 #include "calc/Columns.h"
@@ -52,7 +51,8 @@ std::vector<std::string> CoilTexts(const Workspace& ws) {
   std::vector<std::string> texts;
   texts.reserve(static_cast<std::size_t>(kInputRows) * kCoilInputColumns + 1);
   for (int row = 1; row <= kInputRows; ++row) {
-    for (int column = kCoilDz; column <= kCoilInputColumns; ++column) texts.push_back(ws.sgInput.Cell(column, row));
+    for (int column = kCoilDz; column <= kCoilInputColumns; ++column)
+      texts.push_back(ws.sgInput.Cell(column, row));
   }
   texts.push_back(ws.decimalSeparator);
   return texts;
@@ -127,8 +127,10 @@ class ForceBarDelegate : public QStyledItemDelegate {
       painter->setPen(Qt::NoPen);
       painter->setBrush(fraction > 0 ? kAlongColour : kAgainstColour);
       const double shaftEnd = end - sense * head;
-      painter->drawRect(QRectF(QPointF(std::min(middle, shaftEnd), centre - 3), QPointF(std::max(middle, shaftEnd), centre + 3)));
-      painter->drawPolygon(QPolygonF({QPointF(shaftEnd, top), QPointF(end, centre), QPointF(shaftEnd, bottom)}));
+      painter->drawRect(QRectF(QPointF(std::min(middle, shaftEnd), centre - 3),
+                               QPointF(std::max(middle, shaftEnd), centre + 3)));
+      painter->drawPolygon(
+          QPolygonF({QPointF(shaftEnd, top), QPointF(end, centre), QPointF(shaftEnd, bottom)}));
     }
     painter->restore();
   }
@@ -139,7 +141,8 @@ class ForceBarDelegate : public QStyledItemDelegate {
 
 InductanceWindow::InductanceWindow(const Workspace& source, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       source_(source) {
   setObjectName(QStringLiteral("fInductance"));
   setWindowTitle(QStringLiteral("Индуктивность и силы"));
@@ -196,9 +199,11 @@ QWidget* InductanceWindow::BuildMatrixPanel() {
   sgMatrix = new TextGrid(QColor(255, 255, 0), group);
   sgMatrix->setObjectName(QStringLiteral("sgMatrix"));
   sgMatrix->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  sgMatrix->setToolTip(QStringLiteral("M(i,i) — индуктивность катушки i, M(i,j) — взаимная индуктивность "
-                                      "катушек i и j (с учетом N(i)·N(j)); Ctrl+C копирует выделенные ячейки"));
-  auto* note = new QLabel(QStringLiteral("На диагонали — индуктивности катушек, вне ее — взаимные индуктивности"), group);
+  sgMatrix->setToolTip(
+      QStringLiteral("M(i,i) — индуктивность катушки i, M(i,j) — взаимная индуктивность "
+                     "катушек i и j (с учетом N(i)·N(j)); Ctrl+C копирует выделенные ячейки"));
+  auto* note = new QLabel(
+      QStringLiteral("На диагонали — индуктивности катушек, вне ее — взаимные индуктивности"), group);
   note->setObjectName(QStringLiteral("lMatrixNote"));
   note->setWordWrap(true);
   auto* box = new QVBoxLayout(group);
@@ -218,20 +223,23 @@ QWidget* InductanceWindow::BuildForcesPanel() {
   bars_ = new ForceBarDelegate(sgForces);
   sgForces->setItemDelegateForColumn(kForceBar, bars_);
 
-  auto* legend = new QLabel(QStringLiteral("<span style=\"color:%1\">&#9632;</span> Fz &gt; 0: вдоль оси +z (вправо)"
-                                           "&nbsp;&nbsp;&nbsp;<span style=\"color:%2\">&#9632;</span> Fz &lt; 0: "
-                                           "против оси, к −z (влево)")
-                                .arg(kAlongColour.name(), kAgainstColour.name()),
-                            group);
+  auto* legend =
+      new QLabel(QStringLiteral("<span style=\"color:%1\">&#9632;</span> Fz &gt; 0: вдоль оси +z (вправо)"
+                                "&nbsp;&nbsp;&nbsp;<span style=\"color:%2\">&#9632;</span> Fz &lt; 0: "
+                                "против оси, к −z (влево)")
+                     .arg(kAlongColour.name(), kAgainstColour.name()),
+                 group);
   legend->setObjectName(QStringLiteral("lLegend"));
   legend->setWordWrap(true);
 
   eNetForce = MakeFigure(group, "eNetForce");
-  eNetForce->setToolTip(QStringLiteral("Силы между катушками попарно равны и противоположны: сумма равна нулю "
-                                       "с точностью до округлений"));
+  eNetForce->setToolTip(
+      QStringLiteral("Силы между катушками попарно равны и противоположны: сумма равна нулю "
+                     "с точностью до округлений"));
   eLargestPull = MakeFigure(group, "eLargestPull");
-  eLargestPull->setToolTip(QStringLiteral("Сила на все катушки ниже зазора между соседними катушками, "
-                                          "которую держит каркас; больше 0, когда группы притягиваются"));
+  eLargestPull->setToolTip(
+      QStringLiteral("Сила на все катушки ниже зазора между соседними катушками, "
+                     "которую держит каркас; больше 0, когда группы притягиваются"));
   lLargestPull = new QLabel(QStringLiteral("Наибольшее притяжение через зазор, Н"), group);
   lLargestPull->setObjectName(QStringLiteral("lLargestPull"));
   auto* form = MakeForm();
@@ -257,11 +265,13 @@ QWidget* InductanceWindow::BuildSidePanel() {
   eFrequency->setToolTip(QStringLiteral("Частота тока; 0 — постоянный ток"));
   eWindingWidth = new QLineEdit(inputs);
   eWindingWidth->setObjectName(QStringLiteral("eWindingWidth"));
-  eWindingWidth->setToolTip(QStringLiteral("Размер сечения обмотки в плоскости катушки, поперек провода; "
-                                           "пусто — квадратный пучок витков"));
+  eWindingWidth->setToolTip(
+      QStringLiteral("Размер сечения обмотки в плоскости катушки, поперек провода; "
+                     "пусто — квадратный пучок витков"));
   eWindingHeight = new QLineEdit(inputs);
   eWindingHeight->setObjectName(QStringLiteral("eWindingHeight"));
-  eWindingHeight->setToolTip(QStringLiteral("Размер сечения обмотки вдоль оси Z; пусто — квадратный пучок витков"));
+  eWindingHeight->setToolTip(
+      QStringLiteral("Размер сечения обмотки вдоль оси Z; пусто — квадратный пучок витков"));
   lWinding = new QLabel(inputs);
   lWinding->setObjectName(QStringLiteral("lWinding"));
   lWinding->setWordWrap(true);
@@ -277,13 +287,15 @@ QWidget* InductanceWindow::BuildSidePanel() {
   bUpdate = new QPushButton(QStringLiteral("Обновить"), panel);
   bUpdate->setObjectName(QStringLiteral("bUpdate"));
   bUpdate->setDefault(true);
-  bUpdate->setToolTip(QStringLiteral("Рассчитать заново для таблицы катушек главного окна и введенных данных"));
+  bUpdate->setToolTip(
+      QStringLiteral("Рассчитать заново для таблицы катушек главного окна и введенных данных"));
   bClose = new QPushButton(QStringLiteral("Закрыть"), panel);
   bClose->setObjectName(QStringLiteral("bClose"));
   bClose->setAutoDefault(false);
 
   QGroupBox* circuit = MakeGroup(panel, "gbCircuit", QStringLiteral("Катушки, включенные последовательно:"));
-  circuit->setToolTip(QStringLiteral("Один ток через все катушки; направление тока в каждой катушке — по знаку I"));
+  circuit->setToolTip(
+      QStringLiteral("Один ток через все катушки; направление тока в каждой катушке — по знаку I"));
   eL = MakeFigure(circuit, "eL");
   eR = MakeFigure(circuit, "eR");
   eTau = MakeFigure(circuit, "eTau");
@@ -333,9 +345,12 @@ QWidget* InductanceWindow::BuildSidePanel() {
 
 const std::vector<double>& InductanceWindow::ForceBars() const { return bars_->Fractions(); }
 
-bool InductanceWindow::SourceChanged() const { return !shownTexts_.empty() && shownTexts_ != CoilTexts(source_); }
+bool InductanceWindow::SourceChanged() const {
+  return !shownTexts_.empty() && shownTexts_ != CoilTexts(source_);
+}
 
-std::optional<std::string> InductanceWindow::ReadInputs(const std::string& separator, CircuitInput& input) const {
+std::optional<std::string> InductanceWindow::ReadInputs(const std::string& separator,
+                                                        CircuitInput& input) const {
   // A decimal comma or point, whichever the user types.
   auto read = [&separator](const QLineEdit* edit, long double& value) {
     return TryReadReal(ToDecimalSeparator(edit->text().trimmed().toStdString(), separator), separator, value);
@@ -403,8 +418,9 @@ void InductanceWindow::ShowWindingSection(const CircuitInput& input, const std::
                           .arg(Text(WriteGeneral15(input.winding->width * 1000, separator)),
                                Text(WriteGeneral15(input.winding->height * 1000, separator))));
   } else {
-    lWinding->setText(QStringLiteral("Поля пусты: сечение обмотки каждой катушки — квадратный пучок витков "
-                                     "со стороной √N·D (N витков провода диаметром D)"));
+    lWinding->setText(
+        QStringLiteral("Поля пусты: сечение обмотки каждой катушки — квадратный пучок витков "
+                       "со стороной √N·D (N витков провода диаметром D)"));
   }
 }
 
@@ -460,7 +476,8 @@ void InductanceWindow::ShowFigures(const CoilTable& coils, const std::string& se
     eLargestPull->setText(Text(number(f.largestPull->pull)));
   } else {
     lLargestPull->setText(QStringLiteral("Наибольшее притяжение через зазор, Н"));
-    eLargestPull->setText(n > 1 ? QStringLiteral("нет: катушки отталкиваются") : QStringLiteral("нет зазоров"));
+    eLargestPull->setText(n > 1 ? QStringLiteral("нет: катушки отталкиваются")
+                                : QStringLiteral("нет зазоров"));
   }
   ShowStatus(QStringLiteral("Катушек в таблице: %1. Частота %2 Гц. После изменения таблицы катушек или полей "
                             "нажмите «Обновить».")
@@ -476,7 +493,8 @@ void InductanceWindow::ShowNoFigures(const QString& message) {
   SetForceHeaders(forces);
   bars_->SetFractions({});
   Show(sgForces, forces_, std::move(forces));
-  for (QLineEdit* e : {eL, eR, eTau, eI, eEnergy, eReactance, eImpedance, eVoltage, eNetForce, eLargestPull}) {
+  for (QLineEdit* e :
+       {eL, eR, eTau, eI, eEnergy, eReactance, eImpedance, eVoltage, eNetForce, eLargestPull}) {
     e->clear();
   }
   lCurrentNote->hide();

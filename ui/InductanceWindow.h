@@ -8,12 +8,11 @@
 // changed, and a note says when the table no longer is the one shown.
 #pragma once
 
+#include <QDialog>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <QDialog>
 
 #include "calc/CoilCircuit.h"
 #include "calc/TextTable.h"
