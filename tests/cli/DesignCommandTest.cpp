@@ -47,7 +47,7 @@ TEST(DesignCommand, RefusalsWriteNothing) {
       {{"--coils", "0"}, 2, "от 1 до 100"},
       {{"--coils", "101"}, 2, "от 1 до 100"},
       {{"--a", "one"}, 2, "Сторона a: 'one'"},
-      {{"--goal", "best"}, 2, "flat, region или size"},
+      {{"--goal", "best"}, 2, "flat, region, size, gradient или gradient-region"},
       {{"--region", "box:0.6,0.1,0.1", "--goal", "region"}, 3, "достигает провода"},
       {{"--min-gap", "0.5", "--max-length", "1"}, 3, "Противоречивые ограничения"},
       {{"--coils", "3"}, 3, "Не найдено решение"},
