@@ -223,6 +223,11 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<Fi
 
 const std::atomic<bool>* StopRequest() { return &stopRequested; }
 
+const std::atomic<bool>* StopOnSignalsFromNow() {
+  StopOnSignals();
+  return &stopRequested;
+}
+
 const std::vector<std::string>& CommandLineWords() { return words; }
 
 int Run(int argc, char** argv) {

@@ -123,6 +123,10 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
 // long step after the calculation stops on it too.
 const std::atomic<bool>* StopRequest();
 
+// Ctrl+C or a termination request from now on sets the flag returned (a
+// second one ends the process), for a command's own long run.
+const std::atomic<bool>* StopOnSignalsFromNow();
+
 // The words zelmar-cli was started with, for a command that hands over to
 // a helper program.
 const std::vector<std::string>& CommandLineWords();

@@ -815,7 +815,7 @@ Problem GradientProblem(const Problem& problem) {
 
 // The flat centre, or the flat gradient: Newton's method on the derivative
 // equations from the basin a global search finds.
-Design FlatDesign(const Problem& problem, const Control& control, bool gradient) {
+Design FlatDesign(const Problem& problem, const Control& control, bool gradient, bool evaluate = true) {
   // Coils whose sides are mirror images about z = 0 are solved as a
   // symmetric system even when symmetry was not asked for: the symmetric
   // solution makes every odd derivative vanish by itself, where the
@@ -869,7 +869,7 @@ Design FlatDesign(const Problem& problem, const Control& control, bool gradient)
   }
   SetCoilValues(run, d);
   d.region = run.shape;
-  Evaluate(run, d);
+  if (evaluate) Evaluate(run, d);
   // The flat centre is the solution of its equations: a tolerance only sets
   // the share of points reported.
   d.meetsTolerance = true;
@@ -886,7 +886,8 @@ using search::Stopper;
 struct Found {
   std::vector<long double> z, w;
   double worst = HUGE_VAL;
-  bool seed = false;  // a design the search started from (flat, fewer coils), kept for the exact choice
+  bool classic = false;  // a flat design: always measured exactly
+  bool seed = false;     // a design the search started from (flat, fewer coils)
 };
 
 // Samples per half edge of the search, of its last polish (the boundary
@@ -922,8 +923,12 @@ search::Space SpaceOf(const Problem& p, long double length, bool gradient) {
   return s;
 }
 
-// The region designs of fewer coils, found once per run.
-using Ladder = std::map<int, Found>;
+// The region designs of fewer coils, found once per run; cut when one of
+// them was stopped by its share of the time.
+struct Ladder {
+  std::map<int, Found> designs;
+  bool cut = false;
+};
 
 // The progress of the top-level search: stages, with the time spent as a
 // floor; never backwards.
@@ -976,13 +981,14 @@ std::vector<Found> FlatSeeds(const RegionJob& job) {
     c.cancel = nullptr;
     c.deadline = job.stop.Share(0.2).Deadline();
     try {
-      const Design d = FlatDesign(q, c, gradient);
+      const Design d = FlatDesign(q, c, gradient, false);
       Found found;
       for (int i = 1; i <= d.coils.n; ++i) {
         found.z.push_back(d.coils.dz[i]);
         found.w.push_back(d.ratios[i - 1]);
       }
       found.seed = true;
+      found.classic = true;
       out.push_back(found);
     } catch (const std::exception&) {
     }
@@ -995,16 +1001,17 @@ Found RegionCoils(const Problem& p, Measure measure, const Region& region, const
 
 // The region design of m < n coils of the same problem (memoised).
 const Found& FewerCoils(RegionJob& job, int m) {
-  if (auto it = job.ladder.find(m); it != job.ladder.end()) return it->second;
+  if (auto it = job.ladder.designs.find(m); it != job.ladder.designs.end()) return it->second;
   Problem q = job.p;
   q.n = m;
   q.a.assign(m, job.p.a[0]);
   q.b.assign(m, job.p.b[0]);
-  q.maxLength = job.length;
-  q.roundTurns = false;
-  const Found f = RegionCoils(q, job.measure, job.region, job.stop.Share(0.5), job.ladder, job.depth + 1, nullptr,
+  // The work of a design and all its designs of fewer coils grows about as
+  // the square of the coils: m coils get that share of the time left.
+  const double share = std::pow(static_cast<double>(m) / job.p.n, 2);
+  const Found f = RegionCoils(q, job.measure, job.region, job.stop.Share(share), job.ladder, job.depth + 1, nullptr,
                               job.evaluations);
-  return job.ladder[m] = f;
+  return job.ladder.designs[m] = f;
 }
 
 // Embeddings of a design of fewer coils: a coil (a pair) split in two with
@@ -1107,7 +1114,9 @@ std::vector<Found> SearchRegion(RegionJob& job, std::vector<Found> seeds) {
   }
   // Continuation in the region's size: the best seed polished over the
   // region at half and three quarters of its size, then over the region.
-  if (job.depth == 0 && dim > 0) {
+  // (Every design of fewer coils is searched as the user's own would be,
+  // so that the design of n coils starts from exactly that of n - 1.)
+  if (dim > 0) {
     std::vector<double> y = std::min_element(starts.begin(), starts.end())->second;
     for (long double s : {0.5L, 0.75L}) {
       if (job.stop.Stop()) break;
@@ -1150,7 +1159,7 @@ std::vector<Found> SearchRegion(RegionJob& job, std::vector<Found> seeds) {
     if (job.meter) job.meter->At(0.4 + 0.3 * static_cast<double>(polished.size()) / static_cast<double>(polishes));
   }
   // Continuation from a larger region, where the coils allow one.
-  if (job.depth == 0 && dim > 0 && best.found && ScaleLimit(job.p, job.region) > 1.3L && !job.stop.Stop()) {
+  if (dim > 0 && best.found && ScaleLimit(job.p, job.region) > 1.3L && !job.stop.Stop()) {
     search::Evaluator e = evaluator(job.region.Scaled(1.25L), {kCoarseDensity});
     search::Best ignored;
     const std::vector<double> y = search::Polish(e, space, best.y, iterations, job.stop, ignored);
@@ -1226,16 +1235,20 @@ Found RegionCoils(const Problem& p, Measure measure, const Region& region, const
   if (meter) meter->At(0.2);
   std::vector<Found> found = SearchRegion(job, seeds);
   evaluations += job.evaluations;
-  // The exact choice: the three best and every seed. A design of fewer
-  // coils stopped by cancel takes the search's best as it is.
-  if (depth > 0 && stop.Cancelled()) return found.front();
+  // The exact choice among the designs within 1 % of the best on the dense
+  // samples (which hold the boundary points of the exact check) and the
+  // flat designs. A search stopped by the time limit or cancel takes its
+  // best as it is.
+  if (stop.Stop()) {
+    ladder.cut = true;
+    return found.front();
+  }
   Control plain;
   Found chosen = found.front();
   long double chosenWorst = std::numeric_limits<long double>::infinity();
   int exact = 0;
   for (const Found& f : found) {
-    if (exact >= 3 && !f.seed) continue;
-    if (exact >= 3 && stop.Stop()) break;
+    if (!f.classic && (exact >= 3 || f.worst > 1.01 * found.front().worst)) continue;
     try {
       const Design d = ExactDesign(p, region, f, plain, evaluations);
       ++exact;
@@ -1269,6 +1282,7 @@ Design RegionGoal(const Problem& problem, const Control& control, Measure measur
   d.region = run.shape;
   Evaluate(run, d);
   d.stop = StopOf(stop);
+  if (d.stop == Design::Stop::Finished && ladder.cut) d.stop = Design::Stop::TimeLimit;
   return d;
 }
 
