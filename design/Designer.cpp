@@ -937,16 +937,24 @@ class Meter {
   Meter(const Control& control, Stopper::Clock::time_point start) : control_(control), start_(start) {}
   void At(double fraction) {
     if (!control_.progress) return;
+    const Stopper::Clock::time_point now = Stopper::Clock::now();
+    // The time alone: a few times a second.
+    if (fraction <= last_ && now - shown_ < std::chrono::milliseconds(100)) return;
+    shown_ = now;
     const double span = std::chrono::duration<double>(control_.deadline - start_).count();
-    const double spent = std::chrono::duration<double>(Stopper::Clock::now() - start_).count();
+    const double spent = std::chrono::duration<double>(now - start_).count();
     if (span > 0 && std::isfinite(span)) fraction = std::max(fraction, spent / span);
     last_ = std::max(last_, std::min(fraction, 0.99));
     control_.progress(last_);
+  }
+  std::function<void()> Tick() {
+    return [this] { At(0); };
   }
 
  private:
   const Control& control_;
   Stopper::Clock::time_point start_;
+  Stopper::Clock::time_point shown_{};
   double last_ = 0;
 };
 
@@ -1270,8 +1278,8 @@ Design::Stop StopOf(const Stopper& stop) {
 Design RegionGoal(const Problem& problem, const Control& control, Measure measure) {
   const Problem p = measure == Measure::Gradient ? GradientProblem(problem) : problem;
   if (control.cancel && control.cancel->load()) throw DesignCancelled();
-  const Stopper stop(control.cancel, control.deadline);
   Meter meter(control, Stopper::Clock::now());
+  const Stopper stop(control.cancel, control.deadline, meter.Tick());
   GoalRun run(p, control);
   Ladder ladder;
   const Found f = RegionCoils(p, measure, run.shape, stop, ladder, 0, &meter, run.evaluations);
@@ -1313,8 +1321,8 @@ Design DesignLargestRegion(const Problem& problem, const Control& control) {
   if (control.cancel && control.cancel->load()) throw DesignCancelled();
   GoalRun run(problem, control);
   const Problem& p = run.p;
-  const Stopper stop(control.cancel, control.deadline);
   Meter meter(control, Stopper::Clock::now());
+  const Stopper stop(control.cancel, control.deadline, meter.Tick());
   const long double tol = *p.tolerance;
   const long double limit = std::min<long double>(ScaleLimit(p, run.shape) * (1 - 1e-9L), 1e6L);
   long double s = std::min<long double>(1, limit / 2);

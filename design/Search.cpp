@@ -19,9 +19,9 @@ constexpr double kRatioBound = 20;
 
 Stopper Stopper::Share(double share) const {
   const Clock::time_point now = Clock::now();
-  if (now >= deadline_) return Stopper(cancel_, deadline_);
+  if (now >= deadline_) return Stopper(cancel_, deadline_, tick_);
   const auto left = std::chrono::duration_cast<Clock::duration>((deadline_ - now) * share);
-  return Stopper(cancel_, now + left);
+  return Stopper(cancel_, now + left, tick_);
 }
 
 // --- The space -------------------------------------------------------------------

@@ -25,21 +25,27 @@
 namespace zelmar::design::search {
 
 // Time limit and cancel of a search; sub-searches get a share of the time
-// left.
+// left. Every question whether to stop also ticks the progress (`tick`,
+// which shows the time spent).
 class Stopper {
  public:
   using Clock = std::chrono::steady_clock;
-  Stopper(const std::atomic<bool>* cancel, Clock::time_point deadline) : cancel_(cancel), deadline_(deadline) {}
+  Stopper(const std::atomic<bool>* cancel, Clock::time_point deadline, std::function<void()> tick = {})
+      : cancel_(cancel), deadline_(deadline), tick_(std::move(tick)) {}
   // A sub-search's stopper: `share` of the time left, the same cancel.
   Stopper Share(double share) const;
   bool Cancelled() const { return cancel_ && cancel_->load(); }
   bool OutOfTime() const { return Clock::now() >= deadline_; }
-  bool Stop() const { return Cancelled() || OutOfTime(); }
+  bool Stop() const {
+    if (tick_) tick_();
+    return Cancelled() || OutOfTime();
+  }
   Clock::time_point Deadline() const { return deadline_; }
 
  private:
   const std::atomic<bool>* cancel_;
   Clock::time_point deadline_;
+  std::function<void()> tick_;
 };
 
 // What each sample point contributes: the field's deviation from the centre
