@@ -36,7 +36,14 @@ constexpr std::string DesignHelpText() {
     words += g.option;
     // "--goal WORD" and the help's lines in the column of the other options.
     const std::string option = "        --goal " + std::string(g.option);
-    std::string line = option + std::string(option.size() < kHelpColumn ? kHelpColumn - option.size() : 1, ' ');
+    // A word too long for the column puts its lines under it.
+    std::string line = option;
+    if (option.size() < kHelpColumn) {
+      line.append(kHelpColumn - option.size(), ' ');
+    } else {
+      line += '\n';
+      line.append(kHelpColumn, ' ');
+    }
     for (const char* c = g.help; *c != '\0'; ++c) {
       line += *c;
       if (*c == '\n') line += std::string(kHelpColumn, ' ');
