@@ -1315,8 +1315,8 @@ Design DesignGradientRegion(const Problem& problem, const Control& control) {
 // design is polished again over that region, until s settles: at the fixed
 // point the best worst deviation over the scaled region equals the
 // tolerance, which is the largest region any design can keep within it.
-// Every design of the rounds (and the flat centre) is measured exactly; the
-// largest region wins.
+// The first design, the last round's and the flat centre are measured
+// exactly; the largest region wins.
 Design DesignLargestRegion(const Problem& problem, const Control& control) {
   if (control.cancel && control.cancel->load()) throw DesignCancelled();
   GoalRun run(problem, control);
@@ -1351,6 +1351,8 @@ Design DesignLargestRegion(const Problem& problem, const Control& control) {
     run.evaluations += e.Evaluations();
     Found f;
     space.Coils(y, f.z, f.w);
+    // The rounds settle onto one design: the last one stands for them.
+    if (rounds.size() > 1) rounds.pop_back();
     rounds.push_back(f);
     meter.At(0.85 + 0.01 * round);
     if (settled) break;
