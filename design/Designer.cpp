@@ -1389,6 +1389,12 @@ Design DesignLargestRegion(const Problem& problem, const Control& control) {
   return d;
 }
 
+std::vector<Point3> RegionBoundary(const Region& region, int m) {
+  std::vector<Point3> out;
+  for (const Point& q : BoundarySamples(region, false, m)) out.push_back({q.x, q.y, q.z});
+  return out;
+}
+
 // The goal's own design (design/Goals.h) after the checks common to all.
 Design DesignSystem(const Problem& problem, const Control& control) {
   const auto start = Clock::now();

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "calc/CalcRange.h"
+#include "calc/PointField.h"
 #include "model/CoilTable.h"
 
 namespace zelmar::design {
@@ -159,6 +160,11 @@ Figures RegionFigures(const CoilTable& coils, const Region& region, std::optiona
 // The same for the gradient: G and |dBz/dz - G|/|G| over the region.
 Figures GradientFigures(const CoilTable& coils, const Region& region, std::optional<long double> tolerance,
                         CalcRange* rangeOut = nullptr, std::int64_t* evaluations = nullptr);
+
+// Points on the boundary of the region with x, y >= 0 (the field of coils
+// centred on the axis makes |B - B0| even in x and y), m intervals a half
+// edge (a quarter circle of latitude).
+std::vector<Point3> RegionBoundary(const Region& region, int m);
 
 // The largest factor s such that the region scaled by s keeps the worst
 // deviation of `coils` within `tolerance` (boundary sampling; s limited by
