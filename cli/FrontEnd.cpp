@@ -185,22 +185,31 @@ void SharedOptions::Check() const {
   Separator();
 }
 
-void Load(Workspace& ws, const SharedOptions& shared) {
+namespace {
+
+// A fresh workspace with the shared options applied.
+void Prepare(Workspace& ws, const SharedOptions& shared) {
   InitialiseWorkspace(ws);
   ws.decimalSeparator = shared.Separator();
   if (shared.Tesla()) SwitchUnit(ws, true);
+}
+
+}  // namespace
+
+void Load(Workspace& ws, const SharedOptions& shared) {
+  Prepare(ws, shared);
   LoadDataFile(ws, shared.arguments.front());
 }
 
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<FieldSample>* samples) {
-  Load(ws, shared);
+  Prepare(ws, shared);
   StopOnSignals();
   ProgressBar bar;
   RunControl control;
   control.progress = [&bar](double fraction) { bar.Update(fraction); };
   control.cancel = &stopRequested;
   control.samples = samples;
-  CalculateLoaded(ws, control);
+  zelmar::LoadAndCalculate(ws, shared.arguments.front(), control);
   bar.Clear();
   if (stopRequested.load()) throw RunCancelled();
 }

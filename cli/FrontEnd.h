@@ -110,14 +110,14 @@ struct Command {
 // status text is printed as it is.
 void Load(Workspace& ws, const SharedOptions& shared);
 
-// Load, then Calculate as the button does, with a progress bar on a
-// terminal and Ctrl+C stopping between points (RunCancelled). Keeps every
-// point's field in `samples` when given. Throws Refused when the calculation
-// is refused.
+// Load, then Calculate as the button does (the core's LoadAndCalculate),
+// with a progress bar on a terminal and Ctrl+C stopping between points
+// (RunCancelled). Keeps every point's field in `samples` when given. Throws
+// Refused when the load or the calculation is refused.
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
                       std::vector<FieldSample>* samples = nullptr);
 
-// Set by Ctrl+C or a termination request once a calculation has begun: a
+// Set by Ctrl+C or a termination request once LoadAndCalculate has begun: a
 // long step after the calculation stops on it too.
 const std::atomic<bool>* StopRequest();
 

@@ -14,14 +14,10 @@ void RefuseUnlessReady(const Workspace& ws) {
   throw Refused(ws.eReady, ws.errorCode != kCheckPassed ? std::optional<std::int32_t>(ws.errorCode) : std::nullopt);
 }
 
-void CalculateLoaded(Workspace& ws, const RunControl& control) {
-  CalculateCommand(ws, control);
-  RefuseUnlessReady(ws);
-}
-
 void LoadAndCalculate(Workspace& ws, const std::string& path, const RunControl& control) {
   LoadDataFile(ws, path);
-  CalculateLoaded(ws, control);
+  CalculateCommand(ws, control);
+  RefuseUnlessReady(ws);
 }
 
 }  // namespace zelmar

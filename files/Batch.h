@@ -36,11 +36,9 @@ void LoadDataFile(Workspace& ws, const std::string& path);
 // Throws Refused unless the last command left ws.eReady at kStatusReady.
 void RefuseUnlessReady(const Workspace& ws);
 
-// The Calculate command over what was loaded; Refused when it refuses.
-// Throws what the run throws.
-void CalculateLoaded(Workspace& ws, const RunControl& control = {});
-
-// Both, in turn.
+// LoadDataFile, then the Calculate command over what it loaded, in ws's
+// unit and decimal separator; Refused when either refuses. Throws what the
+// run throws.
 void LoadAndCalculate(Workspace& ws, const std::string& path, const RunControl& control = {});
 
 }  // namespace zelmar
