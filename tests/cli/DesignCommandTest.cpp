@@ -22,9 +22,8 @@ test::ProgramRun Design(const std::vector<std::string>& args, const std::string&
 
 TEST(DesignCommand, WritesTheDesignThatCalcReads) {
   test::TempFolder folder;
-  // The report's numbers with a decimal point whatever the user's locale.
   const auto run = Design({"--coils", "4", "--free", "positions,currents", "--symmetric", "--turns", "1000",
-                           "--round-turns", "--region", "box:0.1,0.1,0.1", "-o", "four.csv", "--decimal-separator", "."},
+                           "--round-turns", "--region", "box:0.1,0.1,0.1", "-o", "four.csv"},
                           folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("порядков: 2 4 6"), std::string::npos) << run.out;
