@@ -1,6 +1,7 @@
 #include "calc/CalcRange.h"
 
 #include "numeric/FloatingPoint.h"
+#include "calc/Grid.h"
 #include "calc/GridLevels.h"
 
 namespace zelmar {
@@ -102,11 +103,6 @@ bool HasLevelAtHalf(long double min, long double step, std::int32_t count, long 
   return HasLevelEqualTo(min, step, count, -half);
 }
 
-struct Axis {
-  long double min, step;
-  std::int32_t count;
-};
-
 }  // namespace
 
 std::int32_t CheckInputData(const CoilTable& coils, const CalcRange& range) {
@@ -127,12 +123,8 @@ std::int32_t CheckInputData(const CoilTable& coils, const CalcRange& range) {
 
   if (range.StepX == 0 || range.StepY == 0 || range.StepZ == 0) return code;
 
-  const std::int64_t qx = LevelQuotient(range.Xmin, range.Xmax, range.StepX);
-  const std::int64_t qy = LevelQuotient(range.Ymin, range.Ymax, range.StepY);
-  const std::int64_t qz = LevelQuotient(range.Zmin, range.Zmax, range.StepZ);
-  const Axis x{range.Xmin, range.StepX, LevelCountOf(qx)};
-  const Axis y{range.Ymin, range.StepY, LevelCountOf(qy)};
-  const Axis z{range.Zmin, range.StepZ, LevelCountOf(qz)};
+  const Grid grid(range);
+  const GridAxis &x = grid.x, &y = grid.y, &z = grid.z;
 
   // Grid coincidence. Walking coil by coil, z level by z level, computes every
   // z level for the first coil, and every y and x level for each coil with a
@@ -157,7 +149,7 @@ std::int32_t CheckInputData(const CoilTable& coils, const CalcRange& range) {
     if (HasLevelAtHalf(x.min, x.step, x.count, halfA)) code = kCheckFrameX;
   }
 
-  if (GridTooLarge(qx, qy, qz)) code = kCheckGridTooLarge;
+  if (grid.tooLarge) code = kCheckGridTooLarge;
   return code;
 }
 

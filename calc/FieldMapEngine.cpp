@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numeric/FloatingPoint.h"
+#include "calc/Grid.h"
 #include "calc/GridLevels.h"
 #include "calc/NumberText.h"
 #include "model/SystemField.h"
@@ -44,12 +45,6 @@ struct Fault {
     if (!Any()) return false;
     return point != other.point ? point < other.point : column < other.column;
   }
-};
-
-struct Grid {
-  long double xmin, ymin, zmin, xstep, ystep, zstep;
-  std::int32_t nx, ny, nz;
-  std::int64_t total;  // points
 };
 
 // The values of one observable point.
@@ -97,26 +92,6 @@ struct Chunk {
   Fault pass2;  // first Bc-independent fault of the second pass
   std::exception_ptr error;
 };
-
-// Indices of a point along the three axes, 0-based, z fastest.
-struct Cursor {
-  std::int64_t ix, iy, iz;
-};
-Cursor CursorOf(const Grid& g, std::int64_t p) {
-  const std::int64_t iz = p % g.nz;
-  const std::int64_t t = p / g.nz;
-  return {t / g.ny, t % g.ny, iz};
-}
-
-// The coordinates of point p in grid order.
-struct PointCoordinates {
-  long double x, y, z;
-};
-PointCoordinates PointAt(const Grid& g, std::int64_t p) {
-  const Cursor at = CursorOf(g, p);
-  return {PlainLevel(at.ix + 1, g.xmin, g.xstep), PlainLevel(at.iy + 1, g.ymin, g.ystep),
-          PlainLevel(at.iz + 1, g.zmin, g.zstep)};
-}
 
 FieldSample SampleOf(long double Bx, long double By, long double Bz) {
   // A value beyond the float range becomes an infinity without touching the
@@ -174,18 +149,18 @@ class XSideCache {
   // Used where points of one (x, z) repeat over y and the table stays small.
   static bool Worthwhile(const Grid& g, int coils) {
     constexpr std::int64_t kMaxBytes = std::int64_t{8} << 20;
-    return g.ny > 1 && coils > 0 &&
-           std::int64_t{g.nz} * coils * static_cast<std::int64_t>(sizeof(XSideFactors)) <= kMaxBytes;
+    return g.y.count > 1 && coils > 0 &&
+           std::int64_t{g.z.count} * coils * static_cast<std::int64_t>(sizeof(XSideFactors)) <= kMaxBytes;
   }
 
   void Start(const Grid& g, int coils) {
     coils_ = coils;
     ix_ = -1;
-    factors_.resize(static_cast<std::size_t>(g.nz) * static_cast<std::size_t>(coils));
-    have_.assign(static_cast<std::size_t>(g.nz), 0);
+    factors_.resize(static_cast<std::size_t>(g.z.count) * static_cast<std::size_t>(coils));
+    have_.assign(static_cast<std::size_t>(g.z.count), 0);
   }
 
-  const XSideFactors* At(const Setup& s, const Cursor& at, long double x, long double z) {
+  const XSideFactors* At(const Setup& s, const GridIndex& at, long double x, long double z) {
     if (at.ix != ix_) {
       ix_ = at.ix;
       std::fill(have_.begin(), have_.end(), 0);
@@ -257,7 +232,7 @@ void LocateFaults(const Setup& s, Chunk& c) {
   const Grid& g = s.grid;
   for (std::int64_t j = 0; j < c.count; ++j) {
     const std::int64_t p = c.first + j;
-    const auto [x, y, z] = PointAt(g, p);
+    const auto [x, y, z] = g.PointAt(p);
     ClearFaultFlags();
     PointWork w = EvaluatePoint(s, x, y, z);
     Materialize(w);
@@ -282,10 +257,10 @@ void FormatHead(const Setup& s, const Chunk& c) {
   const Grid& g = s.grid;
   const std::string& sep = *s.decimalSeparator;
   const std::int64_t end = std::min(c.first + c.count, s.headCount);
-  Cursor at = CursorOf(g, c.first);
+  GridIndex at = g.IndicesOf(c.first);
   std::int64_t lastIx = -1, lastIy = -1;
   std::string xText, yText;
-  std::vector<std::string> zTexts(static_cast<std::size_t>(std::min<std::int64_t>(g.nz, end - c.first)));
+  std::vector<std::string> zTexts(static_cast<std::size_t>(std::min<std::int64_t>(g.z.count, end - c.first)));
   for (std::int64_t p = c.first; p < end; ++p) {
     HeadPoint& h = s.head[p];
     const bool newX = at.ix != lastIx;
@@ -309,9 +284,9 @@ void FormatHead(const Setup& s, const Chunk& c) {
     const std::array<long double, 8> values = TextValuesOf(h);
     for (std::size_t i = 3; i < values.size(); ++i) h.texts[i] = WriteGeneral4(values[i], sep);
     h.formatted = true;
-    if (++at.iz == g.nz) {
+    if (++at.iz == g.z.count) {
       at.iz = 0;
-      if (++at.iy == g.ny) {
+      if (++at.iy == g.y.count) {
         at.iy = 0;
         ++at.ix;
       }
@@ -335,10 +310,10 @@ void EvaluateChunk(const Setup& s, Chunk& c) {
   Launder(g);
   Launder(unitFactor);
 
-  Cursor at = CursorOf(g, c.first);
-  long double x = PlainLevel(at.ix + 1, g.xmin, g.xstep);
-  long double y = PlainLevel(at.iy + 1, g.ymin, g.ystep);
-  long double z = PlainLevel(at.iz + 1, g.zmin, g.zstep);
+  GridIndex at = g.IndicesOf(c.first);
+  long double x = g.x.Level(at.ix + 1);
+  long double y = g.y.Level(at.iy + 1);
+  long double z = g.z.Level(at.iz + 1);
   bool tiny = false;
   // Kept by the worker thread for its next chunks: no allocation per chunk.
   thread_local XSideCache sides;
@@ -357,18 +332,18 @@ void EvaluateChunk(const Setup& s, Chunk& c) {
     SecondPassWork(s, p, w, unitFactor, x, y, z);
     if (s.samples) s.samples[p] = SampleOf(w.f.Bx, w.f.By, w.f.Bz);
     // Next point, z fastest.
-    if (++at.iz < g.nz) {
-      z = PlainLevel(at.iz + 1, g.zmin, g.zstep);
+    if (++at.iz < g.z.count) {
+      z = g.z.Level(at.iz + 1);
     } else {
       at.iz = 0;
-      z = PlainLevel(1, g.zmin, g.zstep);
-      if (++at.iy < g.ny) {
-        y = PlainLevel(at.iy + 1, g.ymin, g.ystep);
+      z = g.z.Level(1);
+      if (++at.iy < g.y.count) {
+        y = g.y.Level(at.iy + 1);
       } else {
         at.iy = 0;
         ++at.ix;
-        y = PlainLevel(1, g.ymin, g.ystep);
-        x = PlainLevel(at.ix + 1, g.xmin, g.xstep);
+        y = g.y.Level(1);
+        x = g.x.Level(at.ix + 1);
       }
     }
   }
@@ -405,7 +380,7 @@ void EvaluateDeviations(const Setup& s, Chunk& c) {
   const Grid& g = s.grid;
   for (std::int64_t j = 0; j < c.count; ++j) {
     const std::int64_t p = c.first + j;
-    const auto [x, y, z] = PointAt(g, p);
+    const auto [x, y, z] = g.PointAt(p);
     // The first pass evaluated this point without a fault.
     const PointWork w = EvaluatePoint(s, x, y, z);
     std::int64_t rounded;
@@ -540,16 +515,16 @@ struct LevelStop {
   Kind kind;
 };
 std::optional<LevelStop> FirstLevelFault(const Grid& g) {
-  const std::int64_t ny = std::max<std::int64_t>(g.ny, 0), nz = std::max<std::int64_t>(g.nz, 0);
-  if (g.nx < 1) return std::nullopt;
-  const auto fx = FirstFaultingLevel(g.xmin, g.xstep, g.nx);
+  const std::int64_t ny = std::max<std::int64_t>(g.y.count, 0), nz = std::max<std::int64_t>(g.z.count, 0);
+  if (g.x.count < 1) return std::nullopt;
+  const auto fx = FirstFaultingLevel(g.x.min, g.x.step, g.x.count);
   if (fx && fx->level == 1) return LevelStop{0, fx->kind};
   std::optional<LevelFault> fy;
-  if (g.ny >= 1) {
-    fy = FirstFaultingLevel(g.ymin, g.ystep, g.ny);
+  if (g.y.count >= 1) {
+    fy = FirstFaultingLevel(g.y.min, g.y.step, g.y.count);
     if (fy && fy->level == 1) return LevelStop{0, fy->kind};
-    if (g.nz >= 1) {
-      if (const auto fz = FirstFaultingLevel(g.zmin, g.zstep, g.nz)) return LevelStop{fz->level - 1, fz->kind};
+    if (g.z.count >= 1) {
+      if (const auto fz = FirstFaultingLevel(g.z.min, g.z.step, g.z.count)) return LevelStop{fz->level - 1, fz->kind};
     }
   }
   if (fy) return LevelStop{(fy->level - 1) * nz, fy->kind};
@@ -563,18 +538,6 @@ std::int64_t ChunkPointsFor(const Options& options, int coils) {
   // cancelling and an even share of the last chunks among the workers.
   const std::int64_t target = 32768 / std::max(coils, 1);  // coil-points per chunk
   return std::clamp<std::int64_t>(target, 64, 4096);
-}
-
-// The grid of a range; a grid that 32-bit level counts and row numbers
-// cannot hold is refused before anything is written.
-Grid GridOf(const CalcRange& r) {
-  const std::int64_t qx = LevelQuotient(r.Xmin, r.Xmax, r.StepX);
-  const std::int64_t qy = LevelQuotient(r.Ymin, r.Ymax, r.StepY);
-  const std::int64_t qz = LevelQuotient(r.Zmin, r.Zmax, r.StepZ);
-  if (GridTooLarge(qx, qy, qz)) throw InputError(StatusTextOf(kCheckGridTooLarge));
-  Grid g{r.Xmin, r.Ymin, r.Zmin, r.StepX, r.StepY, r.StepZ, LevelCountOf(qx), LevelCountOf(qy), LevelCountOf(qz), 0};
-  g.total = g.nx >= 1 && g.ny >= 1 && g.nz >= 1 ? std::int64_t{g.nx} * g.ny * g.nz : 0;
-  return g;
 }
 
 // Each coil's constants, once; a fault among them is remembered, and the
@@ -728,7 +691,10 @@ void CalculateField(const FieldMapInput& input, const FieldMapOutput& output, co
   ResetFloatingPointControl();
   Setup s;
   s.coils = &input.coils;
-  s.grid = GridOf(input.range);
+  // A grid that 32-bit level counts and row numbers cannot hold is refused
+  // before anything is written.
+  s.grid = Grid(input.range);
+  s.grid.RefuseTooLarge();
   s.unitFactor = UnitFactorOf(input.unit);
   s.tinyModulus = options.tinyModulus;
   s.decimalSeparator = &input.decimalSeparator;

@@ -21,14 +21,11 @@
 #include <span>
 
 #include "calc/FieldMap.h"
+#include "calc/Point3.h"
 #include "numeric/Errors.h"
 #include "model/CoilTable.h"
 
 namespace zelmar {
-
-struct Point3 {
-  long double x, y, z;  // m
-};
 
 struct PointValues {
   long double Bx, By, Bz, B;  // tesla times PointFieldOptions::unitFactor

@@ -11,6 +11,7 @@
 #include <tuple>
 
 
+#include "calc/Grid.h"
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
 #include "design/Goals.h"
@@ -589,15 +590,12 @@ std::vector<Point3> FigurePoints(const Region& region, CalcRange& r, std::size_t
     *steps[k] = h[k] > 0 ? ThroughText(2 * h[k] / kGridIntervals) : 1;
   }
   std::vector<Point3> points;
-  const std::int32_t nx = LevelCount(r.Xmin, r.Xmax, r.StepX);
-  const std::int32_t ny = LevelCount(r.Ymin, r.Ymax, r.StepY);
-  const std::int32_t nz = LevelCount(r.Zmin, r.Zmax, r.StepZ);
-  for (std::int32_t i = 1; i <= nx; ++i)
-    for (std::int32_t j = 1; j <= ny; ++j)
-      for (std::int32_t k = 1; k <= nz; ++k) {
-        const Point q{LevelAt(i, r.Xmin, r.StepX), LevelAt(j, r.Ymin, r.StepY), LevelAt(k, r.Zmin, r.StepZ)};
-        if (Inside(region, q)) points.push_back(Scaled(q, 1));
-      }
+  const Grid grid(r);
+  for (std::int64_t p = 0; p < grid.total; ++p) {
+    const Point3 at = grid.CheckedPointAt(p);
+    const Point q{at.x, at.y, at.z};
+    if (Inside(region, q)) points.push_back(Scaled(q, 1));
+  }
   gridPoints = points.size();
   for (const Point& q : BoundarySamples(region, false, kCheckDensity)) points.push_back(Scaled(q, 1));
   return points;

@@ -6,7 +6,7 @@
 #include <future>
 #include <memory>
 
-#include "calc/GridLevels.h"
+#include "calc/Grid.h"
 #include "export/BlockValues.h"
 #include "export/GridBlocks.h"
 #include "export/VtkHdfFile.h"
@@ -57,15 +57,13 @@ ExportCancelled::ExportCancelled() : Error("Экспорт прерван") {}
 std::string ExportProgramVersion() { return std::string("Zelmar ") + ZELMAR_VERSION; }
 
 ExportGrid ExportGridOf(const CalcRange& r) {
+  const Grid grid(r);
+  grid.RefuseTooLarge();
   ExportGrid g;
-  const std::int64_t qx = LevelQuotient(r.Xmin, r.Xmax, r.StepX);
-  const std::int64_t qy = LevelQuotient(r.Ymin, r.Ymax, r.StepY);
-  const std::int64_t qz = LevelQuotient(r.Zmin, r.Zmax, r.StepZ);
-  if (GridTooLarge(qx, qy, qz)) throw InputError(StatusTextOf(kCheckGridTooLarge));
-  g.nx = LevelCountOf(qx);
-  g.ny = LevelCountOf(qy);
-  g.nz = LevelCountOf(qz);
-  g.points = g.nx >= 1 && g.ny >= 1 && g.nz >= 1 ? std::int64_t{g.nx} * g.ny * g.nz : 0;
+  g.nx = grid.x.count;
+  g.ny = grid.y.count;
+  g.nz = grid.z.count;
+  g.points = grid.total;
   if (g.points == 0) g.nx = g.ny = g.nz = 0;
   return g;
 }
@@ -88,7 +86,7 @@ std::int64_t ExportField(const CalculationRecord& record, const std::string& pat
   if (csv) {
     files.Append(exporting::CsvHeader(record.unit));
   } else {
-    hdf = std::make_unique<exporting::VtkHdfFile>(name, path, record, layout, blocks);
+    hdf = std::make_unique<exporting::VtkHdfFile>(name, path, record, layout, blocks, ExportProgramVersion());
   }
 
   // Two blocks in flight: the next one is evaluated while the last is

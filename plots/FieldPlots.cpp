@@ -10,18 +10,14 @@ namespace zelmar {
 FieldPlotData::FieldPlotData(FieldPlotSource source) : source_(std::move(source)) {
   const CalcRange& r = source_.range;
   try {
-    counts_ = {LevelCount(r.Xmin, r.Xmax, r.StepX), LevelCount(r.Ymin, r.Ymax, r.StepY),
-               LevelCount(r.Zmin, r.Zmax, r.StepZ)};
+    grid_ = Grid(r);
   } catch (const FloatingPointError&) {
-    counts_ = {0, 0, 0};
+    grid_ = Grid::WithoutLevels(r);
   }
-  if (counts_[0] < 1 || counts_[1] < 1 || counts_[2] < 1 || !source_.samples) return;
-  // One sample per point, the product formed only where it cannot overflow.
-  const std::uint64_t size = source_.samples->size();
-  const std::uint64_t xy =
-      static_cast<std::uint64_t>(counts_[0]) * static_cast<std::uint64_t>(counts_[1]);
-  if (xy > size || static_cast<std::uint64_t>(counts_[2]) > size / xy || xy * counts_[2] != size) {
-    counts_ = {0, 0, 0};
+  if (grid_.total == 0 || !source_.samples) return;
+  // One sample per point.
+  if (static_cast<std::uint64_t>(grid_.total) != source_.samples->size()) {
+    grid_ = Grid::WithoutLevels(r);
     return;
   }
   valid_ = true;
@@ -65,32 +61,15 @@ std::int32_t FieldPlotData::NearestLevel(PlotAxis axis, long double at) const {
 }
 
 long double FieldPlotData::Level(PlotAxis axis, std::int32_t k) const {
-  const CalcRange& r = source_.range;
-  switch (axis) {
-    case PlotAxis::X: return LevelAt(k, r.Xmin, r.StepX);
-    case PlotAxis::Y: return LevelAt(k, r.Ymin, r.StepY);
-    case PlotAxis::Z: return LevelAt(k, r.Zmin, r.StepZ);
-  }
-  return 0;
+  return grid_.Axis(Index(axis)).CheckedLevel(k);
 }
 
-long double FieldPlotData::Step(PlotAxis axis) const {
-  const CalcRange& r = source_.range;
-  switch (axis) {
-    case PlotAxis::X: return r.StepX;
-    case PlotAxis::Y: return r.StepY;
-    case PlotAxis::Z: return r.StepZ;
-  }
-  return 0;
-}
+long double FieldPlotData::Step(PlotAxis axis) const { return grid_.Axis(Index(axis)).step; }
 
-std::int64_t FieldPlotData::PointCount() const {
-  return static_cast<std::int64_t>(counts_[0]) * counts_[1] * counts_[2];
-}
+std::int64_t FieldPlotData::PointCount() const { return grid_.total; }
 
 const FieldSample& FieldPlotData::At(std::int32_t kx, std::int32_t ky, std::int32_t kz) const {
-  const std::int64_t index =
-      (static_cast<std::int64_t>(kx - 1) * counts_[1] + (ky - 1)) * counts_[2] + (kz - 1);
+  const std::int64_t index = grid_.IndexOf({kx - 1, ky - 1, kz - 1});
   return (*source_.samples)[static_cast<std::size_t>(index)];
 }
 

@@ -16,6 +16,7 @@
 #include "calc/CalcRange.h"
 #include "calc/Columns.h"
 #include "calc/FieldMap.h"
+#include "calc/Grid.h"
 #include "model/CoilTable.h"
 
 namespace zelmar {
@@ -62,7 +63,7 @@ class FieldPlotData {
   long double UnitFactor() const { return UnitFactorOf(UnitOf(source_.tesla)); }
 
   // Level count along an axis and level k = 1..count, by the grid's own rule.
-  std::int32_t Count(PlotAxis axis) const { return counts_[Index(axis)]; }
+  std::int32_t Count(PlotAxis axis) const { return grid_.Axis(Index(axis)).count; }
   long double Level(PlotAxis axis, std::int32_t k) const;
   long double Step(PlotAxis axis) const;
   std::int64_t PointCount() const;
@@ -100,7 +101,7 @@ class FieldPlotData {
  private:
   FieldPlotSource source_;
   bool valid_ = false;
-  std::array<std::int32_t, 3> counts_{};
+  Grid grid_;  // without levels when the data are not valid
   long double mean_ = 0;
   std::array<std::int32_t, 3> centre_{1, 1, 1};
   long double centreField_ = 0;

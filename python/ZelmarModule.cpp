@@ -1,12 +1,10 @@
 // zelmar._core: the bindings under the Python package `zelmar` (see
 // python/zelmar/__init__.py for the documented API). Every function here is
 // a thin call into the core; the heavy ones release the GIL.
-#include <fcntl.h>
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,11 +16,13 @@
 
 #include "calc/CalcRange.h"
 #include "calc/FieldMap.h"
+#include "calc/Grid.h"
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
 #include "design/Designer.h"
 #include "design/Goals.h"
 #include "export/FieldExport.h"
+#include "files/Batch.h"
 #include "files/Commands.h"
 #include "files/CsvText.h"
 #include "files/FileSystem.h"
@@ -56,36 +56,6 @@ py::object LongScalar(long double v) {
   *a.mutable_data() = v;
   return a[py::tuple()];
 }
-
-// A refusal of the program (a failed input check, a file that is not a coil
-// data file): its status text.
-class Refused : public InputError {
- public:
-  Refused(const std::string& text, std::optional<int> code) : InputError(text), code_(code) {}
-  std::optional<int> code() const { return code_; }
-
- private:
-  std::optional<int> code_;
-};
-
-// Open moves the working directory as the program's file dialog does; a
-// library call must not, so it is put back afterwards.
-class KeepWorkingDirectory {
- public:
-  KeepWorkingDirectory() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-  ~KeepWorkingDirectory() {
-    if (fd_ < 0) return;
-    if (::fchdir(fd_) != 0) {
-      // Nothing better to do: the folder we came from is gone.
-    }
-    ::close(fd_);
-  }
-  KeepWorkingDirectory(const KeepWorkingDirectory&) = delete;
-  KeepWorkingDirectory& operator=(const KeepWorkingDirectory&) = delete;
-
- private:
-  int fd_;
-};
 
 // The progress callback of a heavy call, run on the calling thread: it lets
 // Ctrl+C through. The pending KeyboardInterrupt ends the call (and sets the
@@ -188,10 +158,7 @@ py::tuple RangeValues(const CalcRange& r) {
 py::tuple Load(const std::string& path) {
   Workspace ws;
   InitialiseWorkspace(ws);
-  {
-    KeepWorkingDirectory keep;
-    if (!OpenDataFile(ws, path)) throw Refused(ws.eReady, std::nullopt);
-  }
+  LoadDataFile(ws, path);
   ReadInputData(ws);
   if (ws.coils.n < 1) {
     // Without coils the range is not read: read it here, the same way.
@@ -281,14 +248,9 @@ py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, 
 py::array RowValues(const Workspace& ws, int rows, long double unitFactor, unsigned threads) {
   py::array_t<long double> out({static_cast<py::ssize_t>(rows), py::ssize_t{9}});
   if (rows == 0) return out;
-  const CalcRange& r = ws.calcRange;
-  const std::int32_t ny = LevelCount(r.Ymin, r.Ymax, r.StepY), nz = LevelCount(r.Zmin, r.Zmax, r.StepZ);
+  const Grid grid(ws.calcRange);
   std::vector<Point3> points(static_cast<std::size_t>(rows));
-  for (int p = 0; p < rows; ++p) {
-    const std::int32_t iz = p % nz, iy = (p / nz) % ny, ix = p / nz / ny;
-    points[static_cast<std::size_t>(p)] = {LevelAt(ix + 1, r.Xmin, r.StepX), LevelAt(iy + 1, r.Ymin, r.StepY),
-                                           LevelAt(iz + 1, r.Zmin, r.StepZ)};
-  }
+  for (int p = 0; p < rows; ++p) points[static_cast<std::size_t>(p)] = grid.CheckedPointAt(p);
   std::vector<PointValues> values(points.size());
   PointFieldOptions options;
   options.threads = threads;
@@ -319,7 +281,7 @@ py::dict Calculate(const py::sequence& columns, const py::sequence& range, bool 
     py::gil_scoped_release release;
     CalculateTable(ws, control);
   }
-  if (ws.eReady != kStatusReady) throw Refused(ws.eReady, ws.errorCode ? std::optional<int>(ws.errorCode) : std::nullopt);
+  RefuseUnlessReady(ws);
 
   int rows = 0;
   while (rows < kOutputRows && !ws.sgOutput.Cell(kResultColumnCount, rows + 1).empty()) ++rows;
@@ -357,12 +319,7 @@ void CalculateFile(const std::string& path, const std::string& results, bool tes
   RunControl control;
   Interruptible(control, cancel, threads);
   py::gil_scoped_release release;
-  {
-    KeepWorkingDirectory keep;
-    if (!OpenDataFile(ws, data)) throw Refused(ws.eReady, std::nullopt);
-    CalculateCommand(ws, control);
-  }
-  if (ws.eReady != kStatusReady) throw Refused(ws.eReady, ws.errorCode ? std::optional<int>(ws.errorCode) : std::nullopt);
+  LoadAndCalculate(ws, data, control);
   WriteResultsFile(ws, target, comma ? SaveFormat::Comma : SaveFormat::Point);
 }
 

@@ -19,11 +19,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "calc/CalcRange.h"
 #include "calc/NumberText.h"
-#include "calc/PointField.h"
 #include "design/DesignOutput.h"
 #include "design/Goals.h"
+#include "design/GridField.h"
 #include "files/CsvText.h"
 #include "render/PlotRender.h"
 #include "ui/ErrorBox.h"
@@ -245,25 +244,11 @@ void DesignDialog::bDesignClick() {
       outcome->design = zelmar::design::DesignSystem(outcome->problem, control);
       // The field at every point of the range's grid, for the plots.
       const zelmar::design::Design& d = *outcome->design;
-      const CalcRange& r = d.range;
-      const std::int32_t nx = LevelCount(r.Xmin, r.Xmax, r.StepX);
-      const std::int32_t ny = LevelCount(r.Ymin, r.Ymax, r.StepY);
-      const std::int32_t nz = LevelCount(r.Zmin, r.Zmax, r.StepZ);
-      std::vector<Point3> points;
-      for (std::int32_t i = 1; i <= nx; ++i)
-        for (std::int32_t j = 1; j <= ny; ++j)
-          for (std::int32_t k = 1; k <= nz; ++k)
-            points.push_back({LevelAt(i, r.Xmin, r.StepX), LevelAt(j, r.Ymin, r.StepY), LevelAt(k, r.Zmin, r.StepZ)});
-      std::vector<PointValues> values(points.size());
-      PointFieldOptions options;
       // A search stopped by «Отмена» shows its best design: its plots are
       // computed all the same.
-      options.cancel = d.stop == zelmar::design::Design::Stop::Cancelled ? nullptr : &cancel_;
-      EvaluatePoints(d.coils, points, values, options);
-      auto samples = std::make_shared<std::vector<FieldSample>>();
-      samples->reserve(values.size());
-      for (const PointValues& v : values)
-        samples->push_back({static_cast<float>(v.Bx), static_cast<float>(v.By), static_cast<float>(v.Bz)});
+      const std::atomic<bool>* cancel =
+          d.stop == zelmar::design::Design::Stop::Cancelled ? nullptr : &cancel_;
+      auto samples = std::make_shared<std::vector<FieldSample>>(zelmar::design::GridField(d.coils, d.range, cancel));
       outcome->plots = FieldPlotSource{d.coils, d.range, tesla, samples};
     } catch (...) {
       outcome->error = std::current_exception();
@@ -346,7 +331,8 @@ void DesignDialog::ShowResult(const Outcome& outcome) {
   ShowProfile(data);
   chartView->show();
   mapView->show();
-  const std::int32_t ny = LevelCount(d.range.Ymin, d.range.Ymax, d.range.StepY);
+  // The data hold a sample for every point: their counts are the grid's.
+  const std::int32_t ny = data.Count(PlotAxis::Y);
   mapView->SetPicture(MakeMapPicture(data, PlotPlane::XZ, (ny + 1) / 2, PlotQuantity::Deviation, Utf8(sep)));
 }
 
@@ -356,9 +342,8 @@ void DesignDialog::ShowProfile(const FieldPlotData& data) {
     chart_->removeAxis(axis);
     delete axis;
   }
-  const CalcRange& r = design_->range;
-  const std::int32_t nx = LevelCount(r.Xmin, r.Xmax, r.StepX);
-  const std::int32_t ny = LevelCount(r.Ymin, r.Ymax, r.StepY);
+  const std::int32_t nx = data.Count(PlotAxis::X);
+  const std::int32_t ny = data.Count(PlotAxis::Y);
   const FieldProfile profile = ExtractProfile(data, PlotAxis::Z, (nx + 1) / 2, (ny + 1) / 2);
   auto* series = new QLineSeries;
   double low = 0, high = 0;

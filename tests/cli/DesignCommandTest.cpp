@@ -9,6 +9,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/Locales.h"
 
 namespace zelmar {
 namespace {
@@ -21,14 +22,13 @@ test::ProgramRun Design(const std::vector<std::string>& args, const std::string&
 
 TEST(DesignCommand, WritesTheDesignThatCalcReads) {
   test::TempFolder folder;
-  // The report's numbers with a decimal point whatever the user's locale.
   const auto run = Design({"--coils", "4", "--free", "positions,currents", "--symmetric", "--turns", "1000",
-                           "--round-turns", "--region", "box:0.1,0.1,0.1", "-o", "four.csv", "--decimal-separator", "."},
+                           "--round-turns", "--region", "box:0.1,0.1,0.1", "-o", "four.csv"},
                           folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("порядков: 2 4 6"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  4: 0.505491948355979; 1; 1; 1000; 1; 1"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("  2: -0.128106515176124; 1; 1; 424; 1; "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(test::InUserForm("  4: 0.505491948355979; 1; 1; 1000; 1; 1")), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(test::InUserForm("  2: -0.128106515176124; 1; 1; 424; 1; ")), std::string::npos) << run.out;
   const auto files = test::Snapshot(folder.path());
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files.at("four_Range.csv").substr(files.at("four_Range.csv").find("\r\n") + 2),

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeadlessCase{"help", {"--help"}, 0, false, false},
         HeadlessCase{"calc", {"calc", "helmholtz_square.csv", "--results", "r.csv"}, 0, false, false},
         HeadlessCase{"calc_refused", {"calc", "absent.csv"}, 4, false, false},
-        HeadlessCase{"point", {"point", "helmholtz_square.csv", "0", "0", "0.1"}, 0, false, false},
+        HeadlessCase{"point", {"point", "helmholtz_square.csv", "0", "0", "1E-1"}, 0, false, false},
         HeadlessCase{"stats", {"stats", "helmholtz_square.csv"}, 0, false, false},
         HeadlessCase{"design", {"design", "--coils", "2", "-o", "pair.csv"}, 0, false, false},
         HeadlessCase{"map_usage_error", {"map", "helmholtz_square.csv"}, 2, false, false},

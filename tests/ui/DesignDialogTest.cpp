@@ -82,9 +82,9 @@ class DesignDialogTest : public QObject {
     const Workspace& ws = program_->main.workspace();
     QCOMPARE(QString::fromStdString(ws.sgInput.Cell(4, 1)), QString("26"));
     QCOMPARE(QString::fromStdString(ws.sgInput.Cell(4, 2)), QString("11"));
-    QCOMPARE(QString::fromStdString(ws.sgInput.Cell(1, 4)), QString("0.505491948355979"));
-    QCOMPARE(QString::fromStdString(ws.range[kXmin]), QString("-0.1"));
-    QCOMPARE(program_->main.RangeEdit(kZmax)->text(), QString("0.2"));
+    QCOMPARE(QString::fromStdString(ws.sgInput.Cell(1, 4)), program_->Local("0.505491948355979"));
+    QCOMPARE(QString::fromStdString(ws.range[kXmin]), program_->Local("-0.1"));
+    QCOMPARE(program_->main.RangeEdit(kZmax)->text(), program_->Local("0.2"));
     // Calculate works on it at once.
     program_->main.bCalc->click();
     QCOMPARE(program_->main.eReady->text(), QString("Готов ..."));
