@@ -69,3 +69,10 @@ def test_flat_gradient_pair_and_its_gradient():
     assert abs(float(dz[1]) - 0.4729232805094346) < 1e-14
     assert abs(float(abs(found.G)) / (4e-7 * math.pi) - 2.0938025847923022) < 1e-9
     assert not found.stopped
+
+
+def test_a_time_limit_returns_the_best_design_found_and_says_so():
+    found = zelmar.design(8, a="1", goal="uniform_region", free_currents=True, max_time=1e-4)
+    assert found.stopped and found.system.n == 8
+    assert 0 < found.worst < 1
+    assert not zelmar.design(2, a="1").stopped
