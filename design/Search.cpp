@@ -184,7 +184,9 @@ Evaluator::Evaluator(const Space& space, Measure measure, std::vector<SamplePoin
       measure_(measure),
       samples_(std::move(samples)),
       comps_(measure == Measure::Field ? 3 : 1),
-      step_(step),
+      // The gradient is itself a difference of fields: a longer step keeps
+      // its rounding out of its derivative.
+      step_(measure == Measure::Field ? step : 10 * step),
       cache_(space.Groups()) {}
 
 void Evaluator::Compute(int group, double height, GroupField& out) {
@@ -356,8 +358,9 @@ void SampleConstraints(unsigned m, double* result, unsigned n, const double* x, 
   }
   if (d->space->Feasible(y)) {
     const std::vector<double> repaired = d->space->Repaired(y);
-    d->local.Offer(repaired, std::sqrt(worst));
-    d->best->Offer(repaired, std::sqrt(worst));
+    const double w = repaired == y ? std::sqrt(worst) : d->evaluator->Worst(repaired);
+    d->local.Offer(repaired, w);
+    d->best->Offer(repaired, w);
   }
 }
 

@@ -129,7 +129,7 @@ class Evaluator {
   Measure measure_;
   std::vector<SamplePoint> samples_;
   int comps_;
-  double step_;  // the finite-difference step of the heights (and of the gradient measure)
+  double step_;  // the finite-difference step of the heights
   std::vector<GroupField> cache_;
   std::int64_t evaluations_ = 0;
   std::vector<double> points_, out_;  // work space
