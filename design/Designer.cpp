@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numbers>
+#include <thread>
 #include <tuple>
 
 
@@ -935,6 +937,7 @@ class Meter {
   Meter(const Control& control, Stopper::Clock::time_point start) : control_(control), start_(start) {}
   void At(double fraction) {
     if (!control_.progress) return;
+    const std::lock_guard<std::mutex> lock(mutex_);  // the polishes tick from every core
     const Stopper::Clock::time_point now = Stopper::Clock::now();
     // The time alone: a few times a second.
     if (fraction <= last_ && now - shown_ < std::chrono::milliseconds(100)) return;
@@ -954,6 +957,7 @@ class Meter {
   Stopper::Clock::time_point start_;
   Stopper::Clock::time_point shown_{};
   double last_ = 0;
+  std::mutex mutex_;
 };
 
 struct RegionJob {
@@ -1090,6 +1094,39 @@ Design ExactDesign(const Problem& p, const Region& region, const Found& f, const
   return d;
 }
 
+// Polishes each start on its own copy of the evaluator, the starts spread
+// over every core; the results in the starts' order, and each polish's best
+// offered to `best` in that order, so that nothing depends on the threads.
+std::vector<std::vector<double>> PolishAll(const search::Evaluator& evaluator, const search::Space& space,
+                                           const std::vector<std::vector<double>>& starts, int iterations,
+                                           const Stopper& stop, search::Best& best, std::int64_t& evaluations) {
+  const std::size_t n = starts.size();
+  std::vector<std::vector<double>> out(n);
+  std::vector<search::Best> bests(n);
+  std::vector<std::int64_t> counts(n, 0);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      const std::size_t k = next.fetch_add(1);
+      if (k >= n) return;
+      search::Evaluator e = evaluator;
+      out[k] = search::Polish(e, space, starts[k], iterations, stop, bests[k]);
+      counts[k] = e.Evaluations() - evaluator.Evaluations();
+    }
+  };
+  {
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n));
+    std::vector<std::jthread> workers;
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (bests[k].found) best.Offer(bests[k].y, bests[k].worst);
+    evaluations += counts[k];
+  }
+  return out;
+}
+
 // The search over the region: the designs found, best first by their worst
 // deviation on the dense samples.
 std::vector<Found> SearchRegion(RegionJob& job, std::vector<Found> seeds) {
@@ -1148,7 +1185,6 @@ std::vector<Found> SearchRegion(RegionJob& job, std::vector<Found> seeds) {
 
   // Polish the distinct starts, best first.
   std::sort(starts.begin(), starts.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
-  std::vector<std::vector<double>> polished;
   auto distinct = [](const std::vector<std::vector<double>>& set, const std::vector<double>& y) {
     for (const auto& x : set) {
       double d = 0;
@@ -1157,13 +1193,11 @@ std::vector<Found> SearchRegion(RegionJob& job, std::vector<Found> seeds) {
     }
     return true;
   };
-  const std::size_t polishes = std::min<std::size_t>(starts.size(), 8);
-  for (std::size_t k = 0; k < starts.size() && polished.size() < polishes; ++k) {
-    if (dim == 0 || job.stop.Stop()) break;
-    if (!distinct(polished, starts[k].second)) continue;
-    polished.push_back(search::Polish(coarse, space, starts[k].second, iterations, job.stop, best));
-    if (job.meter) job.meter->At(0.4 + 0.3 * static_cast<double>(polished.size()) / static_cast<double>(polishes));
-  }
+  std::vector<std::vector<double>> chosen;
+  for (std::size_t k = 0; k < starts.size() && chosen.size() < 8 && dim > 0; ++k)
+    if (distinct(chosen, starts[k].second)) chosen.push_back(starts[k].second);
+  std::vector<std::vector<double>> polished = PolishAll(coarse, space, chosen, iterations, job.stop, best, job.evaluations);
+  if (job.meter) job.meter->At(0.7);
   // Continuation from a larger region, where the coils allow one.
   if (dim > 0 && best.found && ScaleLimit(job.p, job.region) > 1.3L && !job.stop.Stop()) {
     search::Evaluator e = evaluator(job.region.Scaled(1.25L), {kCoarseDensity});
@@ -1184,11 +1218,9 @@ std::vector<Found> SearchRegion(RegionJob& job, std::vector<Found> seeds) {
   std::vector<Found> out;
   std::vector<std::vector<double>> finals;
   search::Best denseBest;
-  for (const auto& r : ranked) {
-    if (finals.size() >= 3) break;
-    if (!distinct(finals, r.second)) continue;
-    finals.push_back(r.second);
-    const std::vector<double> y = search::Polish(dense, space, r.second, iterations, job.stop, denseBest);
+  for (const auto& r : ranked)
+    if (finals.size() < 3 && distinct(finals, r.second)) finals.push_back(r.second);
+  for (const std::vector<double>& y : PolishAll(dense, space, finals, iterations, job.stop, denseBest, job.evaluations)) {
     Found f;
     space.Coils(y, f.z, f.w);
     f.worst = dense.Worst(y);
