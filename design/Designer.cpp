@@ -923,6 +923,10 @@ search::Space SpaceOf(const Problem& p, long double length, bool gradient) {
   return s;
 }
 
+// The largest number of coils whose region design starts from the designs
+// of every smaller number.
+constexpr int kFullLadder = 24;
+
 // The region designs of fewer coils, found once per run; cut when one of
 // them was stopped by its share of the time.
 struct Ladder {
@@ -1010,23 +1014,74 @@ Found RegionCoils(const Problem& p, Measure measure, const Region& region, const
                   int depth, Meter* meter, std::int64_t& evaluations);
 
 // The region design of m < n coils of the same problem (memoised).
-const Found& FewerCoils(RegionJob& job, int m) {
+const Found& FewerCoils(RegionJob& job, int m, double share) {
   if (auto it = job.ladder.designs.find(m); it != job.ladder.designs.end()) return it->second;
   Problem q = job.p;
   q.n = m;
   q.a.assign(m, job.p.a[0]);
   q.b.assign(m, job.p.b[0]);
-  // The work of a design and all its designs of fewer coils grows about as
-  // the square of the coils: m coils get that share of the time left.
-  const double share = std::pow(static_cast<double>(m) / job.p.n, 2);
   const Found f = RegionCoils(q, job.measure, job.region, job.stop.Share(share), job.ladder, job.depth + 1, nullptr,
                               job.evaluations);
   return job.ladder.designs[m] = f;
 }
 
-// Embeddings of a design of fewer coils: a coil (a pair) split in two with
-// half the current each, or (one more coil, symmetric) a centre coil
-// without current.
+// A design of m coils as one of n > m: coils (pairs) split in two with half
+// the current each, the outermost first, and (symmetric) a centre coil
+// without current or the centre coil split into a pair, as the counts ask.
+Found SplitEmbedding(const search::Space& space, const Found& fewer) {
+  const int m = static_cast<int>(fewer.z.size());
+  const int n = space.n;
+  const long double gap = space.gap;
+  std::vector<std::pair<long double, long double>> coils;
+  if (space.symmetric) {
+    std::vector<std::pair<long double, long double>> half;  // the upper coils, (height, ratio)
+    for (int i = m - m / 2; i < m; ++i) half.emplace_back(fewer.z[i], fewer.w[i]);
+    std::sort(half.begin(), half.end(), [](const auto& u, const auto& v) { return u.first > v.first; });
+    bool centre = m % 2 == 1;
+    long double centreRatio = centre ? fewer.w[m / 2] : 0;
+    if (centre && n % 2 == 0) {
+      half.emplace_back(gap / 2, centreRatio / 2);
+      centre = false;
+    }
+    if (!centre && n % 2 == 1) {
+      centre = true;
+      centreRatio = 0;
+    }
+    const std::size_t first = half.size();
+    for (std::size_t k = 0; static_cast<int>(half.size()) < n / 2 && first > 0; ++k) {
+      auto& pair = half[k % first];
+      pair.second /= 2;
+      const std::pair<long double, long double> twin{pair.first + (k % first == 0 ? gap : -gap), pair.second};
+      half.push_back(twin);
+    }
+    const long double lowerSign = space.antisymmetric ? -1 : 1;
+    for (const auto& h : half) {
+      coils.emplace_back(-h.first, lowerSign * h.second);
+      coils.emplace_back(h.first, h.second);
+    }
+    if (centre) coils.emplace_back(0, centreRatio);
+  } else {
+    for (int i = 0; i < m; ++i) coils.emplace_back(fewer.z[i], fewer.w[i]);
+    for (int k = 0; static_cast<int>(coils.size()) < n && m > 0; ++k) {
+      auto& c = coils[(m - 1 - k % m)];
+      c.second /= 2;
+      const std::pair<long double, long double> twin{c.first + (k % m == 0 ? -gap : gap), c.second};
+      coils.push_back(twin);
+    }
+  }
+  std::sort(coils.begin(), coils.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+  Found f;
+  for (const auto& c : coils) {
+    f.z.push_back(c.first);
+    f.w.push_back(c.second);
+  }
+  f.seed = true;
+  return f;
+}
+
+// Embeddings of a design of one or two coils fewer: a coil (a pair) split
+// in two with half the current each, or (one more coil, symmetric) a centre
+// coil without current.
 std::vector<Found> Embeddings(const search::Space& space, const Found& fewer) {
   std::vector<Found> out;
   const int m = static_cast<int>(fewer.z.size());
@@ -1262,12 +1317,21 @@ Found RegionCoils(const Problem& p, Measure measure, const Region& region, const
   // Designs of fewer coils, for free currents of coils alike.
   const bool alike = std::all_of(p.a.begin(), p.a.end(), [&](long double v) { return v == p.a[0]; }) &&
                      std::all_of(p.b.begin(), p.b.end(), [&](long double v) { return v == p.b[0]; });
+  // Up to kFullLadder coils every smaller number is designed (the work of
+  // a design and all those below it grows about as the square of the
+  // coils, and m coils get that share of the time left); above it, the
+  // design of kFullLadder coils with half the time, split up.
   if (job.space.freeCurrents && alike && p.fixedRatios.empty()) {
     const bool gradient = measure == Measure::Gradient;
-    for (int m = p.n - 1; m >= p.n - 2 && m >= 1; --m) {
-      if (gradient && m % 2 != 0) continue;
-      if (stop.Stop()) break;
-      for (Found& f : Embeddings(job.space, FewerCoils(job, m))) seeds.push_back(f);
+    if (p.n > kFullLadder) {
+      seeds.push_back(SplitEmbedding(job.space, FewerCoils(job, kFullLadder, 0.5)));
+    } else {
+      for (int m = p.n - 1; m >= p.n - 2 && m >= 1; --m) {
+        if (gradient && m % 2 != 0) continue;
+        if (stop.Stop()) break;
+        const double share = std::pow(static_cast<double>(m) / p.n, 2);
+        for (Found& f : Embeddings(job.space, FewerCoils(job, m, share))) seeds.push_back(f);
+      }
     }
   }
   if (meter) meter->At(0.2);
