@@ -13,7 +13,8 @@
 //    (design/Search.h) starts from the flat-centre designs, from the design
 //    carried over from smaller and larger regions, from the designs of fewer
 //    coils (a coil split in two, or one more coil without current: so more
-//    coils are never worse than fewer) and from a space-filling set, polishes
+//    coils are never worse than fewer; above 24 coils the design of 24 split
+//    up) and from a space-filling set, polishes
 //    the best of them (minimax SLSQP in float64) and keeps the best design it
 //    has seen; the exact evaluation picks among the best few.
 //  * Largest region: for a region shape and a tolerance, the design whose
