@@ -353,7 +353,7 @@ bool Newton(const FlatSystem& sys, std::vector<long double>& z, std::vector<long
         }
         if (l.freeCurrents) {
           const int g = l.GroupOf(i);
-          if (g > 0) J[e][l.positions + g - 1] += dw[e][i];
+          if (g > 0) J[e][l.positions + g - 1] += dw[e][i] * l.SignOf(i);
         }
       }
     return J;

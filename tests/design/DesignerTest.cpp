@@ -422,6 +422,17 @@ TEST(GradientGoals, FlatGradientPairMatchesTheMpmathSolution) {
   ExpectRelative(std::fabs(d.figures.G) / mu0, RegionRef("gradient_pair.G_over_mu0NI_a2"), 1e-10L, "G");
 }
 
+TEST(GradientGoals, FlatGradientFourCoilsMatchTheMpmathSolution) {
+  // Positions and the inner pair's ampere-turns free: orders 3, 5 and 7.
+  const Design d = DesignSystem(EqualCoils(4, 1, 1, Goal::FlatGradient, Freedom::PositionsAndCurrents));
+  EXPECT_EQ(d.flatOrders, (std::vector<int>{3, 5, 7}));
+  ExpectRelative(d.coils.dz[3], RegionRef("gradient_four.d1"), 5e-15L, "inner");
+  ExpectRelative(d.coils.dz[4], RegionRef("gradient_four.d2"), 5e-15L, "outer");
+  ExpectRelative(d.ratios[2] / d.ratios[3], RegionRef("gradient_four.inner_over_outer"), 1e-14L, "ratio");
+  EXPECT_EQ(d.coils.I[1], -d.coils.I[4]);
+  EXPECT_EQ(d.coils.I[2], -d.coils.I[3]);
+}
+
 TEST(GradientGoals, UniformGradientOfMoreCoilsIsNoWorseThanTheFlatGradientPair) {
   Region cube;
   cube.hx = cube.hy = cube.hz = 0.15L;
@@ -436,6 +447,10 @@ TEST(GradientGoals, UniformGradientOfMoreCoilsIsNoWorseThanTheFlatGradientPair) 
     ASSERT_TRUE(d.figures.gradient);
     EXPECT_GT(d.figures.worst, 0);
     EXPECT_LE(d.figures.worst, previous * (1 + 1e-12L));
+    // Never worse than the flat gradient of the same coils.
+    Problem flat = p;
+    flat.goal = Goal::FlatGradient;
+    EXPECT_LE(d.figures.worst, DesignSystem(flat).figures.worst);
     for (int i = 1; i <= n / 2; ++i) {
       EXPECT_EQ(d.coils.I[i], -d.coils.I[n + 1 - i]);
       EXPECT_EQ(d.coils.dz[i], -d.coils.dz[n + 1 - i]);

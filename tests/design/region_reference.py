@@ -14,7 +14,9 @@ over the cube lies on the boundary).
 
 Flat gradient: two square coils in opposition whose third derivative of Bz
 along the axis vanishes at the centre, solved with mpmath at 40 digits; G in
-units of mu0*N*I/a^2.
+units of mu0*N*I/a^2. Four coils in opposition, positions and the inner
+pair's ampere-turns (against the outer pair's) free: the 3rd, 5th and 7th
+derivatives vanish.
 
   region_reference.py            prints the reference data (a minute or two)
   region_reference.py --check F  compares F with the gradient pair (fast) and
@@ -129,11 +131,30 @@ def gradient_pair():
     return s, g
 
 
-def compute():
+def gradient_four():
+    """Four square coils (a = 1) at +-d1, +-d2 in opposition, the inner
+    pair at `ratio` of the outer pair's ampere-turns."""
+    mp.dps = 40
+    A = mpf(1) / 2
+    f = lambda h: 4 * A * A / sqrt(2 * A * A + h * h) * 2 / (A * A + h * h)
+    return findroot(lambda d1, d2, r: [r * diff(f, d1, k) + diff(f, d2, k) for k in (3, 5, 7)],
+                    (mpf('0.23'), mpf('0.64'), mpf('0.12')))
+
+
+def gradient_data():
     out = {}
     s, g = gradient_pair()
     out['gradient_pair.half_spacing'] = nstr(s, 30)
     out['gradient_pair.G_over_mu0NI_a2'] = nstr(g, 30)
+    d1, d2, r = gradient_four()
+    out['gradient_four.d1'] = nstr(d1, 30)
+    out['gradient_four.d2'] = nstr(d2, 30)
+    out['gradient_four.inner_over_outer'] = nstr(r, 30)
+    return out
+
+
+def compute():
+    out = gradient_data()
     for r in SIDES:
         p, w = region_design(r)
         key = f'region4.r{r:.2f}'
@@ -146,9 +167,11 @@ def compute():
 
 def check(path):
     stored = dict(line.split() for line in open(path) if line.strip())
-    s, g = gradient_pair()
-    ok = abs(mpf(stored['gradient_pair.half_spacing']) - s) < mpf('1e-25') and \
-        abs(mpf(stored['gradient_pair.G_over_mu0NI_a2']) - g) < mpf('1e-25')
+    ok = True
+    for key, value in gradient_data().items():
+        if key not in stored or abs(mpf(stored[key]) - mpf(value)) > mpf('1e-25'):
+            print(key, 'stored', stored.get(key), 'computed', value)
+            ok = False
     for r in SIDES:
         key = f'region4.r{r:.2f}'
         p = [float(stored[key + k]) for k in ('.d1', '.d2', '.inner_over_outer')]
