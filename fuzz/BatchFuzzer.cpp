@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Require(reopen.kind == kNoError, "saved files opened with '" + reopen.message + "'");
   }
-  const RangeTexts start = StartRangeTexts();
+  const RangeTexts start = StartRangeTexts(sep);
   for (int i = 0; i < kRangeFieldCount; ++i) {
     const std::string expected = i < items ? Converted(ws.range[i], sep) : start[i];
     Require(reopened.range[i] == expected, "saved and opened again: range field " + std::to_string(i) +

@@ -7,9 +7,9 @@
 // the status says so; otherwise the tables are cleared, line k of the file
 // fills row k (its number, then the line converted to the separator and split
 // at ";", ten items at most; rows up to 100), and the range texts are the
-// start texts. Reading the rows into coils afterwards may only fail with a
-// floating-point fault, or with a conversion error for a start text of the
-// range ("0.1") that the separator "," does not read.
+// start texts written with the separator. Reading the rows into coils
+// afterwards may only fail with a floating-point fault: the start texts of
+// the range read with every separator.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   Require(ws.eReady == kStatusReady, "status after Open is " + ws.eReady);
   Require(ws.sgOutput.Cell(1, 1).empty(), "results not cleared by Open");
-  Require(ws.range == StartRangeTexts(), "range texts are not the start texts without a range file");
+  Require(ws.range == StartRangeTexts(sep), "range texts are not the start texts without a range file");
   for (int k = 1; k <= kInputRows; ++k) {
     const std::vector<std::string> row = ExpectedRow(lines, k, sep);
     for (int c = 0; c < kTableColumns; ++c) {
@@ -83,17 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The loaded rows as the next Calculate or Save reads them.
-  const Outcome read = RunAllowing(kFloatingPoint | kConversion, "ReadInputData", [&] {
+  const Outcome read = RunAllowing(kFloatingPoint, "ReadInputData", [&] {
     ReadInputData(ws);
     ShowCoilTable(ws);
   });
-  if (read.kind == kConversion) {
-    bool isRangeText = false;
-    for (const std::string& text : ws.range) {
-      isRangeText = isRangeText || AsShown("'" + text + "' is not a valid floating point value") == read.message;
-    }
-    Require(isRangeText, "conversion error for a cell of a complete row: " + Escaped(read.message));
-  }
   if (read.kind == kNoError) {
     Require(ws.coils.n >= 0 && ws.coils.n <= kInputRows, "coil count out of range");
     Require(ws.coils.n == kInputRows || ws.sgInput.Cell(0, ws.coils.n + 1) == std::to_string(ws.coils.n + 1),

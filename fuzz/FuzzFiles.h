@@ -58,11 +58,12 @@ inline Workspace& LastingWorkspace() {
   return *ws;
 }
 
-// A lasting workspace made ready for the next input: its input texts
-// cleared, its decimal separator set.
+// A lasting workspace made ready for the next input: its decimal separator
+// set, then its input texts cleared (the range's start texts written with
+// that separator, as the window's are).
 inline void ReadyForInput(Workspace& ws, std::string_view separator) {
-  ClearInputData(ws);
   ws.decimalSeparator = std::string(separator);
+  ClearInputData(ws);
 }
 
 // The lines of a file's bytes: each ends at LF, every CR is dropped (the one

@@ -37,7 +37,67 @@ int CountCompleteRows(const TextTable& table, std::string_view sep) {
   return rows;
 }
 
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// The names of a coil row's input columns, as the notes write them.
+const char* InputColumnName(int column) {
+  static const char* const kNames[] = {"", "dz", "a", "b", "N", "I", "D", "Roe"};
+  return kNames[column];
+}
+
+std::string NameList(const std::vector<int>& columns) {
+  std::string list;
+  for (int column : columns) list += (list.empty() ? "" : ", ") + std::string(InputColumnName(column));
+  return list;
+}
+
 }  // namespace
+
+bool SkippedCoilRow::Marks(int column) const {
+  return std::find(empty.begin(), empty.end(), column) != empty.end() ||
+         std::find(notNumbers.begin(), notNumbers.end(), column) != notNumbers.end();
+}
+
+std::string SkippedCoilRow::Note() const {
+  if (!hasText) return "Строка не заполнена: строки ниже нее не учитываются";
+  std::vector<std::string> reasons;
+  if (!empty.empty()) reasons.push_back((empty.size() == 1 ? "не заполнено " : "не заполнены ") + NameList(empty));
+  if (!notNumbers.empty()) {
+    reasons.push_back((notNumbers.size() == 1 ? "не число: " : "не числа: ") + NameList(notNumbers));
+  }
+  if (belowRow > 0) reasons.push_back("выше нее не заполнена строка " + std::to_string(belowRow));
+  std::string note = "Строка не учитывается: ";
+  for (std::size_t i = 0; i < reasons.size(); ++i) note += (i > 0 ? "; " : "") + reasons[i];
+  return note;
+}
+
+std::vector<SkippedCoilRow> SkippedCoilRows(const TextTable& sgInput, std::string_view decimalSeparator) {
+  const int rows = std::min(sgInput.RowCount() - 1, kMaxCoils);
+  const int firstIncomplete = CountCompleteRows(sgInput, decimalSeparator) + 1;
+  std::vector<SkippedCoilRow> skipped;
+  for (int r = firstIncomplete; r <= rows; ++r) {
+    SkippedCoilRow row;
+    row.row = r;
+    row.belowRow = r > firstIncomplete ? firstIncomplete : 0;
+    for (int c = kFirstInputColumn; c <= kCoilU; ++c) row.hasText = row.hasText || !IsBlank(sgInput.Cell(c, r));
+    if (!row.hasText && r > firstIncomplete) continue;
+    for (int c = kFirstInputColumn; c <= kLastInputColumn; ++c) {
+      const std::string& text = sgInput.Cell(c, r);
+      long double ignored;
+      if (IsBlank(text)) {
+        row.empty.push_back(c);
+      } else if (!TryReadReal(text, decimalSeparator, ignored)) {
+        row.notNumbers.push_back(c);
+      }
+    }
+    skipped.push_back(std::move(row));
+  }
+  // The first incomplete row is told only when something after it is left out.
+  if (!skipped.empty() && !skipped.front().hasText && skipped.size() == 1) skipped.clear();
+  return skipped;
+}
 
 void ReadInputData(Workspace& ws) {
   const std::string_view sep = ws.decimalSeparator;
@@ -93,39 +153,60 @@ void ShowCoilTable(Workspace& ws) {
   }
 }
 
+namespace {
+
+// The fields of IdenticalCoilsTexts, in the dialog's order.
+constexpr std::string IdenticalCoilsTexts::* kIdenticalCoilsFields[] = {
+    &IdenticalCoilsTexts::nn, &IdenticalCoilsTexts::dz, &IdenticalCoilsTexts::a,
+    &IdenticalCoilsTexts::b,  &IdenticalCoilsTexts::N,  &IdenticalCoilsTexts::I,
+    &IdenticalCoilsTexts::D,  &IdenticalCoilsTexts::Roe};
+
+}  // namespace
+
+IdenticalCoilsTexts StartIdenticalCoilsTexts(std::string_view decimalSeparator) {
+  IdenticalCoilsTexts fields;
+  for (auto field : kIdenticalCoilsFields) fields.*field = StartText(fields.*field, decimalSeparator);
+  return fields;
+}
+
+void FollowSeparator(IdenticalCoilsTexts& fields, std::string_view before, std::string_view after) {
+  const IdenticalCoilsTexts start;
+  for (auto field : kIdenticalCoilsFields) FollowSeparator(fields.*field, start.*field, before, after);
+}
+
 void FillIdenticalCoils(Workspace& ws, const IdenticalCoilsTexts& fields) {
-  // More coils than the tables hold are refused before anything changes. A
-  // count that is not an integer fails below, after the input is cleared.
-  {
-    std::int32_t count = 0;
-    bool isInteger = true;
-    try {
-      count = ReadInteger(fields.nn);
-    } catch (const ConversionError&) {
-      isInteger = false;
-    }
-    if (isInteger && count > kMaxCoils) {
-      throw InputError("Число катушек n не может быть больше 100");
+  // Everything is read and the coils are made before the window is touched:
+  // a refused field (or a spacing whose multiples overflow) keeps the user's
+  // coils, range and results.
+  const std::string_view sep = ws.decimalSeparator;
+  const std::int32_t count = ReadInteger(fields.nn);
+  if (count > kMaxCoils) throw InputError("Число катушек n не может быть больше 100");
+  const long double spacing = ReadReal(fields.dz, sep);
+  CoilTable coils = ws.coils;
+  coils.n = count;
+  if (count >= 1) {
+    const long double a = ReadReal(fields.a, sep);
+    const long double b = ReadReal(fields.b, sep);
+    const long double N = ReadReal(fields.N, sep);
+    const long double I = ReadReal(fields.I, sep);
+    const long double D = MillimetresToMetres(ReadReal(fields.D, sep));
+    const long double Roe = ReadReal(fields.Roe, sep);
+    for (int i = 1; i <= count; ++i) {
+      coils.dz[i] = Evaluate([]<class T>(T before, T s) { return before * s; },
+                             static_cast<long double>(i - 1), spacing);
+      coils.a[i] = a;
+      coils.b[i] = b;
+      coils.N[i] = N;
+      coils.I[i] = I;
+      coils.D[i] = D;
+      coils.Roe[i] = Roe;
+      DeriveResistance(coils, i);
+      DeriveVoltage(coils, i);
     }
   }
 
-  const std::string_view sep = ws.decimalSeparator;
   ClearInputData(ws);
-  CoilTable& coils = ws.coils;
-  coils.n = ReadInteger(fields.nn);
-  const long double spacing = ReadReal(fields.dz, sep);
-  for (int i = 1; i <= coils.n; ++i) {
-    coils.dz[i] = Evaluate([]<class T>(T before, T s) { return before * s; },
-                           static_cast<long double>(i - 1), spacing);
-    coils.a[i] = ReadReal(fields.a, sep);
-    coils.b[i] = ReadReal(fields.b, sep);
-    coils.N[i] = ReadReal(fields.N, sep);
-    coils.I[i] = ReadReal(fields.I, sep);
-    coils.D[i] = MillimetresToMetres(ReadReal(fields.D, sep));
-    coils.Roe[i] = ReadReal(fields.Roe, sep);
-    DeriveResistance(coils, i);
-    DeriveVoltage(coils, i);
-  }
+  ws.coils = coils;
   ShowCoilTable(ws);
   ClearOutputData(ws);
 }

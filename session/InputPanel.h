@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "session/Workspace.h"
 
@@ -16,13 +18,45 @@ void ReadInputData(Workspace& ws);
 // Writes coils 1..n back into sgInput with R (derived again) and U.
 void ShowCoilTable(Workspace& ws);
 
-// The identical-coils dialog's fields, in its order.
+// A row of sgInput that ReadInputData does not take as a coil, told so that
+// the window can show it. The coils are the leading complete rows: the first
+// row with an input cell (dz..Roe) that is empty or not a number ends them,
+// and every row after it is left out too. Listed are that first incomplete
+// row when some row from it on holds text, and every later row that holds
+// text.
+struct SkippedCoilRow {
+  int row = 0;
+  bool hasText = false;         // some cell of columns dz..U holds text
+  std::vector<int> empty;       // input columns left empty (or blank)
+  std::vector<int> notNumbers;  // input columns whose text is not a number
+  int belowRow = 0;             // the first incomplete row above it; 0 for that row itself
+
+  // The cells to fill in or correct: the empty and not-number input cells.
+  bool Marks(int column) const;
+  // What the row's tool tip says, e.g.
+  // "Строка не учитывается: не заполнены D, Roe".
+  std::string Note() const;
+};
+std::vector<SkippedCoilRow> SkippedCoilRows(const TextTable& sgInput, std::string_view decimalSeparator);
+
+// The identical-coils dialog's fields, in its order; a new one holds the
+// start texts written with ".".
 struct IdenticalCoilsTexts {
   std::string nn = "1", dz = "1", a = "1", b = "1", N = "1", I = "1", D = "1", Roe = "1.67E-8";
 };
-// bInputClick without the closing of the dialog. Throws ConversionError on a
-// field that is not a number, InputError on a count above 100 (then
-// nothing is changed).
+// The dialog's start texts written with `decimalSeparator` ("1,67E-8").
+IdenticalCoilsTexts StartIdenticalCoilsTexts(std::string_view decimalSeparator);
+// The fields for a change of the decimal separator: those that still show
+// their start texts follow it, the others stay as typed.
+void FollowSeparator(IdenticalCoilsTexts& fields, std::string_view before, std::string_view after);
+
+// bInputClick without the closing of the dialog. Every field it uses is read
+// first, in the dialog's order: a field that is not a number throws
+// ConversionError, a count above 100 InputError, and then nothing has
+// changed (the coil table, the window's texts and the results are as they
+// were). Otherwise the input is cleared, the coils are filled and shown and
+// the results are cleared. With a count of 0 or below no coil parameter is
+// read.
 void FillIdenticalCoils(Workspace& ws, const IdenticalCoilsTexts& fields);
 
 }  // namespace zelmar

@@ -1,12 +1,40 @@
 #include "session/Workspace.h"
 
-
 namespace zelmar {
 
-RangeTexts StartRangeTexts() {
-  // Minimum, maximum and step per axis, in the order of the fields.
-  static_assert(kXmin == 0 && kXmax == 1 && kStepX == 2 && kYmin == 3 && kStepZ == 8);
-  return RangeTexts{"0", "0", "0.1", "0", "0", "0.1", "0", "0", "0.1"};
+namespace {
+
+// The start texts of the range fields as written in the source.
+constexpr std::array<std::string_view, kRangeFieldCount> kStartRange = {
+    // Minimum, maximum and step per axis, in the order of the fields.
+    "0", "0", "0.1", "0", "0", "0.1", "0", "0", "0.1"};
+static_assert(kXmin == 0 && kXmax == 1 && kStepX == 2 && kYmin == 3 && kStepZ == 8);
+
+}  // namespace
+
+std::string StartText(std::string_view text, std::string_view decimalSeparator) {
+  std::string written(text);
+  const std::size_t point = written.find('.');
+  if (point != std::string::npos) written.replace(point, 1, decimalSeparator);
+  return written;
+}
+
+void FollowSeparator(std::string& text, std::string_view start, std::string_view before,
+                     std::string_view after) {
+  if (text == StartText(start, before)) text = StartText(start, after);
+}
+
+RangeTexts StartRangeTexts(std::string_view decimalSeparator) {
+  RangeTexts texts;
+  for (int i = 0; i < kRangeFieldCount; ++i) texts[i] = StartText(kStartRange[i], decimalSeparator);
+  return texts;
+}
+
+void SetDecimalSeparator(Workspace& ws, const std::string& separator) {
+  for (int i = 0; i < kRangeFieldCount; ++i) {
+    FollowSeparator(ws.range[i], kStartRange[i], ws.decimalSeparator, separator);
+  }
+  ws.decimalSeparator = separator;
 }
 
 void SetInputHeaders(Workspace& ws) {
@@ -40,7 +68,7 @@ std::string BavCaption(bool tesla) {
 
 void ClearInputData(Workspace& ws) {
   ws.sgInput.Clear(1, ws.sgInput.ColumnCount() - 1, 1, ws.sgInput.RowCount() - 1);
-  ws.range = StartRangeTexts();
+  ws.range = StartRangeTexts(ws.decimalSeparator);
   ws.eReady = kStatusReady;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "calc/CalcRange.h"
 #include "calc/Columns.h"
@@ -26,8 +27,20 @@ enum RangeField : int {
 };
 using RangeTexts = std::array<std::string, kRangeFieldCount>;
 
-// Start texts of the range fields: "0", "0", "0.1" per axis.
-RangeTexts StartRangeTexts();
+// Start texts of the range fields: "0", "0", "0.1" per axis, the step
+// written with `decimalSeparator` ("0,1" when it is ",") so that the
+// program can read its own start texts.
+RangeTexts StartRangeTexts(std::string_view decimalSeparator);
+
+// A start text of a field, written with "." in the source, in the decimal
+// separator `decimalSeparator`.
+std::string StartText(std::string_view text, std::string_view decimalSeparator);
+// For a change of the decimal separator from `before` to `after`: a field
+// that still shows its start text `start` (as written with `before`) gets
+// that start text written with `after`. Any other text is the user's, typed,
+// loaded or calculated, and stays as it is.
+void FollowSeparator(std::string& text, std::string_view start, std::string_view before,
+                     std::string_view after);
 
 inline constexpr const char* kStatusReady = "Готов ...";
 inline constexpr const char* kStatusReadyReading = "Готов ... ";
@@ -37,7 +50,7 @@ inline constexpr const char* kStatusBadFormat = "Неправильный фор
 struct Workspace {
   // Texts of the main window.
   TextTable sgInput{kTableColumns, kInputRows + 1};
-  RangeTexts range = StartRangeTexts();
+  RangeTexts range = StartRangeTexts(".");
   TextTable sgOutput{kTableColumns, kOutputRows + 1};
   std::string eBav;
   std::string eP;
@@ -56,9 +69,15 @@ struct Workspace {
   std::string RangeFileName;
   std::string ResultsFileName;
 
-  // The user's decimal separator, one character as UTF-8.
+  // The user's decimal separator, one character as UTF-8. A new workspace
+  // has "."; SetDecimalSeparator changes it with the start texts.
   std::string decimalSeparator = ".";
 };
+
+// Takes a new decimal separator. The range fields that still show their
+// start texts are written anew with it; the coil and result tables and the
+// range texts the user typed or loaded stay as they are.
+void SetDecimalSeparator(Workspace& ws, const std::string& separator);
 
 // --- Main window operations (session/Workspace.cpp) ---------------------------
 
@@ -70,7 +89,8 @@ void SetOutputHeaders(Workspace& ws);
 void SetUnitHeaders(Workspace& ws);
 std::string BavCaption(bool tesla);
 
-// Empties coil cells, resets the range texts, status "Готов ...".
+// Empties coil cells, resets the range texts to their start texts in the
+// current separator, status "Готов ...".
 void ClearInputData(Workspace& ws);
 // Empties result rows 1..10000, eBav and eP, status "Готов ...".
 void ClearOutputData(Workspace& ws);

@@ -30,6 +30,7 @@ case "${1:-run}" in
     ;;
   test)
     install_missing "${packages[@]}"
+    generate_locale ru_RU.UTF-8
     build_all
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2

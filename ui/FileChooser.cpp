@@ -84,20 +84,33 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const {
 
 namespace {
 
-// Hides the completer's list when it shows while its dialog is hidden.
+// Keeps a name completer's list from outliving its dialog. Qt shows the list
+// while a name is typed, and again when the folder's listing arrives; Enter
+// that confirms the name can close the dialog with the list still up (it
+// stayed on the screen under a window manager, and took the next click on
+// the main window only to close itself). The list goes when the dialog is
+// hidden, and a list shown while the dialog is hidden goes at once.
 class PopupGuard : public QObject {
  public:
-  PopupGuard(QWidget* dialog, QObject* parent) : QObject(parent), dialog_(dialog) {}
+  PopupGuard(QWidget* dialog, QWidget* popup) : QObject(popup), dialog_(dialog), popup_(popup) {
+    dialog->installEventFilter(this);
+    popup->installEventFilter(this);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && (dialog_ == nullptr || !dialog_->isVisible())) {
-      QMetaObject::invokeMethod(static_cast<QWidget*>(watched), &QWidget::hide, Qt::QueuedConnection);
+    if (popup_ == nullptr) return false;
+    if (watched == dialog_ && event->type() == QEvent::Hide) {
+      popup_->hide();
+    } else if (watched == popup_ && event->type() == QEvent::Show &&
+               (dialog_ == nullptr || !dialog_->isVisible())) {
+      QMetaObject::invokeMethod(popup_, &QWidget::hide, Qt::QueuedConnection);
     }
     return false;
   }
 
  private:
   QPointer<QWidget> dialog_;
+  QPointer<QWidget> popup_;
 };
 
 }  // namespace
@@ -112,7 +125,7 @@ void PrepareFileDialog(QFileDialog* dialog) {
   dialog->setProxyModel(new RussianColumns(dialog));
   if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
     if (QCompleter* completer = name->completer()) {
-      completer->popup()->installEventFilter(new PopupGuard(dialog, completer->popup()));
+      new PopupGuard(dialog, completer->popup());
     }
   }
 }

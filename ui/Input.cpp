@@ -30,7 +30,9 @@ TfInput::TfInput(TfZelmar_V10& mainWindow, QWidget* parent)
         QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
   }
 
-  const zelmar::IdenticalCoilsTexts start;
+  // The start texts in the separator the program reads numbers with.
+  const zelmar::IdenticalCoilsTexts start =
+      zelmar::StartIdenticalCoilsTexts(main_.workspace().decimalSeparator);
   struct Row {
     const char* edit;
     const char* label;
@@ -90,6 +92,27 @@ zelmar::IdenticalCoilsTexts TfInput::Fields() const {
   fields.D = eD->text().toStdString();
   fields.Roe = eRoe->text().toStdString();
   return fields;
+}
+
+void TfInput::ShowFields(const zelmar::IdenticalCoilsTexts& fields) {
+  auto show = [](QLineEdit* edit, const std::string& text) {
+    const QString value = QString::fromStdString(text);
+    if (edit->text() != value) edit->setText(value);
+  };
+  show(enn, fields.nn);
+  show(edz, fields.dz);
+  show(ea, fields.a);
+  show(eb, fields.b);
+  show(eN, fields.N);
+  show(eI, fields.I);
+  show(eD, fields.D);
+  show(eRoe, fields.Roe);
+}
+
+void TfInput::FollowSeparator(const std::string& before, const std::string& after) {
+  zelmar::IdenticalCoilsTexts fields = Fields();
+  zelmar::FollowSeparator(fields, before, after);
+  ShowFields(fields);
 }
 
 void TfInput::bInputClick() {

@@ -2,6 +2,8 @@
 // stacked along Z at equal spacing and shows them in the main window.
 #pragma once
 
+#include <string>
+
 #include <QDialog>
 
 #include "session/InputPanel.h"
@@ -23,6 +25,9 @@ class TfInput : public QDialog {
 
   // The texts of the eight fields.
   zelmar::IdenticalCoilsTexts Fields() const;
+  // The main window took a new decimal separator: the fields that still
+  // show their start texts are written anew with it.
+  void FollowSeparator(const std::string& before, const std::string& after);
 
   QLineEdit *enn = nullptr, *edz = nullptr, *ea = nullptr, *eb = nullptr;
   QLineEdit *eN = nullptr, *eI = nullptr, *eD = nullptr, *eRoe = nullptr;
@@ -36,6 +41,8 @@ class TfInput : public QDialog {
   void bInputCloseClick();
 
  private:
+  void ShowFields(const zelmar::IdenticalCoilsTexts& fields);
+
   TfZelmar_V10& main_;
 };
 

@@ -20,7 +20,8 @@ constexpr int kRowHeight = 20;
 constexpr int kMinimumColumnWidth = 20;
 
 // Draws cells as the styled delegate does; the tool tip of a cell is its
-// whole text when the cell cuts it.
+// whole text when the cell cuts it, followed by the model's tool tip (why a
+// coil row is left out).
 class CellDelegate : public QStyledItemDelegate {
  public:
   explicit CellDelegate(TextGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -30,9 +31,9 @@ class CellDelegate : public QStyledItemDelegate {
     if (event->type() != QEvent::ToolTip) {
       return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
-    if (index.isValid() && grid_->TextCut(index)) {
-      QToolTip::showText(event->globalPos(), index.data().toString(), view->viewport(),
-                         view->visualRect(index));
+    const QString tip = index.isValid() ? grid_->ToolTipOf(index) : QString();
+    if (!tip.isEmpty()) {
+      QToolTip::showText(event->globalPos(), tip, view->viewport(), view->visualRect(index));
     } else {
       QToolTip::hideText();
     }
@@ -116,6 +117,14 @@ bool TextGrid::TextCut(const QModelIndex& index) const {
   const QRect textRect = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
   const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
   return QFontMetrics(font()).horizontalAdvance(text) > textRect.width() - 2 * margin;
+}
+
+QString TextGrid::ToolTipOf(const QModelIndex& index) const {
+  QStringList lines;
+  if (TextCut(index)) lines << index.data().toString();
+  const QString note = index.data(Qt::ToolTipRole).toString();
+  if (!note.isEmpty()) lines << note;
+  return lines.join(u'\n');
 }
 
 QString TextGrid::SelectedText() const {

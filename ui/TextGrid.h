@@ -4,7 +4,8 @@
 // be typed into, Ctrl+V pastes such a block at the current cell and Delete
 // empties the selected cells. Columns start 64
 // pixels wide and widen by dragging a header edge; a cell whose text is cut
-// shows the whole text as its tool tip.
+// shows the whole text as its tool tip, and a cell with a tool tip of the
+// model's (a coil row left out) shows that too.
 #pragma once
 
 #include <QColor>
@@ -36,6 +37,9 @@ class TextGrid : public QTableView {
 
   // The text of a cell does not fit the room the cell gives it.
   bool TextCut(const QModelIndex& index) const;
+  // A cell's tool tip: its whole text when the cell cuts it, then the
+  // model's tool tip; empty when there is neither.
+  QString ToolTipOf(const QModelIndex& index) const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -1,5 +1,7 @@
 #include "ui/TextTableModel.h"
 
+#include <algorithm>
+
 namespace zelmar::ui {
 
 TextTableModel::TextTableModel(zelmar::TextTable& table, bool editable, QObject* parent)
@@ -20,6 +22,13 @@ QString TextTableModel::Cell(int column, int row) const {
 QVariant TextTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   if (role == Qt::DisplayRole || role == Qt::EditRole) return Cell(index.column(), index.row());
+  if (role == Qt::BackgroundRole || role == Qt::ToolTipRole) {
+    const zelmar::SkippedCoilRow* skipped = index.column() >= 1 ? Skipped(index.row()) : nullptr;
+    if (skipped == nullptr) return {};
+    if (role == Qt::ToolTipRole) return QString::fromStdString(skipped->Note());
+    if (skipped->Marks(index.column())) return SkippedCellColour();
+    if (skipped->hasText) return SkippedRowColour();
+  }
   return {};
 }
 
@@ -27,10 +36,33 @@ bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, in
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
   table_.SetCell(index.column(), index.row(), value.toString().toStdString());
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+  if (check_) {
+    // One cell can decide whether every row after it is read.
+    skipped_.reset();
+    emit dataChanged(this->index(1, 1), this->index(rowCount() - 1, columnCount() - 1),
+                     {Qt::BackgroundRole, Qt::ToolTipRole});
+  }
   return true;
 }
 
+void TextTableModel::SetSkippedRowsCheck(SkippedRowsCheck check) {
+  check_ = std::move(check);
+  Refresh();
+}
+
+const zelmar::SkippedCoilRow* TextTableModel::Skipped(int row) const {
+  if (!check_) return nullptr;
+  if (!skipped_) skipped_ = check_();
+  const auto found = std::lower_bound(skipped_->begin(), skipped_->end(), row,
+                                      [](const zelmar::SkippedCoilRow& s, int r) { return s.row < r; });
+  return found != skipped_->end() && found->row == row ? &*found : nullptr;
+}
+
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role == Qt::ToolTipRole && orientation == Qt::Vertical) {
+    const zelmar::SkippedCoilRow* skipped = Skipped(section);
+    return skipped != nullptr ? QVariant(QString::fromStdString(skipped->Note())) : QVariant();
+  }
   if (role != Qt::DisplayRole) return {};
   return orientation == Qt::Horizontal ? Cell(section, 0) : Cell(0, section);
 }
@@ -43,10 +75,13 @@ Qt::ItemFlags TextTableModel::flags(const QModelIndex& index) const {
 }
 
 void TextTableModel::Refresh() {
+  skipped_.reset();
   const int rows = table_.RowCount();
   const int columns = table_.ColumnCount();
   if (rows == 0 || columns == 0) return;
-  emit dataChanged(index(0, 0), index(rows - 1, columns - 1), {Qt::DisplayRole, Qt::EditRole});
+  QList<int> roles = {Qt::DisplayRole, Qt::EditRole};
+  if (check_) roles << Qt::BackgroundRole << Qt::ToolTipRole;
+  emit dataChanged(index(0, 0), index(rows - 1, columns - 1), roles);
   emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
   emit headerDataChanged(Qt::Vertical, 0, rows - 1);
 }

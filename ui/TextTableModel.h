@@ -3,10 +3,15 @@
 // cells; the view shows them in its headers and hides them as cells.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <vector>
+
 #include <QAbstractTableModel>
 #include <QColor>
 
 #include "calc/TextTable.h"
+#include "session/InputPanel.h"
 
 namespace zelmar::ui {
 
@@ -30,9 +35,24 @@ class TextTableModel : public QAbstractTableModel {
   // Tells the views that the core rewrote the table.
   void Refresh();
 
+  // The coil rows the reading leaves out (sgInput): their cells to fill in
+  // or correct get a light red background, the row's other cells a paler
+  // one (D and Roe start scrolled out of view), and every cell of such a row
+  // and its number tell why as their tool tip. The check runs again after
+  // each change.
+  using SkippedRowsCheck = std::function<std::vector<zelmar::SkippedCoilRow>()>;
+  void SetSkippedRowsCheck(SkippedRowsCheck check);
+  // The skipped row `row`, or nullptr when it is read (or not checked).
+  const zelmar::SkippedCoilRow* Skipped(int row) const;
+
+  static QColor SkippedCellColour() { return {255, 204, 204}; }
+  static QColor SkippedRowColour() { return {255, 236, 236}; }
+
  private:
   zelmar::TextTable& table_;
   bool editable_;
+  SkippedRowsCheck check_;
+  mutable std::optional<std::vector<zelmar::SkippedCoilRow>> skipped_;  // by row; empty until asked
 };
 
 }  // namespace zelmar::ui

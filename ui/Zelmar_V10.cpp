@@ -162,6 +162,8 @@ void TfZelmar_V10::CreateControls() {
   sgInput = Named(new TextGrid(kInputFixedColor, gbInput), "sgInput");
   sgInput->setGeometry(16, 24, 410, 481);
   inputModel_ = new TextTableModel(ws_.sgInput, true, this);
+  inputModel_->SetSkippedRowsCheck(
+      [this] { return zelmar::SkippedCoilRows(ws_.sgInput, ws_.decimalSeparator); });
   sgInput->setModel(inputModel_);
   Label2 = MakeLabel(gbInput, "Label2", QStringLiteral("Диапазон расчета, м"), 120, 512);
   Label5 = MakeLabel(gbInput, "Label5", QStringLiteral("Шаг, м"), 312, 512);
@@ -343,6 +345,7 @@ void TfZelmar_V10::PerformRun(const LongRun::Command& command, bool newTable) {
     lastRun_.samples.reset();
   }
   ShowWorkspace();
+  TakeDecimalSeparator();  // a change announced during the run
   // A new table is read from its first row.
   if (newTable && !cancelled) sgOutput->scrollToTop();
   if (closeAfterRun_) {
@@ -356,7 +359,17 @@ void TfZelmar_V10::PerformRun(const LongRun::Command& command, bool newTable) {
 
 void TfZelmar_V10::TakeDecimalSeparator() {
   const QString point = QLocale().decimalPoint();
-  ws_.decimalSeparator = point.isEmpty() ? std::string(".") : QString(point.front()).toStdString();
+  const std::string separator = point.isEmpty() ? std::string(".") : QString(point.front()).toStdString();
+  if (separator == ws_.decimalSeparator) return;
+  // A run works on a copy of the workspace that replaces it at the end: the
+  // separator is taken again when the run has ended.
+  if (runner_->Running()) return;
+  const std::string before = ws_.decimalSeparator;
+  const bool shown = eReady != nullptr;  // the controls exist
+  if (shown) StoreTexts();
+  zelmar::SetDecimalSeparator(ws_, separator);
+  if (shown) ShowWorkspace();
+  if (input_ != nullptr) input_->FollowSeparator(before, separator);
 }
 
 // --- Operations --------------------------------------------------------------
@@ -447,6 +460,7 @@ void TfZelmar_V10::tbExportClick() {
   StoreTexts();
   ws_.eReady = RunExport(*runner_, ws_, *lastExport_, *choice);
   eReady->setText(Text(ws_.eReady));
+  TakeDecimalSeparator();  // a change announced during the export
   if (closeAfterRun_) {
     // The window was asked to close during the export, which cancelled it.
     closeAfterRun_ = false;

@@ -46,6 +46,7 @@ class TfZelmar_V10 : public QWidget {
   void SetSecondaryWindows(TfInformation* information, TfInput* input);
 
   zelmar::Workspace& workspace() { return ws_; }
+  const zelmar::Workspace& workspace() const { return ws_; }
   TextTableModel* InputModel() const { return inputModel_; }
   TextTableModel* OutputModel() const { return outputModel_; }
   LongRun* Runner() const { return runner_; }
@@ -152,6 +153,9 @@ class TfZelmar_V10 : public QWidget {
   // Runs a calculation command through the long-run machinery; a command
   // that writes a new result table (`newTable`) shows it from its first row.
   void PerformRun(const LongRun::Command& command, bool newTable = false);
+  // Takes the locale's decimal separator (SetDecimalSeparator) and lets the
+  // range fields and the identical-coils dialog's fields that still show
+  // their start texts follow it; deferred while a run goes on.
   void TakeDecimalSeparator();
   // The unit switch's command (rbTeslaClick, rbGaussClick).
   void SwitchUnitTo(bool tesla);

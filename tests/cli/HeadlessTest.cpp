@@ -73,14 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         HeadlessCase{"help", {"--help"}, 0, false, false},
         HeadlessCase{"calc", {"calc", "helmholtz_square.csv", "--results", "r.csv"}, 0, false, false},
         HeadlessCase{"calc_refused", {"calc", "absent.csv"}, 4, false, false},
-        HeadlessCase{"point", {"point", "helmholtz_square.csv", "0", "0", "0.1"}, 0, false, false},
+        HeadlessCase{"point", {"point", "helmholtz_square.csv", "0", "0", "1E-1"}, 0, false, false},
         HeadlessCase{"stats", {"stats", "helmholtz_square.csv"}, 0, false, false},
         HeadlessCase{"design", {"design", "--coils", "2", "-o", "pair.csv"}, 0, false, false},
         HeadlessCase{"map_usage_error", {"map", "helmholtz_square.csv"}, 2, false, false},
         HeadlessCase{"map", {"map", "helmholtz_square.csv", "-o", "m.svg"}, 0, true, false},
         HeadlessCase{"export_usage_error", {"export", "helmholtz_square.csv", "-o", "e.txt"}, 2, false, false},
         HeadlessCase{"export", {"export", "helmholtz_square.csv", "-o", "e.hdf"}, 0, false, true},
-        HeadlessCase{"inductance", {"inductance", "helmholtz_square.csv", "--json"}, 0, false, false}),
+        HeadlessCase{"inductance", {"inductance", "helmholtz_square.csv", "--json"}, 0, false, false},
+        HeadlessCase{"tolerance", {"tolerance", "helmholtz_square.csv", "--position", "0.001", "--samples", "50"}, 0,
+                     false, false}),
     [](const ::testing::TestParamInfo<HeadlessCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

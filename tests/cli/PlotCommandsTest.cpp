@@ -11,6 +11,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/Locales.h"
 
 namespace zelmar {
 namespace {
@@ -46,7 +47,7 @@ TEST_F(PlotCommands, StatsPrintsTheFiguresOfEveryPoint) {
   }
   const Outcome tesla = Run({"stats", "pair.csv", "--unit", "tesla"});
   ASSERT_EQ(tesla.status, 0) << tesla.err;
-  EXPECT_NE(tesla.out.find("Средняя индукция Bc, Тл: 0.000"), std::string::npos) << tesla.out;
+  EXPECT_NE(tesla.out.find(test::InUserForm("Средняя индукция Bc, Тл: 0.000")), std::string::npos) << tesla.out;
 
   // Against the field at the grid point nearest the pair's centre (the origin).
   const Outcome centre = Run({"stats", "pair.csv", "--reference", "centre"});
@@ -69,7 +70,7 @@ TEST_F(PlotCommands, MapWritesPngAndSvgBesideTheCallerNotTheDataFile) {
   ASSERT_EQ(svg.status, 0) << svg.err;
   const std::string text = test::ReadBytes(folder_ / "out/map.svg");
   EXPECT_NE(text.find("<svg"), std::string::npos);
-  EXPECT_NE(text.find("(B-Bc)/Bc,% — плоскость YZ, x = -0.2 м"), std::string::npos);
+  EXPECT_NE(text.find(test::InUserForm("(B-Bc)/Bc,% — плоскость YZ, x = -0.2 м")), std::string::npos);
 
   const Outcome centre = Run({"map", "pair.csv", "--plane", "xz", "--quantity", "dev", "--reference",
                               "centre", "--scale", "central", "-o", "out/centre.svg"});

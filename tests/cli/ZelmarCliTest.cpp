@@ -11,6 +11,7 @@
 
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/Locales.h"
 
 namespace zelmar {
 namespace {
@@ -54,8 +55,9 @@ TEST_F(ZelmarCli, ExampleGivesTheResultsFileOfTheDesktopProgram) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
+  // Written with the user's decimal separator, as the program's Save would.
   EXPECT_EQ(test::ReadBytes(folder_ / "helmholtz_square_Results.csv"),
-            test::ReadBytes(kExamples + "/helmholtz_square_Results.csv"));
+            test::InUserForm(test::ReadBytes(kExamples + "/helmholtz_square_Results.csv")));
   EXPECT_TRUE(test::LeftoverTemporaries(folder_.path()).empty());
 }
 
@@ -65,7 +67,8 @@ TEST_F(ZelmarCli, ResultsPathIsTakenFromTheFolderItWasStartedIn) {
   ASSERT_EQ(::rename((folder_ / "helmholtz_square_Range.csv").c_str(), (folder_ / "data/h_Range.csv").c_str()), 0);
   const CliResult r = Run({"calc", "data/h.csv", "--results", "out.csv"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(test::ReadBytes(folder_ / "out.csv"), test::ReadBytes(kExamples + "/helmholtz_square_Results.csv"));
+  EXPECT_EQ(test::ReadBytes(folder_ / "out.csv"),
+            test::InUserForm(test::ReadBytes(kExamples + "/helmholtz_square_Results.csv")));
   EXPECT_FALSE(test::Exists(folder_ / "data/h_Results.csv"));
 }
 
@@ -90,20 +93,47 @@ TEST_F(ZelmarCli, MissingRangeFileLeavesTheStartRange) {
   const CliResult r = Run({"calc", "helmholtz_square.csv"});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string results = test::ReadBytes(folder_ / "helmholtz_square_Results.csv");
-  EXPECT_EQ(results.substr(97), "\r\n0;0;0;0;0;3.259;0;3.259;0");
+  EXPECT_EQ(results.substr(97), test::InUserForm("\r\n0;0;0;0;0;3.259;0;3.259;0"));
+}
+
+// The start range is written with the locale's separator, so that a user
+// whose separator is "," gets the same results (in his form) as one whose
+// separator is ".".
+TEST_F(ZelmarCli, MissingRangeFileGivesTheSameResultsUnderACommaLocale) {
+  ASSERT_TRUE(test::LocaleInstalled("ru_RU.UTF-8")) << "ru_RU.UTF-8 is not generated (tools/install-packages.sh)";
+  ASSERT_EQ(::unlink((folder_ / "helmholtz_square_Range.csv").c_str()), 0);
+  const struct {
+    const char* locale;
+    const char* results;
+  } runs[] = {{"C.UTF-8", "c.csv"}, {"ru_RU.UTF-8", "ru.csv"}};
+  for (const auto& run : runs) {
+    const test::LocaleEnvironment locale(run.locale);
+    const CliResult r = Run({"calc", "helmholtz_square.csv", "--results", run.results});
+    EXPECT_EQ(r.status, 0) << run.locale << ": " << r.err;
+    EXPECT_EQ(r.err, "");
+  }
+  const std::string point = test::ReadBytes(folder_ / "c.csv");
+  std::string comma = point;
+  for (char& c : comma) {
+    if (c == '.') c = ',';
+  }
+  EXPECT_EQ(point.substr(97), "\r\n0;0;0;0;0;3.259;0;3.259;0");
+  EXPECT_EQ(test::ReadBytes(folder_ / "ru.csv"), comma);
 }
 
 TEST_F(ZelmarCli, PointPrintsTheFieldInFifteenDigits) {
-  const CliResult r = Run({"point", "helmholtz_square.csv", "0.05", "0", "-0.1"});
+  // The point is typed and the field printed in the user's form.
+  const CliResult r =
+      Run({"point", "helmholtz_square.csv", test::InUserForm("0.05"), "0", test::InUserForm("-0.1")});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out,
-            "Bx, Гс = -0.0475025158201315\n"
-            "By, Гс = 0\n"
-            "Bz, Гс = 3.23588101410334\n"
-            "B, Гс = 3.23622966219082\n"
-            "Fi, градусов = 0.841037795848677\n");
+  EXPECT_EQ(r.out, test::InUserForm("Bx, Гс = -0.0475025158201315\n"
+                                    "By, Гс = 0\n"
+                                    "Bz, Гс = 3.23588101410334\n"
+                                    "B, Гс = 3.23622966219082\n"
+                                    "Fi, градусов = 0.841037795848677\n"));
   EXPECT_EQ(r.err, "");
-  const CliResult negative = Run({"point", "helmholtz_square.csv", "-0.05", "0", "0", "--unit", "tesla"});
+  const CliResult negative =
+      Run({"point", "helmholtz_square.csv", test::InUserForm("-0.05"), "0", "0", "--unit", "tesla"});
   EXPECT_EQ(negative.status, 0) << negative.err;
   EXPECT_TRUE(negative.out.starts_with("Bx, Тл = 0\n")) << negative.out;
 }
@@ -188,7 +218,8 @@ TEST_F(ZelmarCli, ConversionMessageShowsControlBytes) {
   Edit("helmholtz_square_Range.csv", ";0.1;0.05;", std::string(";0.1\0\x01;0.05;", 12));
   const CliResult r = Run({"calc", "helmholtz_square.csv"});
   EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.err, "'0.1\\x00\\x01' is not a valid floating point value\n");
+  // The range file's texts are read in the user's form.
+  EXPECT_EQ(r.err, test::InUserForm("'0.1") + "\\x00\\x01' is not a valid floating point value\n");
 }
 
 TEST_F(ZelmarCli, MissingDataFileIsFileNotFound) {

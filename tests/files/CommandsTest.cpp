@@ -7,6 +7,7 @@
 #include <string>
 
 #include "session/InputPanel.h"
+#include "calc/NumberText.h"
 #include "numeric/Errors.h"
 #include "session/Calculate.h"
 #include "session/Workspace.h"
@@ -85,6 +86,16 @@ TEST_F(OpenCommandTest, FinalCrLfGivesNoExtraRowAndMissingRangeFileLeavesStartTe
   EXPECT_EQ(ws_.eReady, kStatusReady);
 }
 
+TEST_F(OpenCommandTest, MissingRangeFileLeavesStartTextsThatTheSeparatorReads) {
+  ws_.decimalSeparator = ",";
+  Open("crlf_at_end.csv");
+  EXPECT_EQ(Row(ws_, 1), "-0,05;0,1;0,1;100;1;0,5;1,7E-8;1,385;1,385");
+  EXPECT_EQ(Range(ws_), "0;0;0,1;0;0;0,1;0;0;0,1");
+  ReadInputData(ws_);  // no conversion error: the program reads its own start texts
+  EXPECT_EQ(ws_.coils.n, 2);
+  EXPECT_EQ(ws_.calcRange.StepY, ReadReal("0.1", "."));
+}
+
 TEST_F(OpenCommandTest, EmptyLineGivesARowWithOnlyItsNumber) {
   Open("empty_line.csv");
   EXPECT_EQ(Row(ws_, 1), kLine1);
@@ -150,7 +161,9 @@ TEST_F(OpenCommandTest, OtherSeparatorLeavesLinesAndRangeAsTheyAre) {
   ws_.decimalSeparator = "'";
   Open("comma_saved.csv");
   EXPECT_EQ(Row(ws_, 1), "-0,05;0,1;0,1;100;1;0,5;1,7E-8;1,385;1,385");
-  EXPECT_EQ(Range(ws_), kStartRange);
+  // The range file changes no field: they keep the start texts that Open's
+  // clearing wrote with the separator in use.
+  EXPECT_EQ(Range(ws_), "0;0;0'1;0;0;0'1;0;0;0'1");
 }
 
 TEST_F(OpenCommandTest, HeaderMustMatchByteForByte) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "session/InputPanel.h"
 #include "numeric/Errors.h"
@@ -171,6 +174,67 @@ TEST_F(InputPanel, ShowCoilTableDerivesResistanceAgainButShowsStoredVoltage) {
   EXPECT_EQ(ws.coils.U[1], 42);
 }
 
+// --- Rows the reading leaves out ---------------------------------------------
+
+TEST_F(InputPanel, SkippedRowsAreToldWithWhatIsMissing) {
+  const CoilTexts complete = kExampleCoil;
+  const CoilTexts noDRoe = {"0", "0.1", "0.2", "100", "2", "", ""};
+  const struct {
+    const char* what;
+    const char* separator;
+    std::vector<CoilTexts> rows;  // rows 1.. (row 4 gets an R only when asked)
+    bool onlyR;
+    // Expected: row, the marked columns and the note of each skipped row.
+    std::vector<std::tuple<int, std::vector<int>, std::string>> skipped;
+  } cases[] = {
+      {"an empty table", ".", {}, false, {}},
+      {"complete rows only", ".", {complete, complete}, false, {}},
+      {"D and Roe left empty", ".", {complete, noDRoe}, false,
+       {{2, {6, 7}, "Строка не учитывается: не заполнены D, Roe"}}},
+      {"one value left empty", ".", {{"0", "0.1", "0.2", "100", "2", "1", " "}}, false,
+       {{1, {7}, "Строка не учитывается: не заполнено Roe"}}},
+      {"texts that are not numbers", ".", {{"0", "x", "0.2", "1 00", "2", "", "1.7E-8"}}, false,
+       {{1, {2, 4, 6}, "Строка не учитывается: не заполнено D; не числа: a, N"}}},
+      {"a point where the separator is a comma", ",", {{"0", "0,1", "0.2", "100", "2", "1", "1,7E-8"}}, false,
+       {{1, {3}, "Строка не учитывается: не число: b"}}},
+      {"an empty row between coils", ".", {complete, {}, complete}, false,
+       {{2, {1, 2, 3, 4, 5, 6, 7}, "Строка не заполнена: строки ниже нее не учитываются"},
+        {3, {}, "Строка не учитывается: выше нее не заполнена строка 2"}}},
+      {"an incomplete row below another", ".", {complete, noDRoe, {"1", "1", "1", "1", "1", "1", ""}}, false,
+       {{2, {6, 7}, "Строка не учитывается: не заполнены D, Roe"},
+        {3, {7}, "Строка не учитывается: не заполнено Roe; выше нее не заполнена строка 2"}}},
+      {"a row holding only R", ".", {complete, complete, complete}, true,
+       {{4, {1, 2, 3, 4, 5, 6, 7}, "Строка не учитывается: не заполнены dz, a, b, N, I, D, Roe"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ws = Workspace{};
+    InitialiseWorkspace(ws);
+    ws.decimalSeparator = c.separator;
+    for (std::size_t r = 0; r < c.rows.size(); ++r) SetRow(static_cast<int>(r) + 1, c.rows[r]);
+    if (c.onlyR) ws.sgInput.SetCell(kCoilR, 4, "1.299");
+    const std::vector<SkippedCoilRow> skipped = SkippedCoilRows(ws.sgInput, ws.decimalSeparator);
+    ASSERT_EQ(skipped.size(), c.skipped.size());
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+      const auto& [row, marked, note] = c.skipped[i];
+      EXPECT_EQ(skipped[i].row, row);
+      EXPECT_EQ(skipped[i].Note(), note);
+      for (int col = 1; col <= 9; ++col) {
+        const bool expected = std::find(marked.begin(), marked.end(), col) != marked.end();
+        EXPECT_EQ(skipped[i].Marks(col), expected) << "row " << row << " column " << col;
+      }
+    }
+    // The rows told are exactly those after the coils that the reading takes.
+    ReadInputData(ws);
+    for (const SkippedCoilRow& row : skipped) EXPECT_GT(row.row, ws.coils.n);
+    for (int r = ws.coils.n + 2; r <= kInputRows; ++r) {
+      const bool hasText = !ws.sgInput.Cell(kCoilDz, r).empty() || !ws.sgInput.Cell(kCoilR, r).empty();
+      const bool told = std::any_of(skipped.begin(), skipped.end(), [r](const auto& s) { return s.row == r; });
+      EXPECT_EQ(told, hasText) << "row " << r;
+    }
+  }
+}
+
 // --- The identical-coils dialog ---------------------------------------------
 
 class IdenticalCoils : public InputPanel {
@@ -191,7 +255,8 @@ class IdenticalCoils : public InputPanel {
 };
 
 TEST_F(IdenticalCoils, StartTextsGiveOneCoil) {
-  FillIdenticalCoils(ws, IdenticalCoilsTexts{});
+  EXPECT_EQ(StartIdenticalCoilsTexts(".").Roe, "1.67E-8");
+  FillIdenticalCoils(ws, StartIdenticalCoilsTexts("."));
   ASSERT_EQ(ws.coils.n, 1);
   const char* shown[] = {"", "0", "1", "1", "1", "1", "1", "1.67E-8", "0.08505", "0.08505"};
   for (int c = 1; c <= 9; ++c) EXPECT_EQ(Cell(c, 1), shown[c]) << "column " << c;
@@ -199,12 +264,48 @@ TEST_F(IdenticalCoils, StartTextsGiveOneCoil) {
   EXPECT_EQ(ws.coils.U[1], ws.coils.R[1]);
   for (int c = 1; c <= 9; ++c) EXPECT_EQ(Cell(c, 2), "");
   EXPECT_EQ(Cell(1, 5), "");
-  EXPECT_EQ(ws.range, StartRangeTexts());
+  EXPECT_EQ(ws.range, StartRangeTexts("."));
   EXPECT_EQ(ws.calcRange.Xmax, 2) << "the range numbers are not touched";
   EXPECT_EQ(ws.sgOutput.Cell(1, 1), "");
   EXPECT_EQ(ws.eBav, "");
   EXPECT_EQ(ws.eP, "");
   EXPECT_EQ(ws.eReady, "Готов ...");
+}
+
+TEST_F(IdenticalCoils, StartTextsFollowTheSeparatorAndGiveTheSameCoil) {
+  FillIdenticalCoils(ws, StartIdenticalCoilsTexts("."));
+  const CoilTable withPoint = ws.coils;
+  ws.decimalSeparator = ",";
+  const IdenticalCoilsTexts start = StartIdenticalCoilsTexts(",");
+  EXPECT_EQ(start.Roe, "1,67E-8");
+  EXPECT_EQ(start.dz, "1");
+  FillIdenticalCoils(ws, start);
+  ASSERT_EQ(ws.coils.n, 1);
+  EXPECT_EQ(ws.coils.Roe[1], withPoint.Roe[1]);
+  EXPECT_EQ(ws.coils.R[1], withPoint.R[1]);
+  const char* shown[] = {"", "0", "1", "1", "1", "1", "1", "1,67E-8", "0,08505", "0,08505"};
+  for (int c = 1; c <= 9; ++c) EXPECT_EQ(Cell(c, 1), shown[c]) << "column " << c;
+  EXPECT_EQ(ws.range, (RangeTexts{"0", "0", "0,1", "0", "0", "0,1", "0", "0", "0,1"}));
+  ReadInputData(ws);
+  EXPECT_EQ(ws.coils.n, 1) << "the row shown reads back";
+  EXPECT_EQ(ws.calcRange.StepZ, ReadReal("0.1", "."));
+}
+
+TEST_F(IdenticalCoils, OnlyUntouchedFieldsFollowASeparatorChange) {
+  IdenticalCoilsTexts fields = StartIdenticalCoilsTexts(".");
+  fields.a = "0.5";  // typed by the user: stays as typed
+  FollowSeparator(fields, ".", ",");
+  EXPECT_EQ(fields.Roe, "1,67E-8");
+  EXPECT_EQ(fields.a, "0.5");
+  EXPECT_EQ(fields.nn, "1");
+  fields.Roe = "1,7E-8";  // typed: no longer the start text
+  FollowSeparator(fields, ",", ".");
+  EXPECT_EQ(fields.Roe, "1,7E-8");
+  fields.Roe = "1,67E-8";
+  FollowSeparator(fields, ",", ".");
+  EXPECT_EQ(fields.Roe, "1.67E-8") << "back to the start text";
+  FollowSeparator(fields, ".", ".");
+  EXPECT_EQ(fields.Roe, "1.67E-8");
 }
 
 TEST_F(IdenticalCoils, CoilsAreStackedBySpacing) {
@@ -266,63 +367,59 @@ TEST_F(IdenticalCoils, CountAbove100IsRefusedWithNothingChanged) {
   EXPECT_EQ(Cell(1, 100), "99");
 }
 
-TEST_F(IdenticalCoils, CountNotAnIntegerFailsAfterTheInputIsCleared) {
-  IdenticalCoilsTexts fields;
-  fields.nn = "1.5";
-  try {
-    FillIdenticalCoils(ws, fields);
-    ADD_FAILURE() << "accepted";
-  } catch (const ConversionError& e) {
-    EXPECT_STREQ(e.what(), "'1.5' is not a valid integer value");
+TEST_F(IdenticalCoils, ARefusedFieldChangesNothing) {
+  // Every field is read before the window is touched: the user's coils,
+  // range and results survive a typing mistake in the dialog.
+  const struct {
+    const char* what;
+    const char* separator;
+    IdenticalCoilsTexts fields;
+    const char* message;
+  } cases[] = {
+      {"a count that is not an integer", ".", {.nn = "1.5"}, "'1.5' is not a valid integer value"},
+      {"an empty spacing", ".", {.nn = "2", .dz = ""}, "'' is not a valid floating point value"},
+      {"a side with a space", ".", {.nn = "3", .a = "0.25", .b = "1 000"},
+       "'1 000' is not a valid floating point value"},
+      {"the last field", ".", {.nn = "3", .Roe = "1,67E-8"}, "'1,67E-8' is not a valid floating point value"},
+      {"a point where the separator is a comma", ",", {.nn = "2", .Roe = "1.67E-8"},
+       "'1.67E-8' is not a valid floating point value"},
+      {"a spacing whose multiples overflow", ".", {.nn = "3", .dz = "1E4932"}, "Floating point overflow"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ws = Workspace{};
+    SetUp();
+    ws.decimalSeparator = c.separator;
+    const Workspace before = ws;
+    try {
+      FillIdenticalCoils(ws, c.fields);
+      ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(ws.coils.n, 5);
+    EXPECT_EQ(ws.coils.b[1], -1) << "the coil table is as it was";
+    EXPECT_EQ(ws.coils.a[2], before.coils.a[2]);
+    EXPECT_EQ(ws.coils.dz[2], before.coils.dz[2]);
+    for (int r = 1; r <= 6; ++r) {
+      for (int col = 1; col < kTableColumns; ++col) EXPECT_EQ(Cell(col, r), before.sgInput.Cell(col, r));
+    }
+    EXPECT_EQ(ws.range, before.range);
+    EXPECT_EQ(ws.sgOutput.Cell(1, 1), "0.1") << "results are not cleared";
+    EXPECT_EQ(ws.eBav, "3");
+    EXPECT_EQ(ws.eP, "4");
+    EXPECT_EQ(ws.eReady, "Введите D > 0");
   }
-  EXPECT_EQ(Cell(2, 1), "");
-  EXPECT_EQ(ws.range, StartRangeTexts());
-  EXPECT_EQ(ws.eReady, "Готов ...");
-  EXPECT_EQ(ws.coils.n, 5);
-  EXPECT_EQ(ws.sgOutput.Cell(1, 1), "0.1") << "results are not cleared";
-  EXPECT_EQ(ws.eBav, "3");
 }
 
-TEST_F(IdenticalCoils, FailingFieldLeavesCountSetAndEarlierValuesStored) {
+TEST_F(IdenticalCoils, ACountOfZeroReadsNoCoilParameter) {
   IdenticalCoilsTexts fields;
-  fields.nn = "3";
-  fields.a = "0.25";
-  fields.b = "1 000";
-  try {
-    FillIdenticalCoils(ws, fields);
-    ADD_FAILURE() << "accepted";
-  } catch (const ConversionError& e) {
-    EXPECT_STREQ(e.what(), "'1 000' is not a valid floating point value");
-  }
-  EXPECT_EQ(ws.coils.n, 3);
-  EXPECT_EQ(ws.coils.dz[1], 0);
-  EXPECT_EQ(ws.coils.a[1], 0.25L);
-  EXPECT_EQ(ws.coils.b[1], -1) << "b keeps its previous value";
-  EXPECT_EQ(Cell(2, 1), "");
-  EXPECT_EQ(ws.eReady, "Готов ...");
-  EXPECT_EQ(ws.sgOutput.Cell(1, 1), "0.1");
-
-  fields = IdenticalCoilsTexts{};
-  fields.nn = "2";
-  fields.dz = "";
-  EXPECT_THROW(FillIdenticalCoils(ws, fields), ConversionError);
-  EXPECT_EQ(ws.coils.n, 2);
-  EXPECT_EQ(ws.coils.a[1], 0.25L) << "no coil filled before the spacing is read";
-}
-
-TEST_F(IdenticalCoils, OverflowingShiftIsAFloatingPointError) {
-  IdenticalCoilsTexts fields;
-  fields.nn = "3";
-  fields.dz = "1E4932";
-  try {
-    FillIdenticalCoils(ws, fields);
-    ADD_FAILURE() << "no error";
-  } catch (const FloatingPointError& e) {
-    EXPECT_STREQ(e.what(), "Floating point overflow");
-  }
-  EXPECT_EQ(ws.coils.dz[2], ReadReal("1E4932", "."));
-  EXPECT_EQ(ws.coils.a[2], 1);
-  EXPECT_EQ(Cell(1, 1), "") << "nothing shown yet";
+  fields.nn = "0";
+  fields.a = "x";
+  FillIdenticalCoils(ws, fields);
+  EXPECT_EQ(ws.coils.n, 0);
+  EXPECT_EQ(Cell(1, 1), "");
+  EXPECT_EQ(ws.sgOutput.Cell(1, 1), "");
 }
 
 TEST_F(IdenticalCoils, FilledTableReadsBackAsTheSameCoils) {

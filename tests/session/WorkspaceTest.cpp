@@ -109,13 +109,61 @@ TEST_F(WorkspaceTest, ClearInputDataEmptiesCoilCellsAndResetsRange) {
   }
   EXPECT_EQ(ws.sgInput.Cell(0, 0), "INDEX");
   EXPECT_EQ(ws.sgInput.Cell(0, 100), "100");
-  EXPECT_EQ(ws.range, StartRangeTexts());
+  EXPECT_EQ(ws.range, StartRangeTexts("."));
   EXPECT_EQ(ws.range[kStepZ], "0.1");
   EXPECT_EQ(ws.eReady, "Готов ...");
   EXPECT_EQ(ws.sgOutput.Cell(1, 1), "0.1");
   EXPECT_EQ(ws.eBav, "5");
   EXPECT_EQ(ws.coils.n, 1);
   EXPECT_EQ(ws.calcRange.Xmax, 2);
+}
+
+TEST(StartRangeTexts, AreWrittenWithTheDecimalSeparator) {
+  const struct {
+    const char* separator;
+    RangeTexts texts;
+  } cases[] = {
+      {".", {"0", "0", "0.1", "0", "0", "0.1", "0", "0", "0.1"}},
+      {",", {"0", "0", "0,1", "0", "0", "0,1", "0", "0", "0,1"}},
+      {"'", {"0", "0", "0'1", "0", "0", "0'1", "0", "0", "0'1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.separator);
+    EXPECT_EQ(StartRangeTexts(c.separator), c.texts);
+    // The program reads its own start texts.
+    Workspace ws;
+    InitialiseWorkspace(ws);
+    SetDecimalSeparator(ws, c.separator);
+    EXPECT_EQ(ws.range, c.texts);
+    ws.sgInput.SetCell(1, 1, "5");
+    ws.range[kXmax] = "7";
+    ClearInputData(ws);
+    EXPECT_EQ(ws.range, c.texts);
+    EXPECT_EQ(ws.sgInput.Cell(1, 1), "");
+  }
+}
+
+TEST(SetDecimalSeparator, RewritesOnlyTheRangeFieldsThatStillShowTheirStartTexts) {
+  Workspace ws;
+  InitialiseWorkspace(ws);
+  ws.range[kStepX] = "0.05";  // typed
+  ws.range[kZmax] = "0.25";   // typed
+  ws.sgInput.SetCell(2, 1, "0.1");
+  ws.sgOutput.SetCell(1, 1, "0.1");
+  SetDecimalSeparator(ws, ",");
+  EXPECT_EQ(ws.decimalSeparator, ",");
+  EXPECT_EQ(ws.range, (RangeTexts{"0", "0", "0.05", "0", "0", "0,1", "0", "0.25", "0,1"}));
+  EXPECT_EQ(ws.sgInput.Cell(2, 1), "0.1") << "coil texts are the user's";
+  EXPECT_EQ(ws.sgOutput.Cell(1, 1), "0.1") << "results are those of their run";
+
+  // Back again: a start text typed anew in the new separator counts as the
+  // start text (nothing tells them apart, and either way it keeps its value).
+  ws.range[kStepX] = "0,1";
+  SetDecimalSeparator(ws, ".");
+  EXPECT_EQ(ws.range, (RangeTexts{"0", "0", "0.1", "0", "0", "0.1", "0", "0.25", "0.1"}));
+  const RangeTexts kept = ws.range;
+  SetDecimalSeparator(ws, ".");
+  EXPECT_EQ(ws.range, kept) << "the same separator again changes nothing";
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Open and Save through the window, with the dialogs answered by the test, in
 // a temporary folder.
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTreeView>
@@ -81,8 +83,8 @@ class FilesTest : public QObject {
     program_->main.tbOpenInputFile->click();
     QCOMPARE(program_->main.eReady->text(), QString("Готов ..."));
     QCOMPARE(program_->In(1, 2), coil2);
-    QCOMPARE(program_->main.eXmin->text(), QString("-0.1"));
-    QCOMPARE(program_->main.eZmax->text(), QString("0.25"));
+    QCOMPARE(program_->main.eXmin->text(), program_->Local("-0.1"));
+    QCOMPARE(program_->main.eZmax->text(), program_->Local("0.25"));
     QVERIFY(program_->Out(1, 1).isEmpty());
 
     program_->main.bCalc->click();
@@ -115,7 +117,7 @@ class FilesTest : public QObject {
     program_->chooser->openAnswer = PathOf("other.csv");
     program_->main.tbOpenInputFile->click();
     QCOMPARE(program_->main.eReady->text(), QString("Неправильный формат файла"));
-    QCOMPARE(program_->In(2, 1), QString("0.4"));  // nothing cleared
+    QCOMPARE(program_->In(2, 1), program_->Local("0.4"));  // nothing cleared
   }
 
   void aFailingSaveShowsTheErrorAndKeepsTheFile() {
@@ -214,6 +216,54 @@ class FilesTest : public QObject {
       list->show();
       QTRY_VERIFY(!list->isVisible());
     }
+  }
+
+  // A name typed key by key shows the completer's list while the dialog is
+  // up; Enter confirms the name and closes the dialog, and the list goes with
+  // it. Under a window manager it stayed on the screen and ate the next
+  // click on the main window.
+  void aCompleterListShownWhileTypingGoesWithTheDialog() {
+    QFile coils(folder_->filePath("coils.csv"));
+    QVERIFY(coils.open(QIODevice::WriteOnly));
+    coils.close();
+    QDir::setCurrent(folder_->path());
+    DialogFileChooser chooser(nullptr);
+    QFileDialog* dialog = chooser.OpenDialog1;
+    dialog->setProperty("expectedByTest", true);
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(name != nullptr && name->completer() != nullptr);
+    QWidget* list = name->completer()->popup();
+    // Keys go where the application sends them: to the list while it is up.
+    auto type = [&](const QString& keys) {
+      for (const QChar key : keys) {
+        QWidget* target = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget() : name;
+        QTest::keyClick(target, key.toLatin1());
+      }
+    };
+    bool listed = false, listShown = false;
+    QTimer::singleShot(0, dialog, [&] {
+      // Typed by a person: the folder's listing has arrived by then.
+      auto* files = dialog->findChild<QFileSystemModel*>();
+      listed = QTest::qWaitFor(
+          [&] { return files != nullptr && files->rowCount(files->index(folder_->path())) > 0; }, 5000);
+      type("coi");
+      listShown = QTest::qWaitFor([&] { return list->isVisible(); }, 5000);
+      type("ls.csv");
+      QWidget* target = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget() : name;
+      QTest::keyClick(target, Qt::Key_Return);
+      if (dialog->isVisible()) dialog->reject();  // Enter did not confirm: the test fails below
+    });
+    const std::optional<std::string> chosen = chooser.ChooseOpenFile();
+    QVERIFY(listed);
+    QVERIFY(listShown);
+    QVERIFY(chosen.has_value());
+    QCOMPARE(QFile::decodeName(chosen->c_str()), folder_->filePath("coils.csv"));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(!list->isVisible());
+    // Nor does the listing of the folder, arriving later, bring it back.
+    QTest::qWait(200);
+    QVERIFY(!list->isVisible());
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
   }
 
   void theDialogsTellTypesByNameInRussian() {

@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,7 +102,7 @@ class LongRunTest : public QObject {
     program_->TypeRange({"-0.1", "0.1", "0.1", "0", "0", "0.1", "0", "0", "0.1"});
     Main().bCalc->click();
     QCOMPARE(Main().eReady->text(), QString("Готов ..."));
-    QCOMPARE(program_->Out(1, 3), QString("0.1"));
+    QCOMPARE(program_->Out(1, 3), program_->Local("0.1"));
   }
 
   // A cancelled unit switch or Calculate leaves tables, unit, captions, Bc
@@ -121,7 +122,7 @@ class LongRunTest : public QObject {
         {"calculate a new range",
          [](Program& p) {
            p.TypeCoil(1, {"0.01", "0.5", "0.3", "100", "2", "1", "1.67E-8"});
-           p.main.RangeEdit(zelmar::kStepZ)->setText("0.01");
+           p.main.RangeEdit(zelmar::kStepZ)->setText(p.Local("0.01"));
          },
          [](Program& p) { p.main.bCalc->click(); }},
     };
@@ -176,6 +177,32 @@ class LongRunTest : public QObject {
     QCOMPARE(Snapshot(), before);
   }
 
+  // A change of the locale announced during a run is taken when the run has
+  // ended: the run works on a copy of the workspace that replaces the
+  // window's, which would undo a change made meanwhile.
+  void aSeparatorChangeDuringARunIsTakenAfterIt() {
+    QEvent change(QEvent::LocaleChange);
+    QLocale::setDefault(QLocale::c());
+    QApplication::sendEvent(&Main(), &change);
+    program_->TypeCoil(1, {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    std::string during;
+    connect(Main().Runner(), &LongRun::progressShown, this, [&](ProgressDialog*) {
+      QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+      QApplication::sendEvent(&Main(), &change);
+      during = Main().workspace().decimalSeparator;
+    });
+    Main().bCalc->click();
+    disconnect(Main().Runner(), &LongRun::progressShown, this, nullptr);
+    QLocale::setDefault(QLocale::system());
+    QCOMPARE(during, std::string("."));
+    QCOMPARE(Main().eReady->text(), QString("Готов ..."));
+    QCOMPARE(Main().workspace().decimalSeparator, std::string(","));
+    QCOMPARE(Main().eStepX->text(), QString("0,1"));
+    QCOMPARE(program_->input.eRoe->text(), QString("1,67E-8"));
+    QCOMPARE(program_->Out(1, 1), QString("0"));
+    QCOMPARE(program_->In(2, 1), QString("0.4"));  // typed: stays as it is
+  }
+
   void aRunWithTheDialogGivesTheResultsOfAPlainRun() {
     program_->TypeTwoCoilsAndRange();
     program_->TypeRange({"-0.1", "0.1", "0.001", "0", "0", "0.1", "0", "0.25", "0.005"});
@@ -184,6 +211,7 @@ class LongRunTest : public QObject {
 
     zelmar::Workspace expected;
     zelmar::InitialiseWorkspace(expected);
+    expected.decimalSeparator = Main().workspace().decimalSeparator;
     expected.sgInput = Main().workspace().sgInput;
     expected.range = Main().workspace().range;
     zelmar::CalculateCommand(expected);

@@ -55,7 +55,9 @@ class MainWindowTest : public QObject {
 
  private slots:
   void init() {
-    QLocale::setDefault(QLocale::c());
+    // The locale the tests run under (C.UTF-8 or ru_RU.UTF-8); a test below
+    // changes it.
+    QLocale::setDefault(QLocale::system());
     program_ = std::make_unique<Program>();
   }
   void cleanup() {
@@ -96,7 +98,7 @@ class MainWindowTest : public QObject {
     QVERIFY(OutputRowsEmpty());
 
     const char* range[] = {"0", "0", "0.1", "0", "0", "0.1", "0", "0", "0.1"};
-    for (int f = 0; f < 9; ++f) QCOMPARE(w.RangeEdit(f)->text(), QString(range[f]));
+    for (int f = 0; f < 9; ++f) QCOMPARE(w.RangeEdit(f)->text(), program_->Local(range[f]));
     QCOMPARE(w.eStepZ->objectName(), QString("eStepZ"));
     QCOMPARE(w.eReady->text(), QString("Готов ..."));
     QCOMPARE(w.eBav->text(), QString());
@@ -138,6 +140,7 @@ class MainWindowTest : public QObject {
     auto* control = Main().findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), geometry);
+    if (name == "eStepY") text = program_->Local(text);  // a number: in the user's form
     if (auto* edit = qobject_cast<QLineEdit*>(control)) QCOMPARE(edit->text(), text);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) QCOMPARE(button->text(), text);
     if (auto* group = qobject_cast<QGroupBox*>(control)) QCOMPARE(group->title(), text);
@@ -226,7 +229,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Main().workspace().coils.n, 2);
     QCOMPARE(Main().workspace().range[zelmar::kXmax], std::string("01"));
     Main().ShowCoilTable();
-    QCOMPARE(program_->In(6, 1), QString("0.5"));
+    QCOMPARE(program_->In(6, 1), program_->Local("0.5"));
     QVERIFY(!program_->In(8, 1).isEmpty());
     // D of 0: no resistance, no voltage.
     QCOMPARE(program_->In(8, 2), QString("0"));
@@ -238,8 +241,8 @@ class MainWindowTest : public QObject {
     Main().bCalc->click();
     QCOMPARE(Main().eReady->text(), QString("Готов ..."));
     // 11 x 1 x 6 points, z fastest.
-    QCOMPARE(program_->Out(1, 1), QString("-0.1"));
-    QCOMPARE(program_->Out(3, 2), QString("0.05"));
+    QCOMPARE(program_->Out(1, 1), program_->Local("-0.1"));
+    QCOMPARE(program_->Out(3, 2), program_->Local("0.05"));
     QVERIFY(!program_->Out(9, 66).isEmpty());
     QVERIFY(program_->Out(1, 67).isEmpty());
     QVERIFY(!Main().eBav->text().isEmpty());
@@ -251,6 +254,7 @@ class MainWindowTest : public QObject {
     // The window shows what the core computes from the same texts.
     zelmar::Workspace expected;
     zelmar::InitialiseWorkspace(expected);
+    expected.decimalSeparator = Main().workspace().decimalSeparator;
     expected.sgInput = Main().workspace().sgInput;
     expected.range = Main().workspace().range;
     zelmar::CalculateCommand(expected);
@@ -334,7 +338,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(TakeErrors().size(), std::size_t{1});
     QCOMPARE(Main().eBav->text(), QString("0"));
     QCOMPARE(Main().eP->text(), QString("0"));
-    QCOMPARE(program_->Out(1, 1), QString("-0.1"));
+    QCOMPARE(program_->Out(1, 1), program_->Local("-0.1"));
     QCOMPARE(program_->Out(6, 1), QString("0"));
     QVERIFY(program_->Out(7, 1).isEmpty());
   }
@@ -343,7 +347,7 @@ class MainWindowTest : public QObject {
     program_->TypeTwoCoilsAndRange();
     Main().eZmax->setFocus();
     QTest::keyClick(Main().eZmax, Qt::Key_Return);
-    QCOMPARE(program_->Out(1, 1), QString("-0.1"));
+    QCOMPARE(program_->Out(1, 1), program_->Local("-0.1"));
 
     // Typed into a cell, Enter ends the editing only.
     Main().bbClear->click();
@@ -364,7 +368,7 @@ class MainWindowTest : public QObject {
     // With no cell being edited, Enter in the table calculates.
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Return);
-    QCOMPARE(program_->Out(1, 1), QString("-0.1"));
+    QCOMPARE(program_->Out(1, 1), program_->Local("-0.1"));
   }
 
   void unitSwitchWithoutResultsRelabelsOnly() {
@@ -399,6 +403,7 @@ class MainWindowTest : public QObject {
 
     zelmar::Workspace expected;
     zelmar::InitialiseWorkspace(expected);
+    expected.decimalSeparator = Main().workspace().decimalSeparator;
     expected.sgInput = Main().workspace().sgInput;
     expected.sgInput.SetCell(5, 1, "2");
     expected.range = Main().workspace().range;
@@ -437,8 +442,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(Main().eBav->text(), QString());
     QCOMPARE(Main().eP->text(), QString());
     QCOMPARE(Main().eReady->text(), QString("Готов ..."));
-    QCOMPARE(program_->In(3, 2), QString("0.3"));
-    QCOMPARE(Main().eXmin->text(), QString("-0.1"));
+    QCOMPARE(program_->In(3, 2), program_->Local("0.3"));
+    QCOMPARE(Main().eXmin->text(), program_->Local("-0.1"));
     QCOMPARE(program_->Out(4, 0), QString("Bx(x,y,z), Тл"));
     QCOMPARE(program_->Out(0, 7), QString("7"));
     QVERIFY(Main().rbTesla->isChecked());
@@ -466,15 +471,62 @@ class MainWindowTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), expected);
   }
 
+  // The separator is taken again when the locale changes. The texts that
+  // still show their start texts (the range fields, the identical-coils
+  // dialog's fields) follow it; the user's own texts stay as typed.
   void decimalSeparatorFollowsTheLocale() {
-    QCOMPARE(Main().workspace().decimalSeparator, std::string("."));
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     QEvent change(QEvent::LocaleChange);
-    QApplication::sendEvent(&Main(), &change);
-    QCOMPARE(Main().workspace().decimalSeparator, std::string(","));
     QLocale::setDefault(QLocale::c());
     QApplication::sendEvent(&Main(), &change);
     QCOMPARE(Main().workspace().decimalSeparator, std::string("."));
+    QCOMPARE(Main().eStepX->text(), QString("0.1"));
+    QCOMPARE(program_->input.eRoe->text(), QString("1.67E-8"));
+    Main().eStepY->setText("0.05");
+    program_->input.ea->setText("0.5");
+    program_->Type(2, 1, "0.4");
+
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    QApplication::sendEvent(&Main(), &change);
+    QCOMPARE(Main().workspace().decimalSeparator, std::string(","));
+    QCOMPARE(Main().eXmin->text(), QString("0"));
+    QCOMPARE(Main().eStepX->text(), QString("0,1"));
+    QCOMPARE(Main().eStepY->text(), QString("0.05"));
+    QCOMPARE(Main().eStepZ->text(), QString("0,1"));
+    QCOMPARE(QString::fromStdString(Main().workspace().range[kStepZ]), QString("0,1"));
+    QCOMPARE(program_->input.eRoe->text(), QString("1,67E-8"));
+    QCOMPARE(program_->input.ea->text(), QString("0.5"));
+    QCOMPARE(program_->input.enn->text(), QString("1"));
+    QCOMPARE(program_->In(2, 1), QString("0.4"));
+
+    QLocale::setDefault(QLocale::c());
+    QApplication::sendEvent(&Main(), &change);
+    QCOMPARE(Main().workspace().decimalSeparator, std::string("."));
+    QCOMPARE(Main().eStepX->text(), QString("0.1"));
+    QCOMPARE(Main().eStepY->text(), QString("0.05"));
+    QCOMPARE(program_->input.eRoe->text(), QString("1.67E-8"));
+  }
+
+  // A coil typed or pasted into a new window calculates with the start
+  // range, whatever the separator: the start texts are written with it.
+  void theStartRangeIsReadAsItIs() {
+    program_->TypeCoil(1, {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    Main().bCalc->click();
+    const auto errors = TakeErrors();
+    QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+    QCOMPARE(Main().eReady->text(), QString("Готов ..."));
+    QCOMPARE(program_->Out(1, 1), QString("0"));
+    QVERIFY(!program_->Out(6, 1).isEmpty());
+    QVERIFY(program_->Out(1, 2).isEmpty());
+    // So does a fill of the identical-coils dialog with its start texts.
+    Main().tbNewInputFile->click();
+    program_->input.bInput->click();
+    QVERIFY(TakeErrors().empty());
+    QVERIFY(!program_->input.isVisible());
+    QCOMPARE(program_->In(7, 1), program_->Local("1.67E-8"));
+    Main().bCalc->click();
+    QVERIFY(TakeErrors().empty());
+    QCOMPARE(Main().eReady->text(), QString("Готов ..."));
+    QVERIFY(!program_->Out(6, 1).isEmpty());
   }
 
   void plotsFollowTheResultTable() {

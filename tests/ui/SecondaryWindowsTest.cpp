@@ -21,7 +21,7 @@ class InputDialogTest : public QObject {
 
   void Fill(const QString& nn, const QString& dz) {
     Dialog().enn->setText(nn);
-    Dialog().edz->setText(dz);
+    Dialog().edz->setText(program_->Local(dz));
     Dialog().bInput->click();
   }
 
@@ -46,7 +46,7 @@ class InputDialogTest : public QObject {
     QLineEdit* fields[] = {d.enn, d.edz, d.ea, d.eb, d.eN, d.eI, d.eD, d.eRoe};
     const char* starts[] = {"1", "1", "1", "1", "1", "1", "1", "1.67E-8"};
     for (int i = 0; i < 8; ++i) {
-      QCOMPARE(fields[i]->text(), QString(starts[i]));
+      QCOMPARE(fields[i]->text(), program_->Local(starts[i]));
       QCOMPARE(fields[i]->geometry(), QRect(16, 8 + 24 * i, 73, 21));
     }
     QCOMPARE(d.lRoe->text(), QString("Удельное сопротивление провода Roe, Ом*м"));
@@ -65,11 +65,11 @@ class InputDialogTest : public QObject {
     Dialog().bInput->click();
     QVERIFY(!Dialog().isVisible());
     const char* row[] = {"0", "1", "1", "1", "1", "1", "1.67E-8", "0.08505", "0.08505"};
-    for (int c = 1; c <= 9; ++c) QCOMPARE(program_->In(c, 1), QString(row[c - 1]));
+    for (int c = 1; c <= 9; ++c) QCOMPARE(program_->In(c, 1), program_->Local(row[c - 1]));
     QVERIFY(program_->In(1, 2).isEmpty());
     QVERIFY(program_->Out(1, 1).isEmpty());
     QCOMPARE(program_->main.eXmin->text(), QString("0"));
-    QCOMPARE(program_->main.eStepX->text(), QString("0.1"));
+    QCOMPARE(program_->main.eStepX->text(), program_->Local("0.1"));
     QCOMPARE(program_->main.eReady->text(), QString("Готов ..."));
     QCOMPARE(program_->main.workspace().coils.n, 1);
   }
@@ -96,7 +96,7 @@ class InputDialogTest : public QObject {
     QFETCH(QStringList, dz);
     Fill(count, spacing);
     QVERIFY(!Dialog().isVisible());
-    for (int r = 1; r <= dz.size(); ++r) QCOMPARE(program_->In(1, r), dz[r - 1]);
+    for (int r = 1; r <= dz.size(); ++r) QCOMPARE(program_->In(1, r), program_->Local(dz[r - 1]));
     QVERIFY(program_->In(1, dz.size() + 1).isEmpty());
   }
 
@@ -120,31 +120,55 @@ class InputDialogTest : public QObject {
   void aFailingFieldLeavesTheDialogOpen_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("count") << "enn"
-                           << "2.5"
-                           << "'2.5' is not a valid integer value.";
-    QTest::newRow("spacing") << "edz"
-                             << "x"
-                             << "'x' is not a valid floating point value.";
-    QTest::newRow("side b") << "eb"
-                            << ""
-                            << "'' is not a valid floating point value.";
+    QTest::addColumn<bool>("otherSeparator");  // the text's "." written as the separator not in use
+    QTest::newRow("count") << "enn" << "2.5" << false;
+    QTest::newRow("spacing") << "edz" << "x" << false;
+    QTest::newRow("side b") << "eb" << "" << false;
+    QTest::newRow("the other separator") << "eRoe" << "1.67E-8" << true;
   }
+  // Every field is read before the window is touched: the coil table, the
+  // range and the results stay as they were, so that a typing mistake in the
+  // dialog loses nothing.
   void aFailingFieldLeavesTheDialogOpen() {
     QFETCH(QString, field);
     QFETCH(QString, text);
-    QFETCH(QString, message);
+    QFETCH(bool, otherSeparator);
+    if (otherSeparator) text.replace('.', program_->main.workspace().decimalSeparator == "," ? "." : ",");
+    const QString message = field == "enn" ? "'" + text + "' is not a valid integer value."
+                                           : "'" + text + "' is not a valid floating point value.";
     program_->TypeTwoCoilsAndRange();
+    program_->main.bCalc->click();
+    QVERIFY(!program_->Out(1, 1).isEmpty());
+    auto shown = [&] {
+      QStringList texts;
+      for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 9; ++c) texts << program_->In(c, r);
+      }
+      for (int f = 0; f < kRangeFieldCount; ++f) texts << program_->main.RangeEdit(f)->text();
+      for (int r = 1; r <= 66; ++r) {
+        for (int c = 1; c <= 9; ++c) texts << program_->Out(c, r);
+      }
+      texts << program_->main.eBav->text() << program_->main.eP->text() << program_->main.eReady->text();
+      return texts;
+    };
+    const QStringList before = shown();
+    const int coils = program_->main.workspace().coils.n;
     Dialog().findChild<QLineEdit*>(field)->setText(text);
     Dialog().bInput->click();
     const auto errors = TakeErrors();
     QCOMPARE(errors.size(), std::size_t{1});
     QCOMPARE(errors.front().text, message);
     QVERIFY(Dialog().isVisible());
-    // The input table was emptied and the range reset before the failure.
-    QVERIFY(program_->In(1, 1).isEmpty());
-    QCOMPARE(program_->main.eXmin->text(), QString("0"));
+    QCOMPARE(shown(), before);
+    QCOMPARE(program_->main.workspace().coils.n, coils);
+    QVERIFY(program_->main.tbPlots->isEnabled());
+    QVERIFY(program_->main.tbExport->isEnabled());
+    // Corrected, the same dialog fills the window.
+    Dialog().findChild<QLineEdit*>(field)->setText(field == "enn" ? "2" : program_->Local("0.5"));
+    Dialog().bInput->click();
+    QVERIFY(!Dialog().isVisible());
+    QVERIFY(program_->Out(1, 1).isEmpty());
+    QCOMPARE(program_->main.eStepX->text(), program_->Local("0.1"));
   }
 
   void closeHidesAndKeepsTheTexts() {

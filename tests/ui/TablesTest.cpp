@@ -16,6 +16,7 @@
 
 #include "tests/ui/UiFixture.h"
 #include "ui/TextGrid.h"
+#include "ui/TextTableModel.h"
 
 namespace zelmar::ui::test {
 
@@ -130,16 +131,64 @@ class TablesTest : public QObject {
   // A cell that cuts its text shows it whole as its tool tip; a cell that
   // shows all of it has none, and neither has an empty cell.
   void aCutCellShowsItsTextAsToolTip() {
-    const QString longText = "0.333333333333333";
-    program_->Type(2, 1, longText);
-    program_->Type(3, 1, "0.25");
+    const QString longText = program_->Local("0.333333333333333");
+    program_->TypeCoil(1, {"0", "0.333333333333333", "0.25", "100", "2", "1", "1.67E-8"});
     TextGrid* grid = Main().sgInput;
     QCOMPARE(Tip(grid, 2, 1), longText);
     QCOMPARE(Tip(grid, 3, 1), QString());
-    QCOMPARE(Tip(grid, 4, 1), QString());
+    QCOMPARE(Tip(grid, 8, 1), QString());
     // Widened until the text fits, the cell has no tip any more.
     grid->setColumnWidth(2, Width(grid, longText) + 64 - CellRoom(grid, 2));
     QCOMPARE(Tip(grid, 2, 1), QString());
+  }
+
+  // A coil row that the calculation leaves out says so: the cells to fill
+  // in turn light red, the rest of the row paler (D and Roe are scrolled out
+  // of view at first), and every cell of the row and its number tell why as
+  // their tool tip.
+  void aRowLeftOutIsMarkedWithWhatIsMissing() {
+    program_->TypeCoil(1, {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    program_->TypeCoil(2, {"0.25", "0.4", "0.3", "100", "2"});
+    TextGrid* grid = Main().sgInput;
+    const QAbstractItemModel* model = grid->model();
+    auto colour = [&](int column, int row) { return model->index(row, column).data(Qt::BackgroundRole); };
+    auto marked = [&](int column, int row) {
+      return colour(column, row).value<QColor>() == TextTableModel::SkippedCellColour();
+    };
+    const QString missing = "Строка не учитывается: не заполнены D, Roe";
+    for (int c = 1; c <= 9; ++c) {
+      QVERIFY2(colour(c, 1).isNull(), qPrintable(QString::number(c)));
+      QCOMPARE(marked(c, 2), c == 6 || c == 7);
+      if (!marked(c, 2)) QCOMPARE(colour(c, 2).value<QColor>(), TextTableModel::SkippedRowColour());
+      QCOMPARE(model->index(2, c).data(Qt::ToolTipRole).toString(), missing);
+    }
+    QCOMPARE(model->headerData(2, Qt::Vertical, Qt::ToolTipRole).toString(), missing);
+    QVERIFY(model->headerData(1, Qt::Vertical, Qt::ToolTipRole).isNull());
+    QCOMPARE(Tip(grid, 1, 2), missing);
+    QCOMPARE(Tip(grid, 1, 1), QString());
+    // Drawn so: the empty D cell of row 2 is light red where it shows.
+    grid->scrollTo(model->index(2, 6));
+    const QRect cell = grid->visualRect(model->index(2, 6));
+    const QImage shown = grid->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(cell.center()), TextTableModel::SkippedCellColour());
+    Main().bCalc->click();
+    QCOMPARE(Main().workspace().coils.n, 1);
+
+    // A row below an empty one is left out too, and says why.
+    program_->TypeCoil(4, {"0.5", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    program_->TypeCoil(2, {"0.25", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    QVERIFY(!marked(6, 2));
+    QVERIFY(model->index(2, 1).data(Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(marked(1, 3) && marked(7, 3));
+    QCOMPARE(Tip(grid, 1, 4), QString("Строка не учитывается: выше нее не заполнена строка 3"));
+    QCOMPARE(colour(1, 4).value<QColor>(), TextTableModel::SkippedRowColour());
+    // Filled in, every row is read and nothing is marked.
+    program_->TypeCoil(3, {"0.4", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    for (int r = 1; r <= 5; ++r) {
+      for (int c = 1; c <= 9; ++c) QVERIFY(colour(c, r).isNull() && model->index(r, c).data(Qt::ToolTipRole).isNull());
+    }
+    Main().bCalc->click();
+    QCOMPARE(Main().workspace().coils.n, 4);
   }
 
   // Ctrl+V writes a block copied from a spreadsheet (tab-separated cells,
@@ -198,7 +247,7 @@ class TablesTest : public QObject {
     for (int row : {1, 2}) {
       QCOMPARE(program_->In(2, row), QString());
       QCOMPARE(program_->In(3, row), QString());
-      QCOMPARE(program_->In(1, row), row == 1 ? QString("0") : QString("0.25"));
+      QCOMPARE(program_->In(1, row), row == 1 ? QString("0") : program_->Local("0.25"));
       QCOMPARE(program_->In(4, row), QString("100"));
     }
     // Result cells stay.

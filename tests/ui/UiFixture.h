@@ -63,16 +63,28 @@ struct Program {
   QString In(int column, int row) const { return main.InputModel()->Cell(column, row); }
   QString Out(int column, int row) const { return main.OutputModel()->Cell(column, row); }
 
-  // Types into sgInput through its model, as the cell editor does.
+  // A number text of the tests, written with ".", in the form the program
+  // reads and writes under the locale the tests run in ("0,1" under
+  // ru_RU.UTF-8): the suites run under C.UTF-8 and ru_RU.UTF-8 alike.
+  QString Local(QString dotted) const {
+    return dotted.replace(u'.', QString::fromStdString(main.workspace().decimalSeparator));
+  }
+  QStringList Local(QStringList dotted) const {
+    for (QString& text : dotted) text = Local(text);
+    return dotted;
+  }
+
+  // Types into sgInput through its model, as the cell editor does; the
+  // text's "." is typed as the user's separator (Local).
   bool Type(int column, int row, const QString& text) {
     TextTableModel* model = main.InputModel();
-    return model->setData(model->index(row, column), text, Qt::EditRole);
+    return model->setData(model->index(row, column), Local(text), Qt::EditRole);
   }
   void TypeCoil(int row, const QStringList& columns1to7) {
     for (int c = 0; c < columns1to7.size(); ++c) Type(c + 1, row, columns1to7[c]);
   }
   void TypeRange(const QStringList& nine) {
-    for (int f = 0; f < nine.size(); ++f) main.RangeEdit(f)->setText(nine[f]);
+    for (int f = 0; f < nine.size(); ++f) main.RangeEdit(f)->setText(Local(nine[f]));
   }
   // Two coils and an 11 x 1 x 6 grid that misses their sides.
   void TypeTwoCoilsAndRange() {

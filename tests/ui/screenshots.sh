@@ -9,6 +9,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=${1:-${ZELMAR_BUILD_DIR:-$root/build}}
 demo=$build/tests/ui/zelmar_ui_demo
 [ -x "$demo" ] || { echo "no $demo: build first" >&2; exit 1; }
+# The demo's numbers are written with "."; the windows take the separator
+# of the locale.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 shot() {  # mode, output file, seconds before the picture
   local raw
