@@ -321,6 +321,14 @@ long double RegionRef(const std::string& key) {
   return it == m.end() ? 0 : it->second;
 }
 
+// A design whose search runs to its end however slow the build (a
+// sanitizer's) or the machine: the tests below check what it finds.
+Design Untimed(const Problem& p) {
+  Control control;
+  control.maxSeconds = 1e6;
+  return DesignSystem(p, control);
+}
+
 Problem FourCoilCube(long double r) {
   Problem p = EqualCoils(4, 1, 1, Goal::UniformRegion, Freedom::PositionsAndCurrents);
   p.symmetric = true;
@@ -340,7 +348,7 @@ TEST(RegionDesigns, FourCoilCubesMatchTheIndependentGlobalSearchAndGrowWithTheCu
   for (const char* side : sides) {
     SCOPED_TRACE(side);
     const long double r = std::strtold(side, nullptr);
-    designs.push_back(DesignSystem(FourCoilCube(r)));
+    designs.push_back(Untimed(FourCoilCube(r)));
     const Design& d = designs.back();
     EXPECT_EQ(d.stop, Design::Stop::Finished);
     const long double reference = RegionRef(std::string("region4.r") + side + ".worst");
@@ -355,7 +363,7 @@ TEST(RegionDesigns, FourCoilCubesMatchTheIndependentGlobalSearchAndGrowWithTheCu
   // the flat-centre design, over that cube.
   Problem flat = FourCoilCube(0.2L);
   flat.goal = Goal::FlatCentre;
-  const Design classic = DesignSystem(flat);
+  const Design classic = Untimed(flat);
   for (std::size_t i = 0; i < designs.size(); ++i) {
     SCOPED_TRACE(sides[i]);
     EXPECT_LE(designs[i].figures.worst, RegionFigures(classic.coils, designs[i].region, 0.05L).worst);
@@ -372,7 +380,7 @@ TEST(RegionDesigns, MoreCoilsAreNeverWorseThanFewer) {
     Problem p = FourCoilCube(0.2L);
     p = EqualCoils(n, 1, 1, Goal::UniformRegion, Freedom::PositionsAndCurrents);
     p.region = FourCoilCube(0.2L).region;
-    const Design d = DesignSystem(p);
+    const Design d = Untimed(p);
     EXPECT_EQ(d.stop, Design::Stop::Finished);
     EXPECT_LE(d.figures.worst, previous * (1 + 1e-12L));
     previous = d.figures.worst;
@@ -438,19 +446,19 @@ TEST(GradientGoals, UniformGradientOfMoreCoilsIsNoWorseThanTheFlatGradientPair) 
   cube.hx = cube.hy = cube.hz = 0.15L;
   Problem pair = EqualCoils(2, 1, 1, Goal::FlatGradient, Freedom::Positions);
   pair.region = cube;
-  long double previous = DesignSystem(pair).figures.worst;
+  long double previous = Untimed(pair).figures.worst;
   for (int n : {2, 4}) {
     SCOPED_TRACE(n);
     Problem p = EqualCoils(n, 1, 1, Goal::GradientRegion, Freedom::PositionsAndCurrents);
     p.region = cube;
-    const Design d = DesignSystem(p);
+    const Design d = Untimed(p);
     ASSERT_TRUE(d.figures.gradient);
     EXPECT_GT(d.figures.worst, 0);
     EXPECT_LE(d.figures.worst, previous * (1 + 1e-12L));
     // Never worse than the flat gradient of the same coils.
     Problem flat = p;
     flat.goal = Goal::FlatGradient;
-    EXPECT_LE(d.figures.worst, DesignSystem(flat).figures.worst);
+    EXPECT_LE(d.figures.worst, Untimed(flat).figures.worst);
     for (int i = 1; i <= n / 2; ++i) {
       EXPECT_EQ(d.coils.I[i], -d.coils.I[n + 1 - i]);
       EXPECT_EQ(d.coils.dz[i], -d.coils.dz[n + 1 - i]);
