@@ -47,7 +47,6 @@ struct CalcOptions {
 int Calc(const CalcOptions& o, const SharedOptions& shared) {
   if (o.resultsGiven->count() > 0 && o.results.empty()) throw UsageError("--results needs a file name");
   const std::string& dataFile = shared.DataFile("calc takes one coil data file");
-  // Names are made absolute first: Open moves the working directory.
   const std::string data = AbsolutePath(dataFile);
   const std::string results = o.resultsGiven->count() > 0
                                   ? AbsolutePath(o.results)

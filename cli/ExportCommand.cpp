@@ -39,7 +39,6 @@ int Export(const ExportOptions& o, const SharedOptions& shared) {
   if (!format) {
     throw UsageError("-o takes a file name ending in .hdf, .vtkhdf, .h5 or .csv, not '" + o.output + "'");
   }
-  // Made absolute first: Open moves the working directory.
   return WriteExport(ExportRequest{AbsolutePath(o.output), *format}, shared);
 }
 

@@ -1,12 +1,10 @@
 #include "cli/FrontEnd.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <iostream>
 #include <optional>
 
@@ -16,8 +14,7 @@
 #include "session/Workspace.h"
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
-#include "files/Commands.h"
-#include "files/FileSystem.h"
+#include "files/Batch.h"
 
 namespace zelmar::cli {
 
@@ -120,15 +117,6 @@ void StopOnSignals() {
   ::sigaction(SIGTERM, &action, nullptr);
 }
 
-// The coil data file must exist: Open of a missing name would quietly load
-// nothing, which a batch run must not take for success.
-void RequireDataFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) ThrowInOut(errno, path);
-  if (S_ISDIR(st.st_mode)) ThrowInOut(EISDIR, path);
-  if (!S_ISREG(st.st_mode)) ThrowInOut(EINVAL, path);
-}
-
 // --- Help -------------------------------------------------------------------------
 void PrintWholeHelp() {
   for (const Command& command : Commands()) {
@@ -197,31 +185,41 @@ void SharedOptions::Check() const {
   Separator();
 }
 
-void Load(Workspace& ws, const SharedOptions& shared) {
+namespace {
+
+// A fresh workspace with the shared options applied.
+void Prepare(Workspace& ws, const SharedOptions& shared) {
   InitialiseWorkspace(ws);
   ws.decimalSeparator = shared.Separator();
   if (shared.Tesla()) SwitchUnit(ws, true);
-  const std::string data = AbsolutePath(shared.arguments.front());
-  RequireDataFile(data);
-  OpenCommand(ws, data);
-  if (ws.eReady == kStatusBadFormat) throw Refused(ws.eReady);
+}
+
+}  // namespace
+
+void Load(Workspace& ws, const SharedOptions& shared) {
+  Prepare(ws, shared);
+  LoadDataFile(ws, shared.arguments.front());
 }
 
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<FieldSample>* samples) {
-  Load(ws, shared);
+  Prepare(ws, shared);
   StopOnSignals();
   ProgressBar bar;
   RunControl control;
   control.progress = [&bar](double fraction) { bar.Update(fraction); };
   control.cancel = &stopRequested;
   control.samples = samples;
-  CalculateCommand(ws, control);
+  zelmar::LoadAndCalculate(ws, shared.arguments.front(), control);
   bar.Clear();
-  if (ws.eReady != kStatusReady) throw Refused(ws.eReady);
   if (stopRequested.load()) throw RunCancelled();
 }
 
 const std::atomic<bool>* StopRequest() { return &stopRequested; }
+
+const std::atomic<bool>* StopOnSignalsFromNow() {
+  StopOnSignals();
+  return &stopRequested;
+}
 
 const std::vector<std::string>& CommandLineWords() { return words; }
 

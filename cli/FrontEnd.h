@@ -21,8 +21,9 @@
 //          };
 //        }
 //      Check every value in the runner before loading, with a UsageError
-//      naming the option; throw Refused for a refused calculation and any
-//      zelmar::Error for the rest: the front end prints and picks the status.
+//      naming the option; throw Refused (files/Batch.h) for a refused
+//      calculation and any zelmar::Error for the rest: the front end prints
+//      and picks the status.
 //   2. its declaration in cli/Commands.h and one line in kCommands
 //      (cli/Commands.cpp): {"frob", kFrobHelp, kFrobHelp, DefineFrob}.
 //   3. the file in cli/CMakeLists.txt (ZELMAR_CLI_COMMANDS).
@@ -38,6 +39,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "files/Batch.h"
 
 namespace CLI {
 class App;
@@ -67,12 +70,6 @@ class UsageError : public std::runtime_error {
 
  private:
   bool pointToHelp_;
-};
-
-// A calculation the program refuses: its status text is printed as it is.
-class Refused : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
 };
 
 // What every command may take: the words after the command, --unit and
@@ -108,20 +105,25 @@ struct Command {
 };
 
 // Open of DATA.csv (which must be an existing regular file) into a fresh
-// workspace with the shared options applied. Throws Refused when a header
-// is wrong.
+// workspace with the shared options applied, the working directory staying
+// where it is (LoadDataFile). Throws Refused when a header is wrong; its
+// status text is printed as it is.
 void Load(Workspace& ws, const SharedOptions& shared);
 
-// Load, then Calculate as the button does, with a progress bar on a
-// terminal and Ctrl+C stopping between points (RunCancelled). Keeps every
-// point's field in `samples` when given. Throws Refused when the calculation
-// is refused.
+// Load, then Calculate as the button does (the core's LoadAndCalculate),
+// with a progress bar on a terminal and Ctrl+C stopping between points
+// (RunCancelled). Keeps every point's field in `samples` when given. Throws
+// Refused when the load or the calculation is refused.
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
                       std::vector<FieldSample>* samples = nullptr);
 
-// Set by Ctrl+C or a termination request once a calculation has begun: a
+// Set by Ctrl+C or a termination request once LoadAndCalculate has begun: a
 // long step after the calculation stops on it too.
 const std::atomic<bool>* StopRequest();
+
+// Ctrl+C or a termination request from now on sets the flag returned (a
+// second one ends the process), for a command's own long run.
+const std::atomic<bool>* StopOnSignalsFromNow();
 
 // The words zelmar-cli was started with, for a command that hands over to
 // a helper program.

@@ -37,7 +37,6 @@ std::unique_ptr<QGuiApplication> StartGuiApplication() {
 }  // namespace
 
 int DrawMap(const MapRequest& o, const SharedOptions& shared) {
-  // Names are made absolute first: Open moves the working directory.
   const QString output = QString::fromStdString(AbsolutePath(o.output));
   Workspace ws;
   auto samples = std::make_shared<std::vector<FieldSample>>();

@@ -25,13 +25,6 @@ struct BlockEvaluator::Setup {
 
 namespace {
 
-// The values of one point in long double: coordinates, the components and
-// the modulus in the export's unit, the deviation in percent and Fi.
-struct PointResult {
-  long double x, y, z;
-  long double Bx, By, Bz, B, deviation, Fi;
-};
-
 // The grid point of point `p` of block `b`: its level along x, y and z.
 Point3 CoordinatesOf(const Grid& grid, const ImageLayout& layout, const Block& b, std::int64_t p) {
   const std::int64_t t = p / b.columns;
@@ -64,13 +57,15 @@ inline void AppendNumber(std::string& text, double v) {
   text.append(buffer, result.ptr);
 }
 
-void AppendRow(std::string& text, const PointResult& p) {
-  const long double values[] = {p.x, p.y, p.z, p.Bx, p.By, p.Bz, p.B, p.deviation, p.Fi};
+// The CSV row of a point: its quantities in turn.
+void AppendRow(std::string& text, const long double (&point)[kPointValueCount]) {
   bool first = true;
-  for (const long double v : values) {
-    if (!first) text.push_back(',');
-    first = false;
-    AppendNumber(text, static_cast<double>(v));
+  for (const Quantity& q : kQuantities) {
+    for (int c = 0; c < q.components; ++c) {
+      if (!first) text.push_back(',');
+      first = false;
+      AppendNumber(text, static_cast<double>(point[q.first + c]));
+    }
   }
   text.push_back('\n');
 }
@@ -96,10 +91,9 @@ void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
   const CalculationRecord& record = *s.record;
   const auto count = static_cast<std::size_t>(b.count);
   out.block = b;
-  out.B.resize(3 * count);
-  out.modulus.resize(count);
-  out.deviation.resize(count);
-  out.fi.resize(count);
+  for (std::size_t q = 0; q < kQuantityCount; ++q) {
+    if (kQuantities[q].dataset) out.values[q].resize(static_cast<std::size_t>(kQuantities[q].components) * count);
+  }
   out.text.clear();
 
   // The field at the block's points, in tesla, by the program's point
@@ -140,21 +134,30 @@ void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
       Launder(unitFactor);
       Launder(Bc);
       std::string& text = texts[part];
-      if (s.csv) text.reserve((end - begin) * 9 * 24);
+      if (s.csv) text.reserve((end - begin) * kCsvColumns * 24);
       for (std::size_t k = begin; k < end; ++k) {
         const long double* f = &field[5 * k];
         const std::array<long double, 5> row = RowValues<long double>(f[0], f[1], f[2], f[3], unitFactor, Bc);
         Materialize(row);
-        out.B[3 * k] = static_cast<double>(row[0]);
-        out.B[3 * k + 1] = static_cast<double>(row[1]);
-        out.B[3 * k + 2] = static_cast<double>(row[2]);
-        out.modulus[k] = static_cast<double>(row[3]);
-        out.deviation[k] = static_cast<double>(row[4]);
-        out.fi[k] = static_cast<double>(f[4]);
-        if (s.csv) {
-          AppendRow(text, PointResult{in[3 * k], in[3 * k + 1], in[3 * k + 2], row[0], row[1], row[2], row[3], row[4],
-                                      f[4]});
+        long double point[kPointValueCount];
+        point[kX] = in[3 * k];
+        point[kY] = in[3 * k + 1];
+        point[kZ] = in[3 * k + 2];
+        point[kBx] = row[0];
+        point[kBy] = row[1];
+        point[kBz] = row[2];
+        point[kModulus] = row[3];
+        point[kDeviation] = row[4];
+        point[kFi] = f[4];
+        for (std::size_t q = 0; q < kQuantityCount; ++q) {
+          const Quantity& quantity = kQuantities[q];
+          if (!quantity.dataset) continue;
+          const auto components = static_cast<std::size_t>(quantity.components);
+          for (std::size_t c = 0; c < components; ++c) {
+            out.values[q][components * k + c] = static_cast<double>(point[quantity.first + c]);
+          }
         }
+        if (s.csv) AppendRow(text, point);
       }
       faulted[part] = FaultFlagsRaised();
     } catch (...) {
@@ -186,9 +189,14 @@ void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
 }
 
 std::string CsvHeader(FieldUnit fieldUnit) {
-  const std::string unit = fieldUnit == FieldUnit::Tesla ? "T" : "G";
-  return "x [m],y [m],z [m],Bx [" + unit + "],By [" + unit + "],Bz [" + unit + "],|B| [" + unit +
-         "],(B-Bc)/Bc [%],Fi [deg]\n";
+  std::string header;
+  for (const Quantity& q : kQuantities) {
+    for (int c = 0; c < q.components; ++c) {
+      if (!header.empty()) header += ',';
+      header.append(q.headings[c]).append(" [").append(UnitTextOf(q, fieldUnit)).append("]");
+    }
+  }
+  return header + "\n";
 }
 
 }  // namespace zelmar::exporting

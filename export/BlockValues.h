@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "export/FieldExport.h"
+#include "export/CalculationRecord.h"
 #include "export/GridBlocks.h"
+#include "export/Quantities.h"
 
 namespace zelmar::exporting {
 
 struct BlockValues {
   Block block;
-  // Point by point in VTK order. B holds Bx, By, Bz of each point in turn.
-  std::vector<double> B, modulus, deviation, fi;
+  // The values of each quantity of kQuantities that has a dataset, point by
+  // point in VTK order, the components of a point in turn; the others empty.
+  std::vector<double> values[kQuantityCount];
   // CSV rows of the block (the CSV format only).
   std::string text;
   // Working store: the points' coordinates (x, y, z of each in turn) and

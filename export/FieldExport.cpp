@@ -86,7 +86,7 @@ std::int64_t ExportField(const CalculationRecord& record, const std::string& pat
   if (csv) {
     files.Append(exporting::CsvHeader(record.unit));
   } else {
-    hdf = std::make_unique<exporting::VtkHdfFile>(name, path, record, layout, blocks);
+    hdf = std::make_unique<exporting::VtkHdfFile>(name, path, record, layout, blocks, ExportProgramVersion());
   }
 
   // Two blocks in flight: the next one is evaluated while the last is

@@ -30,22 +30,11 @@
 #include <string>
 
 #include "calc/CalcRange.h"
-#include "calc/Columns.h"
+#include "export/CalculationRecord.h"
 #include "numeric/Errors.h"
-#include "model/CoilTable.h"
 #include "session/Workspace.h"
 
 namespace zelmar {
-
-// What an export needs of a finished calculation. Taken when the calculation
-// succeeds, so that later edits of the window do not change what is exported.
-struct CalculationRecord {
-  CoilTable coils;
-  CalcRange range;
-  FieldUnit unit = FieldUnit::Gauss;  // of the field values
-  long double Bc = 0;      // mean modulus of the run, tesla
-  long double power = 0;   // P, watts
-};
 
 // The record of the workspace's last calculation. Take it right after the
 // calculation succeeded: later commands may read the window's texts again.

@@ -149,16 +149,10 @@ void DiscardFurtherWrites(hid_t file) {
   ::close(sink);
 }
 
-struct PointDataset {
-  const char* name;
-  int components;  // 1 or 3
-  const char* unit;
-};
-
 }  // namespace
 
 VtkHdfFile::VtkHdfFile(const std::string& name, const std::string& path, const CalculationRecord& record,
-                       const ImageLayout& layout, const GridBlocks& blocks)
+                       const ImageLayout& layout, const GridBlocks& blocks, const std::string& version)
     : path_(path), rank_(layout.rank) {
   Handle fapl(H5Pcreate(H5P_FILE_ACCESS), H5Pclose, path);
   Check(H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG), path);
@@ -167,23 +161,23 @@ VtkHdfFile::VtkHdfFile(const std::string& name, const std::string& path, const C
   file_ = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
   if (file_ < 0) ThrowFailure(path);
   try {
-    Populate(record, layout, blocks);
+    Populate(record, layout, blocks, version);
   } catch (...) {
     CloseQuietly();
     throw;
   }
 }
 
-void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks) {
+void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks,
+                          const std::string& version) {
   const std::string& path = path_;
 
-  const std::string unit = record.unit == FieldUnit::Tesla ? "T" : "G";
   const long double unitFactor = UnitFactorOf(record.unit);
   // The root: what the export was made from.
-  WriteText(file_, "unit", unit, path);
+  WriteText(file_, "unit", UnitTextOf(record.unit), path);
   WriteDouble(file_, "Bc", static_cast<double>(record.Bc * unitFactor), path);
   WriteDouble(file_, "P", static_cast<double>(record.power), path);
-  WriteText(file_, "version", ExportProgramVersion(), path);
+  WriteText(file_, "version", version, path);
   WriteCoilTable(file_, record.coils, path);
 
   Handle vtk(H5Gcreate2(file_, "VTKHDF", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, path);
@@ -204,19 +198,18 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
   WriteDoubles(vtk, "Direction", direction, path);
 
   Handle pointData(H5Gcreate2(vtk, "PointData", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, path);
-  const PointDataset entries[4] = {
-      {"B", 3, unit.c_str()}, {"|B|", 1, unit.c_str()}, {"Deviation", 1, "%"}, {"Fi", 1, "deg"}};
-  for (int i = 0; i < 4; ++i) {
-    const PointDataset& entry = entries[i];
+  for (std::size_t q = 0; q < kQuantityCount; ++q) {
+    const Quantity& quantity = kQuantities[q];
+    if (!quantity.dataset) continue;
     std::vector<hsize_t> dims, chunk;
     const std::int32_t chunkShape[3] = {blocks.ChunkLayers(), blocks.ChunkRows(), blocks.ChunkColumns()};
     for (int a = 3 - layout.rank; a < 3; ++a) {
       dims.push_back(static_cast<hsize_t>(layout.n[2 - a]));
       chunk.push_back(static_cast<hsize_t>(chunkShape[a]));
     }
-    if (entry.components > 1) {
-      dims.push_back(static_cast<hsize_t>(entry.components));
-      chunk.push_back(static_cast<hsize_t>(entry.components));
+    if (quantity.components > 1) {
+      dims.push_back(static_cast<hsize_t>(quantity.components));
+      chunk.push_back(static_cast<hsize_t>(quantity.components));
     }
     Handle space(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose, path);
     Handle dcpl(H5Pcreate(H5P_DATASET_CREATE), H5Pclose, path);
@@ -227,11 +220,11 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
     // file (HDF5 would copy it into its cache first).
     Handle dapl(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose, path);
     Check(H5Pset_chunk_cache(dapl, 0, 0, 1.0), path);
-    Handle dataset(H5Dcreate2(pointData, entry.name, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
+    Handle dataset(H5Dcreate2(pointData, quantity.dataset, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
                    H5Dclose, path);
-    WriteText(dataset, "unit", entry.unit, path);
-    if (i == 2) WriteText(dataset, "quantity", "(B-Bc)/Bc*100", path);
-    datasets_[i] = dataset.Release();
+    WriteText(dataset, "unit", UnitTextOf(quantity, record.unit), path);
+    if (quantity.formula) WriteText(dataset, "quantity", quantity.formula, path);
+    datasets_[q] = dataset.Release();
   }
 }
 
@@ -251,27 +244,30 @@ void VtkHdfFile::CloseQuietly() {
 
 void VtkHdfFile::Write(const BlockValues& values) {
   const Block& b = values.block;
-  const std::vector<double>* data[4] = {&values.B, &values.modulus, &values.deviation, &values.fi};
-  for (int i = 0; i < 4; ++i) {
-    const bool vector = i == 0;
+  for (std::size_t q = 0; q < kQuantityCount; ++q) {
+    const Quantity& quantity = kQuantities[q];
+    if (!quantity.dataset) continue;
     const hsize_t fullStart[3] = {static_cast<hsize_t>(b.k), static_cast<hsize_t>(b.j), static_cast<hsize_t>(b.i)};
     const hsize_t fullCount[3] = {static_cast<hsize_t>(b.layers), static_cast<hsize_t>(b.rows),
                                   static_cast<hsize_t>(b.columns)};
     std::vector<hsize_t> start(fullStart + 3 - rank_, fullStart + 3);
     std::vector<hsize_t> count(fullCount + 3 - rank_, fullCount + 3);
-    if (vector) {
+    if (quantity.components > 1) {
       start.push_back(0);
-      count.push_back(3);
+      count.push_back(static_cast<hsize_t>(quantity.components));
     }
-    Handle fileSpace(H5Dget_space(datasets_[i]), H5Sclose, path_);
+    Handle fileSpace(H5Dget_space(datasets_[q]), H5Sclose, path_);
     Check(H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, start.data(), nullptr, count.data(), nullptr), path_);
     Handle memorySpace(H5Screate_simple(static_cast<int>(count.size()), count.data(), nullptr), H5Sclose, path_);
-    Check(H5Dwrite(datasets_[i], H5T_NATIVE_DOUBLE, memorySpace, fileSpace, H5P_DEFAULT, data[i]->data()), path_);
+    Check(H5Dwrite(datasets_[q], H5T_NATIVE_DOUBLE, memorySpace, fileSpace, H5P_DEFAULT, values.values[q].data()),
+          path_);
   }
 }
 
 void VtkHdfFile::Close() {
-  for (hid_t& d : datasets_) {
+  for (std::size_t q = 0; q < kQuantityCount; ++q) {
+    if (!kQuantities[q].dataset) continue;
+    hid_t& d = datasets_[q];
     const hid_t id = d;
     d = -1;
     if (H5Dclose(id) < 0) {

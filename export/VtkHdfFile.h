@@ -13,26 +13,30 @@
 //   /VTKHDF/PointData/Fi         (nz, ny, nx)     degrees
 // for a box; a plane's arrays are (n_slow, n_fast, 1), a line's (n).
 // every dataset 64-bit IEEE floating point, chunked by blocks, with a "unit"
-// attribute; the root group carries the unit, Bc, P, the program's version
-// and the coil table as attributes.
+// attribute (the datasets and their units are those of Quantities.h); the
+// root group carries the unit, Bc, P, the program's version and the coil
+// table as attributes.
 #pragma once
 
 #include <hdf5.h>
 
 #include <string>
+#include <vector>
 
 #include "export/BlockValues.h"
-#include "export/FieldExport.h"
+#include "export/CalculationRecord.h"
 #include "export/GridBlocks.h"
+#include "export/Quantities.h"
 
 namespace zelmar::exporting {
 
 class VtkHdfFile {
  public:
   // Creates the file `name` (replacing what is there) with its groups,
-  // attributes and empty datasets. `path` names the file in messages.
+  // attributes and empty datasets; `version` is the program's, as the file
+  // records it. `path` names the file in messages.
   VtkHdfFile(const std::string& name, const std::string& path, const CalculationRecord& record,
-             const ImageLayout& layout, const GridBlocks& blocks);
+             const ImageLayout& layout, const GridBlocks& blocks, const std::string& version);
   ~VtkHdfFile();
   VtkHdfFile(const VtkHdfFile&) = delete;
   VtkHdfFile& operator=(const VtkHdfFile&) = delete;
@@ -42,13 +46,15 @@ class VtkHdfFile {
   void Close();
 
  private:
-  void Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks);
+  void Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks,
+                const std::string& version);
   void CloseQuietly();
 
   std::string path_;
   int rank_;
   hid_t file_ = -1;
-  hid_t datasets_[4] = {-1, -1, -1, -1};  // B, |B|, Deviation, Fi
+  // The dataset of each quantity of kQuantities; -1 where it has none.
+  std::vector<hid_t> datasets_ = std::vector<hid_t>(kQuantityCount, -1);
 };
 
 }  // namespace zelmar::exporting

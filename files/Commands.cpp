@@ -29,19 +29,14 @@ void StageCoilFiles(FileReplacement& files, const Workspace& ws, const std::stri
   files.Stage(rangePath, ToWindows1251(RangeText(ws, format)));
 }
 
-}  // namespace
-
-void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
-  ws.eReady = kStatusReady;
-
-  if (chosen) {
-    // A dialog returns a full name; a relative one (from the batch tool or a
-    // test) is taken as such before the working directory moves.
-    const std::string name = AbsolutePath(*chosen);
-    EnterFolderOf(name);
-    if (RegularFileExists(name)) {
-      ws.DataFileName = name;
-      LineReader in(name);
+// What Open reads once its folder is chosen: the data file `name` (full),
+// when one was confirmed, then the range file of the data file last named,
+// from `folder`.
+void ReadOpenedFiles(Workspace& ws, const std::string* name, const Folder& folder) {
+  if (name) {
+    if (RegularFileExists(*name)) {
+      ws.DataFileName = *name;
+      LineReader in(*name);
       if (!ReadHeader(in, kCoilDataHeader)) {
         ws.eReady = kStatusBadFormat;
         in.Close();
@@ -54,11 +49,9 @@ void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
     }
   }
 
-  // Also after a cancelled dialog: the range file of the data file last
-  // named is read again from the working directory.
   ws.RangeFileName = CompanionName(ws.DataFileName, "_Range");
-  if (!RegularFileExists(ws.RangeFileName)) return;
-  LineReader in(ws.RangeFileName);
+  if (!RegularFileExists(folder, ws.RangeFileName)) return;
+  LineReader in(folder, ws.RangeFileName);
   if (!ReadHeader(in, kRangeHeader)) {
     ws.eReady = kStatusBadFormat;
     in.Close();
@@ -66,6 +59,22 @@ void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
   }
   ApplyRangeLine(ws, FromWindows1251(in.ReadLine()));
   in.Close();
+}
+
+}  // namespace
+
+void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
+  ws.eReady = kStatusReady;
+  std::string name;
+  if (chosen) {
+    // A dialog returns a full name; a relative one (from a test or a tool)
+    // is taken as such before the working directory moves.
+    name = AbsolutePath(*chosen);
+    EnterFolderOf(name);
+  }
+  // Also after a cancelled dialog: the range file of the data file last
+  // named is read again from the working directory.
+  ReadOpenedFiles(ws, chosen ? &name : nullptr, Folder());
 }
 
 void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format) {
@@ -95,7 +104,11 @@ bool OpenDataFile(Workspace& ws, const std::string& path) {
   if (::stat(name.c_str(), &st) != 0) ThrowInOut(errno, name);
   if (S_ISDIR(st.st_mode)) ThrowInOut(EISDIR, name);
   if (!S_ISREG(st.st_mode)) ThrowInOut(EINVAL, name);
-  OpenCommand(ws, name);
+  ws.eReady = kStatusReady;
+  // The range file is found where Open finds it, the working directory
+  // staying where it is.
+  const Folder folder(FolderOf(name));
+  ReadOpenedFiles(ws, &name, folder);
   return ws.eReady != kStatusBadFormat;
 }
 

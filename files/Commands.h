@@ -26,8 +26,10 @@ void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format);
 
 // Open of a data file named on a command line (the batch tool, the Python
 // module): `path` must name an existing regular file, since Open of a missing
-// name would quietly load nothing. Throws InOutError, ListIndexError; false
-// when a header was wrong (ws.eReady then says so).
+// name would quietly load nothing. The range file is read from the data
+// file's folder, as Open reads it, but the working directory stays where it
+// is. Throws InOutError, ListIndexError; false when a header was wrong
+// (ws.eReady then says so).
 bool OpenDataFile(Workspace& ws, const std::string& path);
 
 // The coil data file `path` and its range file, as Save writes them, from the

@@ -109,21 +109,48 @@ void EnterFolderOf(const std::string& path) {
   [[maybe_unused]] const int ignored = ::chdir(FolderOf(path).c_str());
 }
 
+// --- Folder -----------------------------------------------------------------
+
+Folder::Folder(const std::string& path) : path_(path) {
+  do {
+    fd_ = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  } while (fd_ < 0 && errno == EINTR);
+  if (fd_ < 0) ThrowInOut(errno, path);
+}
+
+Folder::~Folder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string Folder::PathOf(const std::string& name) const {
+  if (path_.empty()) return name;
+  return path_ == "/" ? "/" + name : path_ + "/" + name;
+}
+
+int Folder::Descriptor() const { return fd_ >= 0 ? fd_ : AT_FDCWD; }
+
+bool RegularFileExists(const Folder& folder, const std::string& name) {
+  struct stat st;
+  return ::fstatat(folder.Descriptor(), name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+
 // --- LineReader -------------------------------------------------------------
 
-LineReader::LineReader(const std::string& path) : path_(path) {
+LineReader::LineReader(const std::string& path) : LineReader(Folder(), path) {}
+
+LineReader::LineReader(const Folder& folder, const std::string& name) : path_(folder.PathOf(name)) {
   // Not blocking: a name that turned into a pipe after it was tested would
   // otherwise wait for a writer for ever. A pipe without one reads as empty.
   do {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = ::openat(folder.Descriptor(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd_ < 0 && errno == EINTR);
-  if (fd_ < 0) ThrowInOut(errno, path);
+  if (fd_ < 0) ThrowInOut(errno, path_);
   const int flags = ::fcntl(fd_, F_GETFL);
   if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     const int err = errno;
     ::close(fd_);
     fd_ = -1;
-    ThrowInOut(err, path);
+    ThrowInOut(err, path_);
   }
 }
 

@@ -43,12 +43,41 @@ std::string FolderOf(const std::string& path);
 // operations that follow report the problem.
 void EnterFolderOf(const std::string& path);
 
+// A folder in which names are looked up as they are in the working
+// directory, without making it the working directory: by default the working
+// directory itself; else a folder held open from the start, so that a name
+// in it is found just as after a move there (however long the folder's
+// path). Library code finds a data file's companions this way.
+class Folder {
+ public:
+  Folder() = default;
+  // Throws InOutError when the folder cannot be opened.
+  explicit Folder(const std::string& path);
+  ~Folder();
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+
+  // The name of the file `name` in it, as messages take it.
+  std::string PathOf(const std::string& name) const;
+  // For the *at() calls: the folder's descriptor, or AT_FDCWD.
+  int Descriptor() const;
+
+ private:
+  int fd_ = -1;       // -1: the working directory
+  std::string path_;  // empty for the working directory
+};
+
+// True when `name` in `folder` is a regular file, as RegularFileExists.
+bool RegularFileExists(const Folder& folder, const std::string& name);
+
 // Reads a text file line by line. A line ends at LF or CR LF; a CR not
 // followed by LF is dropped; the last line needs no line break. Lines are
 // returned as the file's bytes. Every operation throws InOutError on failure.
 class LineReader {
  public:
   explicit LineReader(const std::string& path);
+  // The file `name` in `folder`.
+  LineReader(const Folder& folder, const std::string& name);
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;

@@ -1,12 +1,10 @@
 // zelmar._core: the bindings under the Python package `zelmar` (see
 // python/zelmar/__init__.py for the documented API). Every function here is
 // a thin call into the core; the heavy ones release the GIL.
-#include <fcntl.h>
 #include <pybind11/functional.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +22,7 @@
 #include "design/Designer.h"
 #include "design/Goals.h"
 #include "export/FieldExport.h"
+#include "files/Batch.h"
 #include "files/Commands.h"
 #include "files/CsvText.h"
 #include "files/FileSystem.h"
@@ -57,36 +56,6 @@ py::object LongScalar(long double v) {
   *a.mutable_data() = v;
   return a[py::tuple()];
 }
-
-// A refusal of the program (a failed input check, a file that is not a coil
-// data file): its status text.
-class Refused : public InputError {
- public:
-  Refused(const std::string& text, std::optional<int> code) : InputError(text), code_(code) {}
-  std::optional<int> code() const { return code_; }
-
- private:
-  std::optional<int> code_;
-};
-
-// Open moves the working directory as the program's file dialog does; a
-// library call must not, so it is put back afterwards.
-class KeepWorkingDirectory {
- public:
-  KeepWorkingDirectory() : fd_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
-  ~KeepWorkingDirectory() {
-    if (fd_ < 0) return;
-    if (::fchdir(fd_) != 0) {
-      // Nothing better to do: the folder we came from is gone.
-    }
-    ::close(fd_);
-  }
-  KeepWorkingDirectory(const KeepWorkingDirectory&) = delete;
-  KeepWorkingDirectory& operator=(const KeepWorkingDirectory&) = delete;
-
- private:
-  int fd_;
-};
 
 // The progress callback of a heavy call, run on the calling thread: it lets
 // Ctrl+C through. The pending KeyboardInterrupt ends the call (and sets the
@@ -189,10 +158,7 @@ py::tuple RangeValues(const CalcRange& r) {
 py::tuple Load(const std::string& path) {
   Workspace ws;
   InitialiseWorkspace(ws);
-  {
-    KeepWorkingDirectory keep;
-    if (!OpenDataFile(ws, path)) throw Refused(ws.eReady, std::nullopt);
-  }
+  LoadDataFile(ws, path);
   ReadInputData(ws);
   if (ws.coils.n < 1) {
     // Without coils the range is not read: read it here, the same way.
@@ -315,7 +281,7 @@ py::dict Calculate(const py::sequence& columns, const py::sequence& range, bool 
     py::gil_scoped_release release;
     CalculateTable(ws, control);
   }
-  if (ws.eReady != kStatusReady) throw Refused(ws.eReady, ws.errorCode ? std::optional<int>(ws.errorCode) : std::nullopt);
+  RefuseUnlessReady(ws);
 
   int rows = 0;
   while (rows < kOutputRows && !ws.sgOutput.Cell(kResultColumnCount, rows + 1).empty()) ++rows;
@@ -353,12 +319,7 @@ void CalculateFile(const std::string& path, const std::string& results, bool tes
   RunControl control;
   Interruptible(control, cancel, threads);
   py::gil_scoped_release release;
-  {
-    KeepWorkingDirectory keep;
-    if (!OpenDataFile(ws, data)) throw Refused(ws.eReady, std::nullopt);
-    CalculateCommand(ws, control);
-  }
-  if (ws.eReady != kStatusReady) throw Refused(ws.eReady, ws.errorCode ? std::optional<int>(ws.errorCode) : std::nullopt);
+  LoadAndCalculate(ws, data, control);
   WriteResultsFile(ws, target, comma ? SaveFormat::Comma : SaveFormat::Point);
 }
 
@@ -467,11 +428,13 @@ py::dict Design(const py::dict& o) {
   design::Control control;
   control.cancel = &cancel;
   control.progress = StopOnSignal(&cancel);
+  if (o.contains("max_time") && !o["max_time"].is_none()) control.maxSeconds = o["max_time"].cast<double>();
   design::Design d;
   {
     py::gil_scoped_release release;
     d = design::DesignSystem(p, control);
   }
+  if (d.stop == design::Design::Stop::Cancelled) throw design::DesignCancelled();
   py::dict out;
   out["coils"] = ColumnsOf(d.coils);
   out["range"] = RangeValues(d.range);
@@ -480,6 +443,8 @@ py::dict Design(const py::dict& o) {
   out["region"] = RegionTuple(d.region);
   out["scale"] = LongScalar(d.scale);
   out["B0"] = LongScalar(d.figures.B0);
+  out["G"] = LongScalar(d.figures.G);
+  out["stopped"] = d.stop == design::Design::Stop::TimeLimit;
   out["worst"] = LongScalar(d.figures.worst);
   out["worst_angle"] = LongScalar(d.figures.worstAngle);
   out["share"] = LongScalar(d.figures.share);

@@ -19,7 +19,7 @@ class TfInformation : public QDialog {
 
   QGroupBox *gbInf = nullptr, *gbContact = nullptr, *gbInput = nullptr;
   QGroupBox *gbFiles = nullptr, *gbOutput = nullptr, *gbInform = nullptr;
-  // «Графики», «Подбор системы», «Экспорт», «Индуктивность и силы».
+  // «Графики», «Подбор системы», «Экспорт», «Индуктивность».
   QGroupBox* gbTools = nullptr;
   QLabel* iSystem_01 = nullptr;
   QPushButton* bClose = nullptr;

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -405,6 +406,53 @@ TEST(FieldExport, ValuesAgreeWithTheResultRowsOfTheRun) {
         const std::string text =
             c == 7 ? WriteGeneral4(static_cast<long double>(Round(value)), sep) : WriteGeneral4(value, sep);
         ASSERT_EQ(text, ws.sgOutput.Cell(c, static_cast<int>(row + 1))) << "row " << row + 1 << " column " << c;
+      }
+    }
+  }
+}
+
+// Each point-data dataset names its unit, and the deviation how it is
+// formed; no dataset carries anything else.
+TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
+  const struct {
+    const char* name;
+    const char* gauss;
+    const char* tesla;
+    const char* quantity;  // nullptr: none
+  } datasets[] = {
+      {"B", "G", "T", nullptr},
+      {"|B|", "G", "T", nullptr},
+      {"Deviation", "%", "%", "(B-Bc)/Bc*100"},
+      {"Fi", "deg", "deg", nullptr},
+  };
+  test::TempFolder folder;
+  for (bool tesla : {false, true}) {
+    SCOPED_TRACE(tesla ? "tesla" : "gauss");
+    const std::string path = folder / "map.hdf";
+    ExportField(AsymmetricRecord(kGrids[0].range, tesla), path, ExportFormat::VtkHdf);
+    H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+    ASSERT_GE(file.id, 0);
+    H5 pointData{H5Gopen2(file.id, "/VTKHDF/PointData", H5P_DEFAULT), H5Gclose};
+    ASSERT_GE(pointData.id, 0);
+    H5G_info_t group;
+    ASSERT_GE(H5Gget_info(pointData.id, &group), 0);
+    EXPECT_EQ(group.nlinks, std::size(datasets));
+    for (const auto& d : datasets) {
+      H5 dataset{H5Dopen2(pointData.id, d.name, H5P_DEFAULT), H5Dclose};
+      ASSERT_GE(dataset.id, 0) << d.name;
+      EXPECT_EQ(ReadStringAttribute(dataset.id, "unit"), tesla ? d.tesla : d.gauss) << d.name;
+      int attributes = 0;
+      H5Aiterate2(dataset.id, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr,
+                  [](hid_t, const char*, const H5A_info_t*, void* count) {
+                    ++*static_cast<int*>(count);
+                    return herr_t{0};
+                  },
+                  &attributes);
+      if (d.quantity) {
+        EXPECT_EQ(ReadStringAttribute(dataset.id, "quantity"), d.quantity);
+        EXPECT_EQ(attributes, 2) << d.name;
+      } else {
+        EXPECT_EQ(attributes, 1) << d.name;
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -59,12 +60,14 @@ class DesignDialogTest : public QObject {
 
   void eachGoalChoiceGivesItsGoal() {
     DesignDialog& d = Dialog();
-    const char* labels[] = {"Плоский центр", "Однородная область", "Наибольшая область"};
+    const char* labels[] = {"Плоский центр", "Однородная область", "Наибольшая область", "Плоский градиент",
+                            "Однородный градиент"};
     const zelmar::design::Goal goals[] = {zelmar::design::Goal::FlatCentre, zelmar::design::Goal::UniformRegion,
-                                          zelmar::design::Goal::LargestRegion};
-    QCOMPARE(d.cbGoal->count(), 3);
+                                          zelmar::design::Goal::LargestRegion, zelmar::design::Goal::FlatGradient,
+                                          zelmar::design::Goal::GradientRegion};
+    QCOMPARE(d.cbGoal->count(), 5);
     QCOMPARE(d.cbGoal->currentIndex(), 0);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
       d.cbGoal->setCurrentIndex(i);
       QCOMPARE(d.cbGoal->currentText(), QString(labels[i]));
       QVERIFY(zelmar::design::ProblemFromTexts(d.Fields()).goal == goals[i]);
@@ -147,8 +150,8 @@ class DesignDialogTest : public QObject {
 
   // «Применить» is enabled exactly while the dialog shows a design that
   // meets its tolerance: a refused number, a refused input, a refusal found
-  // in the run, a design short of its tolerance and a cancelled run all
-  // leave it disabled (and the first three and the last show no design).
+  // in the run (none of which shows a design) and a design short of its
+  // tolerance leave it disabled.
   void applyIsEnabledOnlyWhileAValidDesignIsShown() {
     DesignDialog& d = Dialog();
     struct Step {
@@ -192,14 +195,6 @@ class DesignDialogTest : public QObject {
            design();
          },
          true, true, "Подбор закончен"},
-        {"a cancelled run",
-         [&] {
-           d.cbGoal->setCurrentIndex(2);
-           d.bDesign->click();
-           d.bCancel->click();
-           WaitForTheEnd();
-         },
-         false, false, "прерван"},
     };
     for (const Step& step : steps) {
       step.act();
@@ -219,7 +214,28 @@ class DesignDialogTest : public QObject {
     d.bCancel->click();
     WaitForTheEnd();
     QVERIFY(d.lStatus->text().contains("прерван"));
-    QVERIFY(!d.bApply->isEnabled());
+    // Stopped before any design: nothing to apply; after one: the best so
+    // far is shown, said to be such, and may be applied.
+    if (d.lStatus->text().contains("показана лучшая найденная система")) {
+      QVERIFY(d.mReport->toPlainText().contains("Поиск остановлен: лучшая найденная система"));
+      QVERIFY(d.bApply->isEnabled());
+    } else {
+      QVERIFY(!d.bApply->isEnabled());
+    }
+  }
+
+  void cancelDuringTheSearchShowsTheBestDesignSoFar() {
+    DesignDialog& d = Dialog();
+    d.cbGoal->setCurrentIndex(1);
+    d.enn->setText("12");
+    d.bDesign->click();
+    // Once the search has shown progress, a design has been found.
+    QTRY_VERIFY_WITH_TIMEOUT(d.pbDesign->value() > 0, 60000);
+    d.bCancel->click();
+    WaitForTheEnd();
+    QVERIFY(d.lStatus->text().contains("Подбор прерван: показана лучшая найденная система"));
+    QVERIFY(d.mReport->toPlainText().contains("Поиск остановлен: лучшая найденная система"));
+    QVERIFY(d.bApply->isEnabled());
   }
 };
 

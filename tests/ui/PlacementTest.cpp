@@ -14,6 +14,7 @@
 #include "tests/ui/UiFixture.h"
 #include "ui/DesignDialog.h"
 #include "ui/FieldExportUi.h"
+#include "ui/InductanceWindow.h"
 #include "ui/LongRun.h"
 #include "ui/Look.h"
 #include "ui/Placement.h"
@@ -148,13 +149,14 @@ class PlacementTest : public QObject {
     main.tbInformation->click();
     main.tbNewInputFile->click();
     main.tbDesign->click();
+    main.tbInductance->click();
     QWidget* design = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (qobject_cast<DesignDialog*>(w) != nullptr) design = w;
     }
     QVERIFY(design != nullptr);
     for (QWidget* window : {static_cast<QWidget*>(&program.information), static_cast<QWidget*>(&program.input),
-                            design}) {
+                            design, static_cast<QWidget*>(main.Inductance())}) {
       QVERIFY(window->isVisible());
       QVERIFY2(OffScreen(*window).isEmpty(), qPrintable(OffScreen(*window)));
     }
@@ -191,16 +193,17 @@ class PlacementTest : public QObject {
     program.main.bCalc->click();
     program.main.tbPlots->click();
     program.main.tbDesign->click();
+    program.main.tbInductance->click();
     ProgressDialog progress(&program.main);
     DialogFileChooser files(&program.main);
     DialogExportChooser exporter(&program.main);
     std::vector<QWidget*> windows = {&program.main, &program.information, &program.input,
-                                     program.main.Plots(), &progress, files.OpenDialog1,
+                                     program.main.Plots(), program.main.Inductance(), &progress, files.OpenDialog1,
                                      files.SaveDialog1, exporter.ExportDialog1};
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (qobject_cast<DesignDialog*>(w) != nullptr) windows.push_back(w);
     }
-    QCOMPARE(windows.size(), 9u);
+    QCOMPARE(windows.size(), 10u);
     for (QWidget* window : windows) {
       QVERIFY2(window->width() >= TitleBarWidth(window->windowTitle()),
                qPrintable(QString("%1: %2 px, the title needs %3 px")

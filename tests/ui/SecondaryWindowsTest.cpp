@@ -254,7 +254,7 @@ class InformationTest : public QObject {
       tools += label->text() + '\n';
       QVERIFY2(label->geometry().right() < w.gbTools->width() - 2, qPrintable(label->text()));
     }
-    for (const char* button : {"«Графики»", "«Подбор системы»", "«Экспорт»", "«Индуктивность и силы»"}) {
+    for (const char* button : {"«Графики»", "«Подбор системы»", "«Экспорт»", "«Индуктивность»"}) {
       QVERIFY2(tools.contains(button), button);
     }
     QVERIFY(!w.gbTools->geometry().intersects(w.iSystem_01->geometry()));

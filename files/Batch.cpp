@@ -1,0 +1,23 @@
+#include "files/Batch.h"
+
+#include "files/Commands.h"
+#include "session/Calculate.h"
+
+namespace zelmar {
+
+void LoadDataFile(Workspace& ws, const std::string& path) {
+  if (!OpenDataFile(ws, path)) throw Refused(ws.eReady);
+}
+
+void RefuseUnlessReady(const Workspace& ws) {
+  if (ws.eReady == kStatusReady) return;
+  throw Refused(ws.eReady, ws.errorCode != kCheckPassed ? std::optional<std::int32_t>(ws.errorCode) : std::nullopt);
+}
+
+void LoadAndCalculate(Workspace& ws, const std::string& path, const RunControl& control) {
+  LoadDataFile(ws, path);
+  CalculateCommand(ws, control);
+  RefuseUnlessReady(ws);
+}
+
+}  // namespace zelmar
