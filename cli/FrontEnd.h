@@ -38,6 +38,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/Batch.h"
@@ -120,6 +121,13 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
 // Set by Ctrl+C or a termination request once LoadAndCalculate has begun: a
 // long step after the calculation stops on it too.
 const std::atomic<bool>* StopRequest();
+
+// The file name that stands for standard output (calc --results -, export -o -).
+inline constexpr const char* kStandardOutput = "-";
+
+// Writes all of `bytes` to standard output, after what std::cout holds.
+// Throws InOutError when it cannot.
+void WriteStandardOutput(std::string_view bytes);
 
 // The words zelmar-cli was started with, for a command that hands over to
 // a helper program.
