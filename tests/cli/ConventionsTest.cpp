@@ -152,7 +152,7 @@ TEST_F(Conventions, TheThreadCountChangesNoBitOfTheResults) {
 TEST_F(Conventions, AThreadCountThatIsNoNumberEndsTheCommandWithItsName) {
   const Variable variable("ZELMAR_THREADS", "many");
   for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"calc", "helmholtz_square.csv"}, {"point", "helmholtz_square.csv", "0", "0", "0.01"},
+       {std::vector<std::string>{"calc", "helmholtz_square.csv"}, {"stats", "helmholtz_square.csv"},
         {"export", "helmholtz_square.csv", "-o", "field.csv"}}) {
     const test::ProgramRun r = Run(args);
     EXPECT_EQ(r.status, 4) << args[0];
