@@ -76,7 +76,27 @@ foreach(script postinst prerm)
                  COPYONLY)
 endforeach()
 
+# Stripped as Debian strips (dh_strip): the compiler's .comment and .note
+# sections go too, after the install's own strip.
+function(zelmar_strip_sections component)
+  set(paths)
+  foreach(file ${ARGN})
+    string(APPEND paths " \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\"")
+  endforeach()
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note ${paths}
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()" COMPONENT ${component})
+endfunction()
+zelmar_strip_sections(zelmar ${CMAKE_INSTALL_BINDIR}/zelmar ${ZELMAR_HELPERS_DIR}/zelmar-cli-map)
+zelmar_strip_sections(zelmar-cli ${CMAKE_INSTALL_BINDIR}/zelmar-cli ${ZELMAR_HELPERS_DIR}/zelmar-cli-export)
+zelmar_strip_sections(python3-zelmar ${ZELMAR_PYTHON_INSTALL_DIR}/zelmar/$<TARGET_FILE_NAME:zelmar_python>)
+
 set(CPACK_PACKAGE_NAME zelmar)
+# Each package's synopsis is the first line of its description below. CPack
+# would put the project's one summary above each of them unless the summary
+# is its own default, which it leaves out.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${ZELMAR_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

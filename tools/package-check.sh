@@ -23,7 +23,7 @@ for package in "${built[@]}"; do
 done
 
 echo "lintian:"
-lintian --info --display-info --fail-on error,warning "${built[@]}"
+lintian --info --display-info --pedantic --fail-on error,warning "${built[@]}"
 echo "lintian: no error or warning"
 
 work=$(mktemp -d)
