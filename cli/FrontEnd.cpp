@@ -229,6 +229,11 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<Fi
 
 const std::atomic<bool>* StopRequest() { return &stopRequested; }
 
+const std::atomic<bool>* StopOnSignalsFromNow() {
+  StopOnSignals();
+  return &stopRequested;
+}
+
 void WriteStandardOutput(std::string_view bytes) {
   std::cout.flush();
   while (!bytes.empty()) {

@@ -122,6 +122,10 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
 // long step after the calculation stops on it too.
 const std::atomic<bool>* StopRequest();
 
+// Ctrl+C or a termination request from now on sets the flag returned (a
+// second one ends the process), for a command's own long run.
+const std::atomic<bool>* StopOnSignalsFromNow();
+
 // The file name that stands for standard output (calc --results -, export -o -).
 inline constexpr const char* kStandardOutput = "-";
 
