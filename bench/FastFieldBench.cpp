@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "calc/FastField.h"
+#include "numeric/Threads.h"
 #include "model/SystemField.h"
 
 namespace zelmar {
@@ -59,7 +60,7 @@ constexpr int kCoils = 100;
 constexpr int kPoints = 100000;
 
 unsigned ThreadsOf(std::int64_t arg) {
-  return arg ? static_cast<unsigned>(arg) : std::max(1u, std::thread::hardware_concurrency());
+  return ThreadsFor(static_cast<unsigned>(arg), static_cast<std::size_t>(kPoints));
 }
 
 // The exact components at every point, the points split evenly over the

@@ -14,6 +14,7 @@
 #include "calc/FastField.h"
 #include "calc/FieldMap.h"
 #include "model/CoilField.h"
+#include "numeric/Threads.h"
 
 // SSSE3 adds nothing over SSE4 for doubles; the scalar form stays as the
 // fallback for processors without SSE4.
@@ -230,7 +231,7 @@ void FastField(const CoilTable& table, const double* points, double* out, std::s
       kernel(coils.data(), coils.size(), points + 3 * begin, out + 3 * begin, n, control.unitFactor);
     }
   };
-  unsigned threads = control.threads ? control.threads : std::max(1u, std::thread::hardware_concurrency());
+  unsigned threads = ThreadsFor(control.threads, chunks);
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(chunks, 1)));
   {
     std::vector<std::jthread> workers;

@@ -45,7 +45,7 @@
 namespace zelmar {
 
 struct FastFieldControl {
-  // Worker threads; 0 means one per core.
+  // Worker threads; 0 means one per usable processor (ThreadsFor)
   unsigned threads = 0;
   // Set from any thread to stop: FastField then throws RunCancelled, and the
   // output holds a part of the values.

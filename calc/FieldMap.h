@@ -33,7 +33,7 @@ struct RunControl {
   std::function<void(double)> progress;
   // Set from any thread to stop the run; the run then throws RunCancelled.
   const std::atomic<bool>* cancel = nullptr;
-  // Worker threads; 0 means one per core.
+  // Worker threads; 0 means one per usable processor (ThreadsFor)
   unsigned threads = 0;
   // When set, receives the field at every grid point in grid order.
   std::vector<FieldSample>* samples = nullptr;

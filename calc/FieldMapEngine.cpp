@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numeric/FloatingPoint.h"
+#include "numeric/Threads.h"
 #include "calc/Grid.h"
 #include "calc/GridLevels.h"
 #include "calc/NumberText.h"
@@ -710,8 +711,8 @@ void CalculateField(const FieldMapInput& input, const FieldMapOutput& output, co
   if (control.samples) control.samples->resize(static_cast<std::size_t>(evaluated));
   s.samples = control.samples ? control.samples->data() : nullptr;
 
-  const unsigned threads = control.threads ? control.threads : std::max(1u, std::thread::hardware_concurrency());
   const std::int64_t chunkPoints = ChunkPointsFor(options, input.coils.n);
+  const unsigned threads = ThreadsFor(control.threads, static_cast<std::size_t>((g.total + chunkPoints - 1) / chunkPoints));
   const Progress progress(control, g.total);
 
   const FirstPassResult first = FirstPass(s, evaluated, chunkPoints, threads, progress);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numeric/FloatingPoint.h"
+#include "numeric/Threads.h"
 #include "model/CoilField.h"
 #include "model/SystemField.h"
 
@@ -215,7 +216,7 @@ void EvaluatePoints(const CoilTable& coils, std::size_t count, const PointColumn
   s.chunkPoints = ChunkPointsFor(options, n);
   s.chunkCount = (count + s.chunkPoints - 1) / s.chunkPoints;
 
-  unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  unsigned threads = ThreadsFor(options.threads, s.chunkCount);
   threads = static_cast<unsigned>(std::min<std::size_t>(threads, s.chunkCount));
   Run run(s, options);
   run.Execute(threads);

@@ -33,7 +33,7 @@ struct PointValues {
 };
 
 struct PointFieldOptions {
-  // Threads evaluating chunks, the calling thread included; 0 means one per core.
+  // Threads evaluating chunks, the calling thread included; 0 means one per usable processor (ThreadsFor)
   unsigned threads = 0;
   // Set from any thread to stop the evaluation; it then throws RunCancelled.
   const std::atomic<bool>* cancel = nullptr;

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "files/Commands.h"
 #include "files/CsvText.h"
+#include "files/Encoding.h"
 #include "files/FileSystem.h"
 #include "files/ResultsFile.h"
 
@@ -16,7 +17,7 @@ const char* const kCalcHelp = R"(Usage:
   zelmar-cli calc DATA.csv [--unit gauss|tesla] [--comma] [--results PATH]
                            [--decimal-separator C]
   zelmar-cli point DATA.csv X Y Z [--unit gauss|tesla] [--decimal-separator C]
-  zelmar-cli --help
+  zelmar-cli --help | --version
 
 Computes the static magnetic field of the coaxial rectangular coils of a
 Zelmar coil data file, exactly as the desktop program does.
@@ -25,9 +26,10 @@ calc    Loads DATA.csv and its range file DATA_Range.csv from the same folder,
         as the program's Open command does (without a range file the range is
         0 to 0 by 0.1 along each axis), calculates as the Calculate button
         does, and writes the results file as the Save command would:
-        DATA_Results.csv beside DATA.csv, or PATH. An existing results file is
-        replaced only when the new one is complete. As in the program, the
-        file holds at most the first 10000 points of the grid.
+        DATA_Results.csv beside DATA.csv, or PATH ("-": standard output). An
+        existing results file is replaced only when the new one is complete.
+        As in the program, the file holds at most the first 10000 points of
+        the grid.
 
 point   Loads DATA.csv like calc and prints Bx, By, Bz, B and Fi at the point
         (X, Y, Z), in metres, in the 15-digit general form, one per line:
@@ -48,12 +50,18 @@ int Calc(const CalcOptions& o, const SharedOptions& shared) {
   if (o.resultsGiven->count() > 0 && o.results.empty()) throw UsageError("--results needs a file name");
   const std::string& dataFile = shared.DataFile("calc takes one coil data file");
   const std::string data = AbsolutePath(dataFile);
+  const bool toOutput = o.resultsGiven->count() > 0 && o.results == kStandardOutput;
   const std::string results = o.resultsGiven->count() > 0
-                                  ? AbsolutePath(o.results)
+                                  ? (toOutput ? o.results : AbsolutePath(o.results))
                                   : FolderOf(data) + "/" + CompanionName(data, "_Results");
+  const SaveFormat format = o.comma ? SaveFormat::Comma : SaveFormat::Point;
   Workspace ws;
   LoadAndCalculate(ws, shared);
-  WriteResultsFile(ws, results, o.comma ? SaveFormat::Comma : SaveFormat::Point);
+  if (toOutput) {
+    WriteStandardOutput(ToWindows1251(ResultsText(ws, format)));
+  } else {
+    WriteResultsFile(ws, results, format);
+  }
   return kExitSuccess;
 }
 

@@ -126,6 +126,9 @@ struct DesignOptions {
 
 int Design(const DesignOptions& o, const SharedOptions& shared) {
   if (!shared.arguments.empty()) throw UsageError("design takes no file name but -o DATA.csv");
+  if (o.output == kStandardOutput) {
+    throw UsageError("design writes two files, DATA.csv and DATA_Range.csv, so -o takes a file name, not '-'");
+  }
   design::Problem problem;
   design::Control control;
   try {

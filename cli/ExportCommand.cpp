@@ -23,7 +23,8 @@ export  Loads and calculates like calc, then writes every point of the grid
         fields, "." in numbers, 17 significant digits and a header with units,
         one row per point, x varying fastest. FILE appears only when complete;
         an existing FILE is replaced only then. --decimal-separator is that of
-        DATA.csv and its range file; the export always writes ".".
+        DATA.csv and its range file; the export always writes ".". -o -
+        writes the CSV to standard output, once it is complete.
 )";
 
 namespace {
@@ -35,11 +36,12 @@ struct ExportOptions {
 int Export(const ExportOptions& o, const SharedOptions& shared) {
   shared.DataFile("export takes one coil data file");
   if (o.output.empty()) throw UsageError("export needs -o FILE.hdf or -o FILE.csv");
-  const std::optional<ExportFormat> format = ExportFormatOf(o.output);
+  const bool toOutput = o.output == kStandardOutput;
+  const std::optional<ExportFormat> format = toOutput ? ExportFormat::Csv : ExportFormatOf(o.output);
   if (!format) {
     throw UsageError("-o takes a file name ending in .hdf, .vtkhdf, .h5 or .csv, not '" + o.output + "'");
   }
-  return WriteExport(ExportRequest{AbsolutePath(o.output), *format}, shared);
+  return WriteExport(ExportRequest{toOutput ? o.output : AbsolutePath(o.output), *format}, shared);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace zelmar::cli {
 
 struct ExportRequest {
-  std::string output;  // absolute
+  std::string output;  // absolute, or kStandardOutput for CSV on standard output
   ExportFormat format = ExportFormat::VtkHdf;
 };
 

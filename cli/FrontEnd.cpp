@@ -1,10 +1,12 @@
 #include "cli/FrontEnd.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <iostream>
 #include <optional>
 
@@ -15,6 +17,7 @@
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
 #include "files/Batch.h"
+#include "files/FileSystem.h"
 
 namespace zelmar::cli {
 
@@ -31,6 +34,12 @@ Options:
                             the locale has none); files written with the
                             other separator are converted when read
   -h, --help                show this text
+  --version                 print the program's name and version
+
+"-" for a file written (calc --results -, export -o -) is standard output.
+The unit words may be written in any letter case. A calculation runs on one
+thread per processor the process may use (its affinity mask and its cgroup's
+CPU quota), or on as many as the environment variable ZELMAR_THREADS says.
 
 Exit status:
   0  success
@@ -167,8 +176,12 @@ const std::string& SharedOptions::DataFile(const char* message, std::size_t coun
 }
 
 bool SharedOptions::Tesla() const {
-  if (!unitGiven || unit == "gauss") return false;
-  if (unit == "tesla") return true;
+  std::string word = unit;
+  for (char& c : word) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (!unitGiven || word == "gauss") return false;
+  if (word == "tesla") return true;
   throw UsageError("--unit takes gauss or tesla, not '" + unit + "'");
 }
 
@@ -221,6 +234,16 @@ const std::atomic<bool>* StopOnSignalsFromNow() {
   return &stopRequested;
 }
 
+void WriteStandardOutput(std::string_view bytes) {
+  std::cout.flush();
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ThrowInOut(n < 0 ? errno : EIO, kStandardOutput);
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 const std::vector<std::string>& CommandLineWords() { return words; }
 
 int Run(int argc, char** argv) {
@@ -234,7 +257,9 @@ int Run(int argc, char** argv) {
 
   SharedOptions shared;
   bool wholeHelp = false;
+  bool version = false;
   app.add_flag("-h,--help", wholeHelp);
+  app.add_flag("--version", version);
   CLI::Option* unit = app.add_option("--unit", shared.unit);
   CLI::Option* separator = app.add_option("--decimal-separator", shared.decimalSeparator);
   UnescapeValuesOf(app);
@@ -283,6 +308,10 @@ int Run(int argc, char** argv) {
   }
   if (wholeHelp) {
     PrintWholeHelp();
+    return kExitSuccess;
+  }
+  if (version) {
+    std::cout << "zelmar-cli " ZELMAR_VERSION "\n";
     return kExitSuccess;
   }
   if (const auto unplaced = FirstUnplacedWord(app)) return UsageFailure(*unplaced);

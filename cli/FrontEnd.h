@@ -38,6 +38,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/Batch.h"
@@ -124,6 +125,13 @@ const std::atomic<bool>* StopRequest();
 // Ctrl+C or a termination request from now on sets the flag returned (a
 // second one ends the process), for a command's own long run.
 const std::atomic<bool>* StopOnSignalsFromNow();
+
+// The file name that stands for standard output (calc --results -, export -o -).
+inline constexpr const char* kStandardOutput = "-";
+
+// Writes all of `bytes` to standard output, after what std::cout holds.
+// Throws InOutError when it cannot.
+void WriteStandardOutput(std::string_view bytes);
 
 // The words zelmar-cli was started with, for a command that hands over to
 // a helper program.

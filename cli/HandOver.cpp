@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/FrontEnd.h"
@@ -41,7 +42,14 @@ void HandOverTo(const char* helperName) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   ::execv(helper.c_str(), argv.data());
-  throw std::runtime_error("zelmar-cli: cannot start " + helper + ": " + std::strerror(errno));
+  const int error = errno;
+  std::string message = "zelmar-cli: cannot start " + helper + ": " + std::strerror(error);
+  if (error == ENOENT && std::string_view(helperName) == kMapHelper) {
+    // The Debian packages put the map helper, which loads Qt, in the desktop
+    // program's package, so that zelmar-cli alone brings no Qt.
+    message += "\nzelmar-cli: map draws with Qt in this helper, which the package zelmar installs (apt-get install zelmar)";
+  }
+  throw std::runtime_error(message);
 }
 
 }  // namespace zelmar::cli

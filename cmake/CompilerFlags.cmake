@@ -11,3 +11,20 @@ if(ZELMAR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Hardening, as Debian builds its packages (none of it touches floating
+# point): stack protector, checked string and memory functions where the
+# sizes are known (glibc's _FORTIFY_SOURCE, which needs optimisation and is
+# left to AddressSanitizer in a sanitizer build), position-independent
+# executables, and the relocations resolved at start and then made read-only.
+option(ZELMAR_HARDEN "Build with Debian's hardening flags" ON)
+if(ZELMAR_HARDEN)
+  add_compile_options(-fstack-protector-strong)
+  if(NOT ZELMAR_SANITIZE)
+    add_compile_options($<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  endif()
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported()
+endif()

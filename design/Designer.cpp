@@ -21,6 +21,7 @@
 #include "design/Search.h"
 #include "model/CoilField.h"
 #include "model/SystemField.h"
+#include "numeric/Threads.h"
 
 namespace zelmar::design {
 
@@ -1170,7 +1171,7 @@ std::vector<std::vector<double>> PolishAll(const search::Evaluator& evaluator, c
     }
   };
   {
-    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n));
+    const unsigned threads = ThreadsFor(0, n);
     std::vector<std::jthread> workers;
     for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
     work();

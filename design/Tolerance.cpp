@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "calc/FastField.h"
+#include "numeric/Threads.h"
 
 namespace zelmar::design {
 
@@ -145,7 +146,7 @@ ToleranceFigures AnalyseTolerances(const CoilTable& coils, const ToleranceProble
     }
   };
   {
-    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned threads = ThreadsFor(0, tasks.size());
     std::vector<std::jthread> workers;
     for (unsigned t = 1; t < threads; ++t) workers.emplace_back(run);
     run();

@@ -11,6 +11,7 @@
 #include "calc/Grid.h"
 #include "calc/PointField.h"
 #include "numeric/FloatingPoint.h"
+#include "numeric/Threads.h"
 
 namespace zelmar::exporting {
 
@@ -80,7 +81,7 @@ BlockEvaluator::BlockEvaluator(const CalculationRecord& record, const ImageLayou
   s.grid = Grid(record.range);
   s.layout = layout;
   s.csv = csv;
-  s.threads = threads ? threads : std::max(1u, std::thread::hardware_concurrency());
+  s.threads = ThreadsFor(threads, static_cast<std::size_t>(s.grid.total));
   s.unitFactor = UnitFactorOf(record.unit);
 }
 

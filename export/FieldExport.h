@@ -57,7 +57,7 @@ struct ExportControl {
   std::function<void(double)> progress;
   // Set from any thread to stop the export; it then throws ExportCancelled.
   const std::atomic<bool>* cancel = nullptr;
-  // Worker threads for the field evaluation; 0 means one per core.
+  // Worker threads for the field evaluation; 0 means one per usable processor (ThreadsFor)
   unsigned threads = 0;
   // Points per block (the unit of evaluation, writing and HDF5 chunking);
   // 0 picks the default. Tests use small blocks to cross block boundaries.

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the Debian package of Zelmar with CMake's own packager:
-#   tools/package.sh        -> build-package/zelmar_<version>_amd64.deb
-# Installs what is missing first; the package's path is the last line printed.
-# Install it with: apt-get install ./build-package/zelmar_*.deb
+# Builds Zelmar's three Debian packages with CMake's own packager, one per
+# install component (cmake/Packaging.cmake):
+#   tools/package.sh   -> build-package/zelmar_<version>-1_amd64.deb      (desktop program)
+#                         build-package/zelmar-cli_<version>-1_amd64.deb  (batch tool, no Qt)
+#                         build-package/python3-zelmar_<version>-1_amd64.deb
+# Installs what is missing first; the packages' paths are the last three
+# lines printed. Install them with: apt-get install ./build-package/*.deb
 # ZELMAR_PACKAGE_BUILD_DIR chooses the build folder (default: build-package/).
 set -euo pipefail
 
@@ -16,7 +19,8 @@ install_missing "${packages[@]}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DZELMAR_BUILD_TESTS=OFF -DZELMAR_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build"
-rm -f "$build"/zelmar_*.deb
+rm -f "$build"/*.deb
 (cd "$build" && cpack -G DEB >&2)
-package=$(ls "$build"/zelmar_*_amd64.deb)
-echo "$package"
+for package in zelmar zelmar-cli python3-zelmar; do
+  ls "$build/${package}_"*_amd64.deb
+done

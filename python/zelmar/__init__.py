@@ -14,7 +14,8 @@ degrees for the angle Fi between the field and the Z axis.
     print(zelmar.field(system, points))               # Bx, By, Bz in tesla
 
 The heavy calls release the GIL and use every core; ``threads=`` limits them
-(0: one per core). Ctrl+C stops them (KeyboardInterrupt). Errors are the
+(0: one per processor the process may use, by its affinity and its cgroup's
+CPU quota, or the number in the environment variable ZELMAR_THREADS). Ctrl+C stops them (KeyboardInterrupt). Errors are the
 program's, as Python exceptions (zelmar.errors): FloatingPointError (an
 ArithmeticError, with the index of the first faulting point), InputRejected
 and ConversionError (ValueErrors), FileError (an OSError).
@@ -27,6 +28,7 @@ import os
 import numpy as np
 
 from . import _core
+from ._version import __version__  # noqa: F401  (the project's version, "1.0")
 from . import circuit as _circuit
 from .circuit import Circuit
 from .errors import (  # noqa: F401  (the public names)
