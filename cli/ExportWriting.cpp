@@ -8,6 +8,7 @@
 namespace zelmar::cli {
 
 int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
+  SilenceHdf5();
   Workspace ws;
   LoadAndCalculate(ws, shared);
   ProgressBar bar;
