@@ -53,6 +53,7 @@ int Calc(const CalcOptions& o, const SharedOptions& shared) {
                                   : FolderOf(data) + "/" + CompanionName(data, "_Results");
   Workspace ws;
   LoadAndCalculate(ws, shared);
+  const FileWriting writing;
   WriteResultsFile(ws, results, o.comma ? SaveFormat::Comma : SaveFormat::Point);
   return kExitSuccess;
 }

@@ -93,27 +93,35 @@ namespace {
 struct DesignOptions {
   design::DesignTexts texts;
   std::string output;
+  CLI::Option* outputGiven = nullptr;
   bool comma = false;
 };
 
 int Design(const DesignOptions& o, const SharedOptions& shared) {
   if (!shared.arguments.empty()) throw UsageError("design takes no file name but -o DATA.csv");
+  if (o.outputGiven->count() > 0 && o.output.empty()) throw UsageError("-o needs a file name");
   design::Problem problem;
   try {
     problem = design::ProblemFromTexts(o.texts);
   } catch (const design::DesignInputError& e) {
     throw UsageError(e.what(), false);
   }
+  StopOnSignals();
+  design::Control control;
+  control.cancel = StopRequest();
   design::Design result;
   try {
-    result = design::DesignSystem(problem);
+    result = design::DesignSystem(problem, control);
   } catch (const design::DesignError& e) {
     throw Refused(e.what());
   }
+  if (StopRequest()->load()) throw design::DesignCancelled();
   std::cout << design::DesignReport(problem, result, shared.Tesla(), shared.Separator());
   if (!result.meetsTolerance) throw Refused("Допуск не достигнут: файлы не записаны");
-  if (!o.output.empty())
+  if (!o.output.empty()) {
+    const FileWriting writing;
     design::WriteDesignFiles(result, o.output, o.comma ? SaveFormat::Comma : SaveFormat::Point);
+  }
   return kExitSuccess;
 }
 
@@ -137,7 +145,7 @@ Runner DefineDesign(CLI::App& command, const SharedOptions& shared) {
   command.add_flag("--round-turns", t.roundTurns);
   command.add_option("--wire-diameter", t.wireDiameter);
   command.add_option("--resistivity", t.resistivity);
-  command.add_option("-o,--output", o->output);
+  o->outputGiven = command.add_option("-o,--output", o->output);
   command.add_flag("--comma", o->comma);
   return [o, &shared] { return Design(*o, shared); };
 }

@@ -15,6 +15,7 @@ int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
   ExportControl control;
   control.progress = [&bar](double fraction) { bar.Update(fraction); };
   control.cancel = StopRequest();
+  const FileWriting writing;
   ExportField(RecordOfCalculation(ws), request.output, request.format, control);
   bar.Clear();
   return kExitSuccess;

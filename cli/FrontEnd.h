@@ -117,9 +117,26 @@ void Load(Workspace& ws, const SharedOptions& shared);
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
                       std::vector<FieldSample>* samples = nullptr);
 
-// Set by Ctrl+C or a termination request once LoadAndCalculate has begun: a
-// long step after the calculation stops on it too.
+// From now on Ctrl+C or a termination request sets StopRequest() (a second
+// one ends the process at once, unless a FileWriting is alive).
+// LoadAndCalculate calls it.
+void StopOnSignals();
+
+// Set by Ctrl+C or a termination request once StopOnSignals was called: a
+// long step stops on it.
 const std::atomic<bool>* StopRequest();
+
+// Alive while a command writes a file: a second Ctrl+C (or termination
+// request) waits for its end, the temporary file renamed or removed, and
+// ends the process then. Create it before the file is opened and let it go
+// once the writing is over (with the writer's own cleanup, on an error too).
+class FileWriting {
+ public:
+  FileWriting();
+  ~FileWriting();
+  FileWriting(const FileWriting&) = delete;
+  FileWriting& operator=(const FileWriting&) = delete;
+};
 
 // The words zelmar-cli was started with, for a command that hands over to
 // a helper program.

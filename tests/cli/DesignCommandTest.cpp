@@ -55,6 +55,9 @@ TEST(DesignCommand, RefusalsWriteNothing) {
       {{"--coils", "2", "--goal", "region", "--symmetric", "--tolerance", "0.001"}, 3, "Допуск не достигнут"},
       {{"--goal", "size"}, 3, "нужен допуск"},
       {{"stray.csv"}, 2, "design takes no file name"},
+      // Values the files would hold as 0, which calc refuses.
+      {{"--coils", "2", "--symmetric", "--wire-diameter", "1e-4940"}, 3, "Введите D > 0"},
+      {{"--coils", "2", "--symmetric", "--resistivity", "1e-4940"}, 3, "Введите Roe > 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -66,6 +69,14 @@ TEST(DesignCommand, RefusalsWriteNothing) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(test::Snapshot(folder.path()).empty());
   }
+}
+
+TEST(DesignCommand, EmptyOutputNameIsAUsageError) {
+  test::TempFolder folder;
+  const auto run = Design({"--coils", "2", "--symmetric", "-o", ""}, folder.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "zelmar-cli: -o needs a file name");
+  EXPECT_TRUE(test::Snapshot(folder.path()).empty());
 }
 
 }  // namespace
