@@ -83,9 +83,8 @@ void Interruptible(Control& control, std::atomic<bool>& cancel, unsigned threads
 
 // A file path from Python. The core takes paths as C strings, which would
 // end at an embedded NUL: refused, as Python's own open() refuses it.
-const std::string& PathOf(const std::string& path) {
+void RefuseNulIn(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
-  return path;
 }
 
 // --- Coil tables --------------------------------------------------------------
@@ -167,7 +166,8 @@ py::tuple RangeValues(const CalcRange& r) {
 py::tuple Load(const std::string& path) {
   Workspace ws;
   InitialiseWorkspace(ws);
-  LoadDataFile(ws, PathOf(path));
+  RefuseNulIn(path);
+  LoadDataFile(ws, path);
   ReadInputData(ws);
   if (ws.coils.n < 1) {
     // Without coils the range is not read: read it here, the same way.
@@ -179,7 +179,7 @@ py::tuple Load(const std::string& path) {
 }
 
 void Save(const std::string& path, const py::sequence& columns, const py::sequence& range, bool comma) {
-  PathOf(path);
+  RefuseNulIn(path);
   Workspace ws;
   InitialiseWorkspace(ws);
   ws.coils = TableOf(columns);
@@ -329,9 +329,11 @@ void CalculateFile(const std::string& path, const std::string& results, bool tes
   InitialiseWorkspace(ws);
   ws.decimalSeparator = decimalSeparator.value_or(LocaleDecimalSeparator());
   if (tesla) SwitchUnit(ws, true);
-  const std::string data = AbsolutePath(PathOf(path));
+  RefuseNulIn(path);
+  RefuseNulIn(results);
+  const std::string data = AbsolutePath(path);
   const std::string target = results.empty() ? FolderOf(data) + "/" + CompanionName(data, "_Results")
-                                             : AbsolutePath(PathOf(results));
+                                             : AbsolutePath(results);
   std::atomic<bool> cancel{false};
   RunControl control;
   Interruptible(control, cancel, threads);
@@ -353,7 +355,7 @@ std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& ra
   record.unit = tesla ? FieldUnit::Tesla : FieldUnit::Gauss;
   record.Bc = LongOf(BcTesla);
   record.power = LongOf(power);
-  PathOf(path);
+  RefuseNulIn(path);
   // The range may have been changed since the calculation: the checks of
   // Calculate once more.
   const std::int32_t check = CheckInputData(record.coils, record.range);
