@@ -1,9 +1,10 @@
 // The coil-system designer: the time and the field evaluations it takes to
-// design a symmetric four-coil square system for a cube of half side 0.2 a,
-// the worst deviation it reaches, and the largest cube within 0.1 % of the
-// square Helmholtz pair, the flat-centre four-coil design and the optimised
-// one (reported as counters: worst_percent, evaluations, cube_half_side in
-// units of a, volume_vs_helmholtz).
+// design a symmetric square system for a cube of half side 0.2 a, the worst
+// deviation it reaches, and the largest cube within 0.1 % of the square
+// Helmholtz pair, the flat-centre four-coil design and the optimised ones
+// (reported as counters: worst_percent, evaluations, cube_half_side in units
+// of a, volume_vs_helmholtz); the four-coil region design for cubes of half
+// side 0.10 to 0.25 a; the gradient designs (worst |dBz/dz - G|/|G|).
 #include <benchmark/benchmark.h>
 
 #include "design/Designer.h"
@@ -56,6 +57,39 @@ BENCHMARK_CAPTURE(BM_Design, UniformCubeFourCoils, 4, Freedom::PositionsAndCurre
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Design, LargestCubeFourCoils, 4, Freedom::PositionsAndCurrents, Goal::LargestRegion)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Design, UniformCubeSixCoils, 6, Freedom::PositionsAndCurrents, Goal::UniformRegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Design, UniformCubeTwelveCoils, 12, Freedom::PositionsAndCurrents, Goal::UniformRegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_Design, UniformCubeTwentyCoils, 20, Freedom::PositionsAndCurrents, Goal::UniformRegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The four-coil region design for the cube of half side state.range(0)/100 a.
+void BM_RegionSize(benchmark::State& state) {
+  Problem p = Square(4, Freedom::PositionsAndCurrents, Goal::UniformRegion);
+  const long double h = static_cast<long double>(state.range(0)) / 100;
+  p.region->hx = p.region->hy = p.region->hz = h;
+  Design d;
+  for (auto _ : state) d = DesignSystem(p);
+  state.counters["worst_percent"] = static_cast<double>(d.figures.worst * 100);
+  state.counters["evaluations"] = static_cast<double>(d.evaluations);
+}
+BENCHMARK(BM_RegionSize)->Arg(10)->Arg(12)->Arg(15)->Arg(18)->Arg(20)->Arg(25)->Unit(benchmark::kMillisecond);
+
+// The gradient designs: the flat pair, four coils for the 0.2 a cube.
+void BM_Gradient(benchmark::State& state, int n, Goal goal) {
+  Problem p = Square(n, n == 2 ? Freedom::Positions : Freedom::PositionsAndCurrents, goal);
+  Design d;
+  for (auto _ : state) d = DesignSystem(p);
+  state.counters["G_T_per_m"] = static_cast<double>(d.figures.G);
+  state.counters["gradient_worst_percent"] = static_cast<double>(d.figures.worst * 100);
+  state.counters["evaluations"] = static_cast<double>(d.evaluations);
+}
+BENCHMARK_CAPTURE(BM_Gradient, FlatGradientPair, 2, Goal::FlatGradient)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Gradient, UniformGradientFourCoils, 4, Goal::GradientRegion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zelmar::design

@@ -13,6 +13,7 @@ const Command kCommands[] = {
     {"design", kDesignHelp, kDesignHelp, DefineDesign},
     {"export", kExportHelp, kExportHelp, DefineExport},
     {"inductance", kInductanceHelp, kInductanceHelp, DefineInductance},
+    {"tolerance", kToleranceHelp, kToleranceHelp, DefineTolerance},
 };
 
 }  // namespace

@@ -17,11 +17,13 @@ Runner DefineStats(CLI::App& command, const SharedOptions& shared);
 Runner DefineDesign(CLI::App& command, const SharedOptions& shared);
 Runner DefineExport(CLI::App& command, const SharedOptions& shared);
 Runner DefineInductance(CLI::App& command, const SharedOptions& shared);
+Runner DefineTolerance(CLI::App& command, const SharedOptions& shared);
 
 extern const char* const kCalcHelp;  // calc and point, headed by "Usage:"
 extern const char* const kPlotHelp;   // map and stats
 extern const char* const kExportHelp;  // export
 extern const char* const kDesignHelp;
 extern const char* const kInductanceHelp;
+extern const char* const kToleranceHelp;
 
 }  // namespace zelmar::cli

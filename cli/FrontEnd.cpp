@@ -201,6 +201,14 @@ void SharedOptions::Check() const {
 
 namespace {
 
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
 // A fresh workspace with the shared options applied.
 void Prepare(Workspace& ws, const SharedOptions& shared) {
   InitialiseWorkspace(ws);
@@ -213,14 +221,6 @@ void Prepare(Workspace& ws, const SharedOptions& shared) {
 void Load(Workspace& ws, const SharedOptions& shared) {
   Prepare(ws, shared);
   LoadDataFile(ws, shared.arguments.front());
-}
-
-void StopOnSignals() {
-  struct sigaction action {};
-  action.sa_handler = RequestStop;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
 }
 
 FileWriting::FileWriting() {
@@ -249,6 +249,11 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<Fi
 }
 
 const std::atomic<bool>* StopRequest() { return &stopRequested; }
+
+const std::atomic<bool>* StopOnSignalsFromNow() {
+  StopOnSignals();
+  return &stopRequested;
+}
 
 const std::vector<std::string>& CommandLineWords() { return words; }
 

@@ -117,14 +117,14 @@ void Load(Workspace& ws, const SharedOptions& shared);
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
                       std::vector<FieldSample>* samples = nullptr);
 
-// From now on Ctrl+C or a termination request sets StopRequest() (a second
-// one ends the process at once, unless a FileWriting is alive).
-// LoadAndCalculate calls it.
-void StopOnSignals();
-
-// Set by Ctrl+C or a termination request once StopOnSignals was called: a
-// long step stops on it.
+// Set by Ctrl+C or a termination request once LoadAndCalculate has begun: a
+// long step after the calculation stops on it too.
 const std::atomic<bool>* StopRequest();
+
+// Ctrl+C or a termination request from now on sets the flag returned (a
+// second one ends the process at once, unless a FileWriting is alive), for
+// a command's own long run.
+const std::atomic<bool>* StopOnSignalsFromNow();
 
 // Alive while a command writes a file: a second Ctrl+C (or termination
 // request) waits for its end, the temporary file renamed or removed, and

@@ -89,13 +89,22 @@ std::string DesignReport(const Problem& problem, const Design& d, bool tesla, st
     out << "Область: шар радиуса " << Figure(r.r, sep) << " м\n";
   if (goal.scalesRegion) out << "Множитель области = " << Figure(d.scale, sep) << '\n';
   const long double factor = tesla ? 1 : 10000;
-  out << "B0, " << (tesla ? "Тл" : "Гс") << " = " << WriteGeneral15(d.figures.B0 * factor, sep) << '\n';
-  out << "Наибольшее отклонение |B - B0|/|B0|, % = " << Figure(d.figures.worst * 100, sep) << '\n';
-  out << "Наибольший угол между B и B0, градусов = " << Figure(d.figures.worstAngle, sep) << '\n';
+  if (d.figures.gradient) {
+    out << "G = dBz/dz в центре, Тл/м = " << WriteGeneral15(d.figures.G, sep) << '\n';
+    out << "Наибольшее отклонение градиента |dBz/dz - G|/|G|, % = " << Figure(d.figures.worst * 100, sep) << '\n';
+  } else {
+    out << "B0, " << (tesla ? "Тл" : "Гс") << " = " << WriteGeneral15(d.figures.B0 * factor, sep) << '\n';
+    out << "Наибольшее отклонение |B - B0|/|B0|, % = " << Figure(d.figures.worst * 100, sep) << '\n';
+    out << "Наибольший угол между B и B0, градусов = " << Figure(d.figures.worstAngle, sep) << '\n';
+  }
   out << "Точек сетки в допуске " << Figure(problem.tolerance.value_or(0.001L) * 100, sep)
       << " %: " << Figure(d.figures.share * 100, sep) << " % из " << d.figures.gridPoints << '\n';
   out << "Мощность P, Вт = " << WriteGeneral15(d.figures.P, sep) << '\n';
   out << "Вычислений поля: " << d.evaluations << ", время, с = " << Figure(d.seconds, sep) << '\n';
+  if (d.stop == Design::Stop::TimeLimit)
+    out << "Поиск остановлен по истечении времени: лучшая найденная система\n";
+  else if (d.stop == Design::Stop::Cancelled)
+    out << "Поиск остановлен: лучшая найденная система\n";
   return out.str();
 }
 

@@ -1,5 +1,6 @@
 #include "design/DesignTexts.h"
 
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -49,6 +50,13 @@ Region ParseRegion(const std::string& text) {
     Refuse("Область задается как box:HX,HY,HZ или sphere:R (полуразмеры в метрах), а не '" + text + "'");
   }
   return r;
+}
+
+double MaxSecondsFromText(const std::string& text) {
+  if (text.empty()) return kDefaultMaxSeconds;
+  const long double v = Number(text, "Наибольшее время подбора, с");
+  if (!(v > 0) || !std::isfinite(v)) Refuse("Наибольшее время подбора должно быть больше нуля, а не " + text);
+  return static_cast<double>(v);
 }
 
 Problem ProblemFromTexts(const DesignTexts& t) {

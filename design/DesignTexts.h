@@ -16,15 +16,17 @@ class DesignInputError : public DesignError {
 };
 
 // Numbers with a decimal point; empty optional texts take their defaults.
+// The defaults design the classic four-coil system: four square coils of
+// side 1 m, positions and currents free, symmetric, a flat centre.
 struct DesignTexts {
   std::string coils = "4";                // n, 1..100
   std::string a = "1";                    // m
   std::string b;                          // m; empty: b = a
   std::string goal = kGoals[0].option;    // a goal's batch-tool word (design/Goals.h)
-  std::string freedom = "positions";      // positions | positions,currents
+  std::string freedom = "positions,currents";  // positions | positions,currents
   std::string region;                     // box:HX,HY,HZ | sphere:R; empty: 0.2a x 0.2b x 0.2a
   std::string tolerance;                  // percent; empty: none
-  bool symmetric = false;
+  bool symmetric = true;
   std::string minGap;                     // m; empty: 0
   std::string maxLength;                  // m; empty: 2 * the largest side
   std::string turns = "1";
@@ -32,12 +34,17 @@ struct DesignTexts {
   bool roundTurns = false;
   std::string wireDiameter = "1";         // mm
   std::string resistivity = "1.67E-8";    // ohm*m
+  std::string maxTime;                    // s; empty: kDefaultMaxSeconds
 };
 
 // Throws DesignInputError for a text that is not a value of its input.
 // The checks of the values themselves (ranges, contradictions) are the
 // designer's (DesignSystem).
 Problem ProblemFromTexts(const DesignTexts& texts);
+
+// The search's time limit in seconds from its text (empty: the default).
+// Throws DesignInputError.
+double MaxSecondsFromText(const std::string& text);
 
 // "box:HX,HY,HZ" or "sphere:R", the values in metres with a decimal point.
 // Throws DesignInputError.

@@ -6,7 +6,11 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <numbers>
+#include <thread>
+#include <tuple>
 
 
 #include "calc/Grid.h"
@@ -14,6 +18,7 @@
 #include "calc/PointField.h"
 #include "design/Goals.h"
 #include "design/OnAxis.h"
+#include "design/Search.h"
 #include "model/CoilField.h"
 #include "model/SystemField.h"
 
@@ -32,9 +37,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Boundary sampling density (points per half edge) of the search and of the
-// exact check.
-constexpr int kSearchDensity = 12;
+// Boundary sampling density (points per half edge) of the exact check.
 constexpr int kCheckDensity = 24;
 // Grid levels per axis of the range written with a design (21^3 = 9261
 // points, within the 10000 result rows of the program).
@@ -122,6 +125,7 @@ struct Layout {
   bool symmetric = true;
   int groups = 0;        // symmetric: pairs, plus the centre coil when n is odd
   bool centre = false;   // symmetric with a coil at z = 0
+  bool antisymmetric = false;  // the lower half's currents reversed (gradient coils)
   int positions = 0;     // free position parameters
   int ratios = 0;        // free ratio parameters
   long double gap = 0, length = 0;
@@ -140,6 +144,8 @@ struct Layout {
   }
   // +1 for the upper coil of a pair, -1 for the lower one.
   int SideOf(int i) const { return i < n / 2 ? -1 : 1; }
+  // The sign of coil i's current: -1 for the lower half of coils in opposition.
+  long double SignOf(int i) const { return antisymmetric && i < n / 2 ? -1 : 1; }
 
   // Positions (ascending) and ratios of the coils from the search form.
   void FromBox(const double* x, std::vector<long double>& z, std::vector<long double>& w) const {
@@ -183,11 +189,12 @@ struct Layout {
   void RatiosFrom(const double* r, std::vector<long double>& w, bool logForm) const {
     for (int i = 0; i < n; ++i) {
       if (!freeCurrents) {
-        w[i] = fixedRatio[i];
+        w[i] = fixedRatio[i] * SignOf(i);
         continue;
       }
       const int g = GroupOf(i);
       w[i] = g == 0 ? 1.0L : logForm ? std::exp(static_cast<long double>(r[g - 1])) : static_cast<long double>(r[g - 1]);
+      w[i] *= SignOf(i);
     }
   }
 
@@ -207,6 +214,7 @@ Layout MakeLayout(const Problem& p, long double length) {
   Layout l;
   l.n = p.n;
   l.symmetric = p.symmetric;
+  l.antisymmetric = GoalOf(p.goal).gradient;
   l.centre = p.symmetric && p.n % 2 == 1;
   l.groups = p.symmetric ? p.n / 2 + (l.centre ? 1 : 0) : p.n;
   l.positions = p.symmetric ? p.n / 2 : p.n;
@@ -219,43 +227,6 @@ Layout MakeLayout(const Problem& p, long double length) {
   return l;
 }
 
-// --- Fast evaluation of the search -------------------------------------------
-
-// A coil system of unit turns with the ratios as currents.
-CoilTable UnitSystem(const Problem& p, const std::vector<long double>& z, const std::vector<long double>& w) {
-  CoilTable t;
-  t.n = p.n;
-  for (int i = 1; i <= p.n; ++i) {
-    t.a[i] = p.a[i - 1];
-    t.b[i] = p.b[i - 1];
-    t.N[i] = 1;
-    t.I[i] = w[i - 1];
-    t.dz[i] = z[i - 1];
-  }
-  return t;
-}
-
-// The kernel's plain form over precomputed coil constants. The search stays
-// strictly inside the coils' outlines, where no operation faults.
-class FastField {
- public:
-  explicit FastField(const CoilTable& t) : table_(t) {
-    for (int i = 1; i <= t.n; ++i) consts_[i] = CoilConstantsOf<long double>(t, i);
-  }
-  FieldComponents At(long double x, long double y, long double z) const {
-    return SystemField3(table_, consts_.data(), x, y, z);
-  }
-
- private:
-  const CoilTable& table_;
-  std::array<CoilConstants<long double>, kMaxCoils + 1> consts_{};
-};
-
-long double Deviation(const FieldComponents& f, long double bz0) {
-  const long double dz = f.Bz - bz0;
-  return std::sqrt(f.Bx * f.Bx + f.By * f.By + dz * dz) / std::fabs(bz0);
-}
-
 // --- Flat centre: the axial derivatives ----------------------------------------
 
 struct FlatSystem {
@@ -263,9 +234,10 @@ struct FlatSystem {
   const Layout* layout;
   std::vector<int> orders;  // derivative orders to make zero
   long double scale;        // a length: equations are made dimensionless with it
+  int normOrder = 0;        // the order of the normalising sum: 0 the field, 1 the gradient
 
-  // Scaled residuals E_m = sum_i w_i c_m(-z_i) * scale^m / S0 and, if asked,
-  // their derivatives by z_i and w_i.
+  // Scaled residuals E_m = sum_i w_i c_m(-z_i) * scale^(m-q) / S_q, q the
+  // normalising order, and, if asked, their derivatives by z_i and w_i.
   void Residuals(const std::vector<long double>& z, const std::vector<long double>& w,
                  std::vector<long double>& E, std::vector<std::vector<long double>>* dz,
                  std::vector<std::vector<long double>>* dw) const {
@@ -279,11 +251,11 @@ struct FlatSystem {
     std::vector<std::vector<long double>> c(n);
     for (int i = 0; i < n; ++i) {
       c[i] = AxialSeries(p->a[i] / 2, p->b[i] / 2, -z[i], maxOrder);
-      s0 += w[i] * c[i][0];
+      s0 += w[i] * c[i][normOrder];
     }
     for (int e = 0; e < m; ++e) {
       const int k = orders[e];
-      const long double f = std::pow(scale, static_cast<long double>(k)) / s0;
+      const long double f = std::pow(scale, static_cast<long double>(k - normOrder)) / s0;
       for (int i = 0; i < n; ++i) {
         E[e] += w[i] * c[i][k] * f;
         if (dz) (*dz)[e][i] = -w[i] * (k + 1) * c[i][k + 1] * f;
@@ -322,7 +294,7 @@ bool Solve(std::vector<std::vector<long double>> J, std::vector<long double> r, 
 // Newton's method on the direct parameters y = (positions, free ratios).
 // Returns false when it does not converge.
 bool Newton(const FlatSystem& sys, std::vector<long double>& z, std::vector<long double>& w,
-            std::vector<long double>& residuals) {
+            std::vector<long double>& residuals, Clock::time_point deadline) {
   const Layout& l = *sys.layout;
   const int n = l.n;
   const int m = static_cast<int>(sys.orders.size());
@@ -352,7 +324,7 @@ bool Newton(const FlatSystem& sys, std::vector<long double>& z, std::vector<long
     if (l.freeCurrents)
       for (int i = 0; i < n; ++i) {
         const int g = l.GroupOf(i);
-        ww[i] = g == 0 ? 1.0L : v[l.positions + g - 1];
+        ww[i] = (g == 0 ? 1.0L : v[l.positions + g - 1]) * l.SignOf(i);
       }
   };
   auto norm = [](const std::vector<long double>& v) {
@@ -381,13 +353,14 @@ bool Newton(const FlatSystem& sys, std::vector<long double>& z, std::vector<long
         }
         if (l.freeCurrents) {
           const int g = l.GroupOf(i);
-          if (g > 0) J[e][l.positions + g - 1] += dw[e][i];
+          if (g > 0) J[e][l.positions + g - 1] += dw[e][i] * l.SignOf(i);
         }
       }
     return J;
   };
   long double current = norm(E);
   for (int iteration = 0; iteration < 200; ++iteration) {
+    if (Clock::now() >= deadline) return false;
     const std::vector<std::vector<long double>> J = jacobian();
     std::vector<long double> minusE(m), step;
     for (int e = 0; e < m; ++e) minusE[e] = -E[e];
@@ -484,7 +457,9 @@ Region DefaultRegion(const Problem& p) {
 std::vector<int> FlatOrders(const Layout& l) {
   std::vector<int> orders;
   const int m = l.Dimension();
-  for (int k = 1; k <= m; ++k) orders.push_back(l.symmetric ? 2 * k : k);
+  // Coils in opposition: Bz is odd in z, the even orders vanish by
+  // themselves and the first is the gradient.
+  for (int k = 1; k <= m; ++k) orders.push_back(l.antisymmetric ? 2 * k + 1 : l.symmetric ? 2 * k : k);
   return orders;
 }
 
@@ -497,15 +472,28 @@ struct SearchState {
   std::int64_t budget = 1;
   std::int64_t calls = 0;
   std::function<double(const double*)> objective;
+  // The best point seen, which a search stopped by the time limit keeps.
+  std::vector<double> bestX;
+  double bestValue = HUGE_VAL;
+  bool timedOut = false;
 };
 
-double Objective(unsigned, const double* x, double*, void* data) {
+double Objective(unsigned n, const double* x, double*, void* data) {
   auto* s = static_cast<SearchState*>(data);
   if (s->control->cancel && s->control->cancel->load()) throw nlopt::forced_stop();
+  if (Clock::now() >= s->control->deadline) {
+    s->timedOut = true;
+    throw nlopt::forced_stop();
+  }
   ++s->calls;
   if (s->control->progress && s->calls % 50 == 0)
     s->control->progress(std::min(1.0, static_cast<double>(s->calls) / static_cast<double>(s->budget)));
-  return s->objective(x);
+  const double value = s->objective(x);
+  if (value < s->bestValue) {
+    s->bestValue = value;
+    s->bestX.assign(x, x + n);
+  }
+  return value;
 }
 
 // A global stage (when globalEvals > 0) then a local stage from the best
@@ -538,7 +526,8 @@ void Search(SearchState& state, int dim, std::int64_t globalEvals, std::int64_t 
     } catch (const nlopt::roundoff_limited&) {
     }
   } catch (const nlopt::forced_stop&) {
-    throw DesignCancelled();
+    if (!state.timedOut) throw DesignCancelled();
+    if (!state.bestX.empty()) x = state.bestX;
   }
   if (state.control->cancel && state.control->cancel->load()) throw DesignCancelled();
 }
@@ -547,20 +536,6 @@ std::vector<double> StartPoint(const Layout& l) {
   std::vector<double> x(l.Dimension(), 0.5);
   for (int k = 0; k < l.ratios; ++k) x[l.positions + k] = 0;
   return x;
-}
-
-// The worst deviation of a unit system over samples scaled by s; stops early
-// above `stop`.
-long double WorstOver(const FastField& field, long double bz0, const std::vector<Point>& samples, long double s,
-                      long double stop, std::int64_t& evaluations) {
-  long double worst = 0;
-  for (const Point& q : samples) {
-    ++evaluations;
-    const long double d = Deviation(field.At(q.x * s, q.y * s, q.z * s), bz0);
-    worst = std::max(worst, d);
-    if (worst > stop) break;
-  }
-  return worst;
 }
 
 long double Bisect(const std::function<long double(long double)>& worstAt, long double tolerance, long double limit) {
@@ -658,6 +633,50 @@ Figures RegionFigures(const CoilTable& coils, const Region& region, std::optiona
   return f;
 }
 
+Figures GradientFigures(const CoilTable& coils, const Region& region, std::optional<long double> tolerance,
+                        CalcRange* rangeOut, std::int64_t* evaluations) {
+  Figures f;
+  f.gradient = true;
+  const long double tol = tolerance.value_or(0.001L);
+  CalcRange r;
+  std::size_t gridPoints = 0;
+  std::vector<Point3> points = FigurePoints(region, r, gridPoints);
+  points.push_back({0, 0, 0});
+  // dBz/dz by the five-point difference along z, h a thousandth of the
+  // smallest side: the truncation, (h/d)^4 of the field's scale d, is far
+  // below the six digits the figures give.
+  long double side = coils.a[1];
+  for (int i = 1; i <= coils.n; ++i) side = std::min({side, coils.a[i], coils.b[i]});
+  const long double h = side / 1000;
+  const long double offsets[4] = {2 * h, h, -h, -2 * h};
+  std::vector<Point3> shifted;
+  shifted.reserve(4 * points.size());
+  for (long double o : offsets)
+    for (const Point3& q : points) shifted.push_back({q.x, q.y, q.z + o});
+  std::vector<PointValues> values(shifted.size());
+  EvaluatePoints(coils, shifted, values);
+  const std::size_t count = points.size();
+  auto gradient = [&](std::size_t k) {
+    return (-values[k].Bz + 8 * values[count + k].Bz - 8 * values[2 * count + k].Bz + values[3 * count + k].Bz) /
+           (12 * h);
+  };
+  f.G = gradient(count - 1);
+  f.B0 = SumBz(coils, 0, 0, 0);
+  if (f.G == 0) Fail("Градиент в центре системы равен нулю");
+  std::int64_t within = 0;
+  for (std::size_t k = 0; k + 1 < count; ++k) {
+    const long double d = std::fabs(gradient(k) - f.G) / std::fabs(f.G);
+    if (k < gridPoints && d <= tol) ++within;
+    f.worst = std::max(f.worst, d);
+  }
+  f.gridPoints = static_cast<std::int64_t>(gridPoints);
+  f.share = gridPoints > 0 ? static_cast<long double>(within) / static_cast<long double>(gridPoints) : 0;
+  f.P = SystemPower(coils);
+  if (rangeOut) *rangeOut = r;
+  if (evaluations) *evaluations += static_cast<std::int64_t>(shifted.size());
+  return f;
+}
+
 long double LargestScale(const CoilTable& coils, const Region& shape, long double tolerance) {
   Problem p;
   p.n = coils.n;
@@ -710,7 +729,7 @@ struct GoalRun {
         shape(problem.region.value_or(DefaultRegion(problem))),
         z(problem.n, 0),
         w(layout.freeCurrents ? std::vector<long double>(problem.n, 1) : layout.fixedRatio),
-        state{&p, &layout, &control, 1, 0, {}} {}
+        state{&p, &layout, &control, 1, 0, {}, {}, HUGE_VAL, false} {}
   GoalRun(const GoalRun&) = delete;
   GoalRun& operator=(const GoalRun&) = delete;
 
@@ -763,60 +782,63 @@ void SetCoilValues(const GoalRun& run, Design& d) {
   }
 }
 
+// The figures of the goal over the design's region: the gradient's for the
+// gradient goals, the field's for the others.
+Figures GoalFigures(const Problem& p, const CoilTable& coils, const Region& region, CalcRange* range,
+                    std::int64_t* evaluations) {
+  return GoalOf(p.goal).gradient ? GradientFigures(coils, region, p.tolerance, range, evaluations)
+                                 : RegionFigures(coils, region, p.tolerance, range, evaluations);
+}
+
 // The figures of the design's coils over d.region, which a region goal must
 // keep within the tolerance.
 void Evaluate(GoalRun& run, Design& d) {
-  d.figures = RegionFigures(d.coils, d.region, run.p.tolerance, &d.range, &run.evaluations);
+  d.figures = GoalFigures(run.p, d.coils, d.region, &d.range, &run.evaluations);
   d.meetsTolerance = !run.p.tolerance || d.figures.worst <= *run.p.tolerance;
   d.evaluations = run.evaluations;
 }
 
-// The region goals' search: global then local evaluations per free parameter.
-constexpr std::int64_t kRegionGlobalEvals = 400, kRegionLocalEvals = 600;
-
-// The region goals' objective: the worst deviation of the unit system over
-// the samples scaled by `scale` (read at each call).
-void SetRegionObjective(GoalRun& run, const std::vector<Point>& samples, const long double& scale) {
-  run.state.objective = [&run, &samples, &scale](const double* x) {
-    run.layout.FromBox(x, run.zi, run.wi);
-    const CoilTable t = UnitSystem(run.p, run.zi, run.wi);
-    const FastField field(t);
-    const long double bz0 = field.At(0, 0, 0).Bz;
-    return static_cast<double>(
-        WorstOver(field, bz0, samples, scale, std::numeric_limits<long double>::max(), run.evaluations));
-  };
+bool Mirrored(const Problem& p) {
+  for (int i = 0; i < p.n; ++i)
+    if (p.a[i] != p.a[p.n - 1 - i] || p.b[i] != p.b[p.n - 1 - i]) return false;
+  return true;
 }
 
-}  // namespace
+// Coils in opposition are a symmetric layout with the lower half reversed:
+// an even number of mirrored coils.
+Problem GradientProblem(const Problem& problem) {
+  Problem p = problem;
+  if (!Mirrored(p)) Fail("Градиентная система требует катушек, симметричных относительно z = 0");
+  if (p.n % 2 != 0) Fail("Градиентная система требует четного числа катушек");
+  p.symmetric = true;
+  return p;
+}
 
-Design DesignFlatCentre(const Problem& problem, const Control& control) {
+// The flat centre, or the flat gradient: Newton's method on the derivative
+// equations from the basin a global search finds.
+Design FlatDesign(const Problem& problem, const Control& control, bool gradient, bool evaluate = true) {
   // Coils whose sides are mirror images about z = 0 are solved as a
   // symmetric system even when symmetry was not asked for: the symmetric
   // solution makes every odd derivative vanish by itself, where the
   // equations of the general form are degenerate (their Jacobian singular).
-  Problem solved = problem;
-  if (!problem.symmetric) {
-    bool mirrored = true;
-    for (int i = 0; i < problem.n; ++i)
-      mirrored = mirrored && problem.a[i] == problem.a[problem.n - 1 - i] && problem.b[i] == problem.b[problem.n - 1 - i];
-    if (mirrored && problem.fixedRatios.empty()) solved.symmetric = true;
-  }
+  Problem solved = gradient ? GradientProblem(problem) : problem;
+  if (!problem.symmetric && Mirrored(problem) && problem.fixedRatios.empty()) solved.symmetric = true;
+  const std::string what = gradient ? "плоского градиента" : "плоского центра";
   GoalRun run(solved, control);
   const Problem& p = run.p;
   const Layout& layout = run.layout;
   const int dim = layout.Dimension();
   Design d;
-  FlatSystem sys{&p, &layout, FlatOrders(layout), (p.a[0] + p.b[0]) / 2};
+  const int q = gradient ? 1 : 0;
+  FlatSystem sys{&p, &layout, FlatOrders(layout), (p.a[0] + p.b[0]) / 2, q};
   d.flatOrders = sys.orders;
   // Each residual of the search is divided by the size of its order for
   // one coil in its own plane, so that no order dominates the landscape.
   std::vector<long double> weight;
   {
-    const std::vector<long double> c = AxialSeries(p.a[0] / 2, p.b[0] / 2, 0, sys.orders.empty() ? 1 : sys.orders.back() + 1);
-    for (int k : sys.orders) {
-      const long double size = k % 2 == 0 ? std::fabs(c[k]) : std::sqrt(std::fabs(c[k - 1] * c[k + 1]));
-      weight.push_back(size * std::pow(sys.scale, static_cast<long double>(k)) / c[0]);
-    }
+    const std::vector<long double> c = AxialSeries(p.a[0] / 2, p.b[0] / 2, 0, sys.orders.empty() ? 2 : sys.orders.back() + 1);
+    auto size = [&](int k) { return k % 2 == 0 ? std::fabs(c[k]) : std::sqrt(std::fabs(c[k - 1] * c[k + 1])); };
+    for (int k : sys.orders) weight.push_back(size(k) * std::pow(sys.scale, static_cast<long double>(k - q)) / size(q));
   }
   if (dim > 0) {
     run.state.objective = [&](const double* x) {
@@ -832,91 +854,650 @@ Design DesignFlatCentre(const Problem& problem, const Control& control) {
     Search(run.state, dim, 600 * dim, 400 * dim, x);
     run.evaluations += run.state.calls;
     layout.FromBox(x.data(), run.z, run.w);
-    if (!Newton(sys, run.z, run.w, d.flatResiduals))
-      Fail("Не найдено решение уравнений плоского центра при заданных ограничениях");
+    if (!Newton(sys, run.z, run.w, d.flatResiduals, control.deadline)) {
+      if (control.cancel && control.cancel->load()) throw DesignCancelled();
+      Fail("Не найдено решение уравнений " + what + " при заданных ограничениях" +
+           (Clock::now() >= control.deadline ? " (поиск остановлен по истечении времени)" : ""));
+    }
     // The solution must keep the constraints the search kept.
     std::vector<long double> sorted = run.z;
     std::sort(sorted.begin(), sorted.end());
     for (int i = 1; i < p.n; ++i)
       if (sorted[i] - sorted[i - 1] < p.minGap * (1 - 1e-12L))
-        Fail("Решение уравнений плоского центра нарушает минимальный зазор");
+        Fail("Решение уравнений " + what + " нарушает минимальный зазор");
     if (sorted.back() - sorted.front() > run.length * (1 + 1e-12L))
-      Fail("Решение уравнений плоского центра длиннее наибольшей длины системы");
+      Fail("Решение уравнений " + what + " длиннее наибольшей длины системы");
   }
   SetCoilValues(run, d);
   d.region = run.shape;
-  Evaluate(run, d);
+  if (evaluate) Evaluate(run, d);
   // The flat centre is the solution of its equations: a tolerance only sets
   // the share of points reported.
   d.meetsTolerance = true;
   return d;
 }
 
-// The worst deviation over the region is made smallest.
-Design DesignUniformRegion(const Problem& problem, const Control& control) {
-  GoalRun run(problem, control);
-  const int dim = run.layout.Dimension();
-  if (dim > 0) {
-    const std::vector<Point> samples = BoundarySamples(run.shape, run.p.symmetric, kSearchDensity);
-    const long double scale = 1;
-    SetRegionObjective(run, samples, scale);
-    std::vector<double> x = StartPoint(run.layout);
-    run.state.budget = (kRegionGlobalEvals + kRegionLocalEvals) * dim;
-    Search(run.state, dim, kRegionGlobalEvals * dim, kRegionLocalEvals * dim, x);
-    run.layout.FromBox(x.data(), run.z, run.w);
+// --- The region goals ------------------------------------------------------------------
+
+using search::Measure;
+using search::Stopper;
+
+// Positions and ratios of a design, and its worst deviation on the samples
+// it was last measured on.
+struct Found {
+  std::vector<long double> z, w;
+  double worst = HUGE_VAL;
+  bool classic = false;  // a flat design: always measured exactly
+  bool seed = false;     // a design the search started from (flat, fewer coils)
+};
+
+// Samples per half edge of the search, of its last polish (the boundary
+// points of the exact check and of the range's grid).
+constexpr int kCoarseDensity = 10;
+
+std::vector<search::SamplePoint> SamplesOf(const Region& region, bool symmetricZ, std::initializer_list<int> densities) {
+  std::vector<search::SamplePoint> out;
+  for (int m : densities)
+    for (const Point& q : BoundarySamples(region, symmetricZ, m))
+      out.push_back({static_cast<double>(q.x), static_cast<double>(q.y), static_cast<double>(q.z)});
+  std::sort(out.begin(), out.end(), [](const auto& u, const auto& v) {
+    return std::tie(u.x, u.y, u.z) < std::tie(v.x, v.y, v.z);
+  });
+  out.erase(std::unique(out.begin(), out.end(), [](const auto& u, const auto& v) {
+              return u.x == v.x && u.y == v.y && u.z == v.z;
+            }),
+            out.end());
+  return out;
+}
+
+search::Space SpaceOf(const Problem& p, long double length, bool gradient) {
+  search::Space s;
+  s.n = p.n;
+  s.symmetric = p.symmetric;
+  s.antisymmetric = gradient;
+  s.freeCurrents = p.freedom == Freedom::PositionsAndCurrents;
+  s.a = p.a;
+  s.b = p.b;
+  s.fixedRatio = p.fixedRatios.empty() ? std::vector<long double>(p.n, 1.0L) : p.fixedRatios;
+  s.gap = p.minGap;
+  s.length = length;
+  return s;
+}
+
+// The largest number of coils whose region design starts from the designs
+// of every smaller number.
+constexpr int kFullLadder = 24;
+
+// The region designs of fewer coils, found once per run; cut when one of
+// them was stopped by its share of the time.
+struct Ladder {
+  std::map<int, Found> designs;
+  bool cut = false;
+};
+
+// The progress of the top-level search: stages, with the time spent as a
+// floor; never backwards.
+class Meter {
+ public:
+  Meter(const Control& control, Stopper::Clock::time_point start) : control_(control), start_(start) {}
+  void At(double fraction) {
+    if (!control_.progress) return;
+    const std::lock_guard<std::mutex> lock(mutex_);  // the polishes tick from every core
+    const Stopper::Clock::time_point now = Stopper::Clock::now();
+    // The time alone: a few times a second.
+    if (fraction <= last_ && now - shown_ < std::chrono::milliseconds(100)) return;
+    shown_ = now;
+    const double span = std::chrono::duration<double>(control_.deadline - start_).count();
+    const double spent = std::chrono::duration<double>(now - start_).count();
+    if (span > 0 && std::isfinite(span)) fraction = std::max(fraction, spent / span);
+    last_ = std::max(last_, std::min(fraction, 0.99));
+    control_.progress(last_);
   }
+  std::function<void()> Tick() {
+    return [this] { At(0); };
+  }
+
+ private:
+  const Control& control_;
+  Stopper::Clock::time_point start_;
+  Stopper::Clock::time_point shown_{};
+  double last_ = 0;
+  std::mutex mutex_;
+};
+
+struct RegionJob {
+  const Problem& p;
+  Measure measure;
+  Region region;
+  long double length;
+  search::Space space;
+  Stopper stop;
+  Ladder& ladder;
+  int depth;              // 0: the user's problem; deeper: designs of fewer coils
+  Meter* meter;           // the top level's only
+  std::int64_t evaluations = 0;
+};
+
+// The flat designs of the same coils: every free parameter, and (currents
+// free) equal currents; none that cannot be solved.
+std::vector<Found> FlatSeeds(const RegionJob& job) {
+  std::vector<Found> out;
+  if (job.space.Dimension() > 6) return out;  // high orders: slow and rarely solvable
+  const bool gradient = job.measure == Measure::Gradient;
+  std::vector<Freedom> freedoms = {job.p.freedom};
+  if (job.p.freedom == Freedom::PositionsAndCurrents && job.p.fixedRatios.empty()) freedoms.push_back(Freedom::Positions);
+  for (Freedom f : freedoms) {
+    Problem q = job.p;
+    q.goal = gradient ? Goal::FlatGradient : Goal::FlatCentre;
+    q.freedom = f;
+    q.roundTurns = false;
+    q.region = job.region;
+    Control c;
+    c.cancel = nullptr;
+    c.deadline = job.stop.Share(0.2).Deadline();
+    try {
+      const Design d = FlatDesign(q, c, gradient, false);
+      Found found;
+      for (int i = 1; i <= d.coils.n; ++i) {
+        found.z.push_back(d.coils.dz[i]);
+        found.w.push_back(d.ratios[i - 1]);
+      }
+      found.seed = true;
+      found.classic = true;
+      out.push_back(found);
+    } catch (const std::exception&) {
+    }
+  }
+  return out;
+}
+
+Found RegionCoils(const Problem& p, Measure measure, const Region& region, const Stopper& stop, Ladder& ladder,
+                  int depth, Meter* meter, std::int64_t& evaluations);
+
+// The region design of m < n coils of the same problem (memoised).
+const Found& FewerCoils(RegionJob& job, int m, double share) {
+  if (auto it = job.ladder.designs.find(m); it != job.ladder.designs.end()) return it->second;
+  Problem q = job.p;
+  q.n = m;
+  q.a.assign(m, job.p.a[0]);
+  q.b.assign(m, job.p.b[0]);
+  const Found f = RegionCoils(q, job.measure, job.region, job.stop.Share(share), job.ladder, job.depth + 1, nullptr,
+                              job.evaluations);
+  return job.ladder.designs[m] = f;
+}
+
+// A design of m coils as one of n > m: coils (pairs) split in two with half
+// the current each, the outermost first, and (symmetric) a centre coil
+// without current or the centre coil split into a pair, as the counts ask.
+Found SplitEmbedding(const search::Space& space, const Found& fewer) {
+  const int m = static_cast<int>(fewer.z.size());
+  const int n = space.n;
+  const long double gap = space.gap;
+  std::vector<std::pair<long double, long double>> coils;
+  if (space.symmetric) {
+    std::vector<std::pair<long double, long double>> half;  // the upper coils, (height, ratio)
+    for (int i = m - m / 2; i < m; ++i) half.emplace_back(fewer.z[i], fewer.w[i]);
+    std::sort(half.begin(), half.end(), [](const auto& u, const auto& v) { return u.first > v.first; });
+    bool centre = m % 2 == 1;
+    long double centreRatio = centre ? fewer.w[m / 2] : 0;
+    if (centre && n % 2 == 0) {
+      half.emplace_back(gap / 2, centreRatio / 2);
+      centre = false;
+    }
+    if (!centre && n % 2 == 1) {
+      centre = true;
+      centreRatio = 0;
+    }
+    const std::size_t first = half.size();
+    for (std::size_t k = 0; static_cast<int>(half.size()) < n / 2 && first > 0; ++k) {
+      auto& pair = half[k % first];
+      pair.second /= 2;
+      const std::pair<long double, long double> twin{pair.first + (k % first == 0 ? gap : -gap), pair.second};
+      half.push_back(twin);
+    }
+    const long double lowerSign = space.antisymmetric ? -1 : 1;
+    for (const auto& h : half) {
+      coils.emplace_back(-h.first, lowerSign * h.second);
+      coils.emplace_back(h.first, h.second);
+    }
+    if (centre) coils.emplace_back(0, centreRatio);
+  } else {
+    for (int i = 0; i < m; ++i) coils.emplace_back(fewer.z[i], fewer.w[i]);
+    for (int k = 0; static_cast<int>(coils.size()) < n && m > 0; ++k) {
+      auto& c = coils[(m - 1 - k % m)];
+      c.second /= 2;
+      const std::pair<long double, long double> twin{c.first + (k % m == 0 ? -gap : gap), c.second};
+      coils.push_back(twin);
+    }
+  }
+  std::sort(coils.begin(), coils.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+  Found f;
+  for (const auto& c : coils) {
+    f.z.push_back(c.first);
+    f.w.push_back(c.second);
+  }
+  f.seed = true;
+  return f;
+}
+
+// Embeddings of a design of one or two coils fewer: a coil (a pair) split
+// in two with half the current each, or (one more coil, symmetric) a centre
+// coil without current.
+std::vector<Found> Embeddings(const search::Space& space, const Found& fewer) {
+  std::vector<Found> out;
+  const int m = static_cast<int>(fewer.z.size());
+  const int n = space.n;
+  const long double gap = space.gap;
+  auto make = [&](std::vector<std::pair<long double, long double>> coils) {
+    if (static_cast<int>(coils.size()) != n) return;
+    std::sort(coils.begin(), coils.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+    Found f;
+    for (const auto& c : coils) {
+      f.z.push_back(c.first);
+      f.w.push_back(c.second);
+    }
+    f.seed = true;
+    out.push_back(f);
+  };
+  std::vector<std::pair<long double, long double>> base;
+  for (int i = 0; i < m; ++i) base.emplace_back(fewer.z[i], fewer.w[i]);
+  if (space.symmetric) {
+    const int pairs = m / 2;
+    if (n == m + 1 && m % 2 == 0) {  // a centre coil without current
+      auto coils = base;
+      coils.emplace_back(0, 0);
+      make(coils);
+    }
+    if (n == m + 1 && m % 2 == 1) {  // the centre coil split into a pair
+      auto coils = base;
+      const long double w = coils[pairs].second / 2;
+      coils.erase(coils.begin() + pairs);
+      coils.emplace_back(-gap / 2, w);
+      coils.emplace_back(gap / 2, w);
+      make(coils);
+    }
+    if (n == m + 2)
+      for (int k = 0; k < pairs && k < 3; ++k) {  // pair k (from the outside) split
+        auto coils = base;
+        const int lower = k, upper = m - 1 - k;
+        for (int i : {lower, upper}) coils[i].second /= 2;
+        coils.emplace_back(coils[lower].first - gap, coils[lower].second);
+        coils.emplace_back(coils[upper].first + gap, coils[upper].second);
+        make(coils);
+      }
+  } else if (n == m + 1) {
+    for (int k = 0; k < m && k < 4; ++k) {
+      const int i = k % 2 == 0 ? m - 1 - k / 2 : k / 2;  // the outer coils first
+      auto coils = base;
+      coils[i].second /= 2;
+      coils.emplace_back(coils[i].first + (i == m - 1 ? -gap : gap), coils[i].second);
+      make(coils);
+    }
+  }
+  return out;
+}
+
+// The exact figures of a design (through the coil values written).
+Design ExactDesign(const Problem& p, const Region& region, const Found& f, const Control& control, std::int64_t& evaluations) {
+  GoalRun run(p, control);
+  run.z = f.z;
+  run.w = f.w;
+  Design d;
+  SetCoilValues(run, d);
+  d.region = region;
+  Evaluate(run, d);
+  evaluations += run.evaluations;
+  return d;
+}
+
+// Polishes each start on its own copy of the evaluator, the starts spread
+// over every core; the results in the starts' order, and each polish's best
+// offered to `best` in that order, so that nothing depends on the threads.
+std::vector<std::vector<double>> PolishAll(const search::Evaluator& evaluator, const search::Space& space,
+                                           const std::vector<std::vector<double>>& starts, int iterations,
+                                           const Stopper& stop, search::Best& best, std::int64_t& evaluations) {
+  const std::size_t n = starts.size();
+  std::vector<std::vector<double>> out(n);
+  std::vector<search::Best> bests(n);
+  std::vector<std::int64_t> counts(n, 0);
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      const std::size_t k = next.fetch_add(1);
+      if (k >= n) return;
+      search::Evaluator e = evaluator;
+      out[k] = search::Polish(e, space, starts[k], iterations, stop, bests[k]);
+      counts[k] = e.Evaluations() - evaluator.Evaluations();
+    }
+  };
+  {
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), n));
+    std::vector<std::jthread> workers;
+    for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+    work();
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (bests[k].found) best.Offer(bests[k].y, bests[k].worst);
+    evaluations += counts[k];
+  }
+  return out;
+}
+
+// The search over the region: the designs found, best first by their worst
+// deviation on the dense samples.
+std::vector<Found> SearchRegion(RegionJob& job, std::vector<Found> seeds) {
+  const search::Space& space = job.space;
+  const int dim = space.Dimension();
+  const bool symmetricZ = space.symmetric;
+  const double step = 1e-6 * static_cast<double>((job.p.a[0] + job.p.b[0]) / 2);
+  auto evaluator = [&](const Region& r, std::initializer_list<int> densities) {
+    return search::Evaluator(space, job.measure, SamplesOf(r, symmetricZ, densities), step);
+  };
+  search::Evaluator coarse = evaluator(job.region, {kCoarseDensity});
+  search::Best best;
+  const int iterations = 150 + 10 * dim;
+  std::vector<std::pair<double, std::vector<double>>> starts;  // coarse worst, point
+  auto offer = [&](const std::vector<double>& y) {
+    if (job.stop.Stop() && !starts.empty()) return;
+    const double w = coarse.Worst(y);
+    best.Offer(y, w);
+    starts.emplace_back(w, y);
+  };
+  // The plain start: positions halfway in the stick-breaking box, equal
+  // ratios.
+  offer(space.FromUnit(std::vector<double>(dim, 0.5)));
+  std::vector<std::vector<double>> seedPoints;
+  for (const Found& f : seeds) {
+    seedPoints.push_back(space.FromCoils(f.z, f.w));
+    offer(seedPoints.back());
+  }
+  // Continuation in the region's size: the best seed polished over the
+  // region at half and three quarters of its size, then over the region.
+  // (Every design of fewer coils is searched as the user's own would be,
+  // so that the design of n coils starts from exactly that of n - 1.)
+  if (dim > 0) {
+    std::vector<double> y = std::min_element(starts.begin(), starts.end())->second;
+    for (long double s : {0.5L, 0.75L}) {
+      if (job.stop.Stop()) break;
+      search::Evaluator e = evaluator(job.region.Scaled(s), {kCoarseDensity});
+      search::Best ignored;
+      y = search::Polish(e, space, y, iterations, job.stop, ignored);
+      job.evaluations += e.Evaluations();
+    }
+    offer(y);
+  }
+  // A space-filling set.
+  const std::int64_t count = dim == 0 ? 0 : std::clamp<std::int64_t>(40 * dim, 64, 2000);
+  std::vector<std::pair<double, std::vector<double>>> filling;
+  for (std::int64_t k = 1; k <= count && !job.stop.Stop(); ++k) {
+    const std::vector<double> y = space.FromUnit(search::Halton(k, dim));
+    const double w = coarse.Worst(y);
+    best.Offer(y, w);
+    filling.emplace_back(w, y);
+  }
+  std::sort(filling.begin(), filling.end());
+  for (std::size_t k = 0; k < filling.size() && k < 3; ++k) starts.push_back(filling[k]);
+  if (job.meter) job.meter->At(0.4);
+
+  // Polish the distinct starts, best first.
+  std::sort(starts.begin(), starts.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+  auto distinct = [](const std::vector<std::vector<double>>& set, const std::vector<double>& y) {
+    for (const auto& x : set) {
+      double d = 0;
+      for (std::size_t k = 0; k < y.size(); ++k) d = std::max(d, std::fabs(x[k] - y[k]));
+      if (d < 1e-7) return false;
+    }
+    return true;
+  };
+  std::vector<std::vector<double>> chosen;
+  for (std::size_t k = 0; k < starts.size() && chosen.size() < 8 && dim > 0; ++k)
+    if (distinct(chosen, starts[k].second)) chosen.push_back(starts[k].second);
+  std::vector<std::vector<double>> polished = PolishAll(coarse, space, chosen, iterations, job.stop, best, job.evaluations);
+  if (job.meter) job.meter->At(0.7);
+  // Continuation from a larger region, where the coils allow one.
+  if (dim > 0 && best.found && ScaleLimit(job.p, job.region) > 1.3L && !job.stop.Stop()) {
+    search::Evaluator e = evaluator(job.region.Scaled(1.25L), {kCoarseDensity});
+    search::Best ignored;
+    const std::vector<double> y = search::Polish(e, space, best.y, iterations, job.stop, ignored);
+    job.evaluations += e.Evaluations();
+    polished.push_back(search::Polish(coarse, space, y, iterations, job.stop, best));
+  }
+  job.evaluations += coarse.Evaluations();
+
+  // The last polish on the dense samples: the best few, the best point
+  // seen, and the seeds as they are.
+  search::Evaluator dense = evaluator(job.region, {24, 20});
+  std::vector<std::pair<double, std::vector<double>>> ranked;
+  for (const auto& y : polished) ranked.emplace_back(coarse.Worst(y), y);
+  if (best.found) ranked.emplace_back(best.worst, best.y);
+  std::sort(ranked.begin(), ranked.end(), [](const auto& u, const auto& v) { return u.first < v.first; });
+  std::vector<Found> out;
+  std::vector<std::vector<double>> finals;
+  search::Best denseBest;
+  for (const auto& r : ranked)
+    if (finals.size() < 3 && distinct(finals, r.second)) finals.push_back(r.second);
+  for (const std::vector<double>& y : PolishAll(dense, space, finals, iterations, job.stop, denseBest, job.evaluations)) {
+    Found f;
+    space.Coils(y, f.z, f.w);
+    f.worst = dense.Worst(y);
+    out.push_back(f);
+  }
+  if (denseBest.found) {
+    Found f;
+    space.Coils(denseBest.y, f.z, f.w);
+    f.worst = denseBest.worst;
+    out.push_back(f);
+  }
+  for (std::size_t k = 0; k < seeds.size(); ++k) {
+    Found f = seeds[k];
+    f.worst = dense.Worst(seedPoints[k]);
+    out.push_back(f);
+  }
+  if (out.empty() || dim == 0) {  // nothing free, or stopped before any polish
+    Found f;
+    const std::vector<double> y = best.found ? best.y : space.FromUnit(std::vector<double>(dim, 0.5));
+    space.Coils(y, f.z, f.w);
+    f.worst = dense.Worst(y);
+    out.push_back(f);
+  }
+  job.evaluations += dense.Evaluations();
+  std::stable_sort(out.begin(), out.end(), [](const Found& u, const Found& v) { return u.worst < v.worst; });
+  if (job.meter) job.meter->At(0.85);
+  return out;
+}
+
+// The region design of a problem: the search's designs, the best few and
+// the seeds evaluated exactly, the best of them (the top level and designs
+// of fewer coils alike, so that the design of n coils can start from
+// exactly the design of n - 1).
+Found RegionCoils(const Problem& p, Measure measure, const Region& region, const Stopper& stop, Ladder& ladder,
+                  int depth, Meter* meter, std::int64_t& evaluations) {
+  const long double length = GreatestLength(p);
+  RegionJob job{p, measure, region, length, SpaceOf(p, length, measure == Measure::Gradient), stop, ladder, depth, meter};
+  std::vector<Found> seeds = FlatSeeds(job);
+  // Designs of fewer coils, for free currents of coils alike.
+  const bool alike = std::all_of(p.a.begin(), p.a.end(), [&](long double v) { return v == p.a[0]; }) &&
+                     std::all_of(p.b.begin(), p.b.end(), [&](long double v) { return v == p.b[0]; });
+  // Up to kFullLadder coils every smaller number is designed (the work of
+  // a design and all those below it grows about as the square of the
+  // coils, and m coils get that share of the time left); above it, the
+  // design of kFullLadder coils with half the time, split up.
+  if (job.space.freeCurrents && alike && p.fixedRatios.empty()) {
+    const bool gradient = measure == Measure::Gradient;
+    if (p.n > kFullLadder) {
+      seeds.push_back(SplitEmbedding(job.space, FewerCoils(job, kFullLadder, 0.5)));
+    } else {
+      for (int m = p.n - 1; m >= p.n - 2 && m >= 1; --m) {
+        if (gradient && m % 2 != 0) continue;
+        if (stop.Stop()) break;
+        const double share = std::pow(static_cast<double>(m) / p.n, 2);
+        for (Found& f : Embeddings(job.space, FewerCoils(job, m, share))) seeds.push_back(f);
+      }
+    }
+  }
+  if (meter) meter->At(0.2);
+  std::vector<Found> found = SearchRegion(job, seeds);
+  evaluations += job.evaluations;
+  // The exact choice among the designs within 1 % of the best on the dense
+  // samples (which hold the boundary points of the exact check) and the
+  // flat designs. A search stopped by the time limit or cancel takes its
+  // best as it is.
+  if (stop.Stop()) {
+    ladder.cut = true;
+    return found.front();
+  }
+  Control plain;
+  Found chosen = found.front();
+  long double chosenWorst = std::numeric_limits<long double>::infinity();
+  int exact = 0;
+  for (const Found& f : found) {
+    if (!f.classic && (exact >= 3 || f.worst > 1.01 * found.front().worst)) continue;
+    try {
+      const Design d = ExactDesign(p, region, f, plain, evaluations);
+      ++exact;
+      if (d.figures.worst < chosenWorst) {
+        chosenWorst = d.figures.worst;
+        chosen = f;
+      }
+    } catch (const DesignError&) {  // e.g. a coil without turns once rounded
+    }
+  }
+  return chosen;
+}
+
+Design::Stop StopOf(const Stopper& stop) {
+  return stop.Cancelled() ? Design::Stop::Cancelled : stop.OutOfTime() ? Design::Stop::TimeLimit : Design::Stop::Finished;
+}
+
+// A region goal's design from the chosen coils.
+Design RegionGoal(const Problem& problem, const Control& control, Measure measure) {
+  const Problem p = measure == Measure::Gradient ? GradientProblem(problem) : problem;
+  if (control.cancel && control.cancel->load()) throw DesignCancelled();
+  Meter meter(control, Stopper::Clock::now());
+  const Stopper stop(control.cancel, control.deadline, meter.Tick());
+  GoalRun run(p, control);
+  Ladder ladder;
+  const Found f = RegionCoils(p, measure, run.shape, stop, ladder, 0, &meter, run.evaluations);
+  run.z = f.z;
+  run.w = f.w;
   Design d;
   SetCoilValues(run, d);
   d.region = run.shape;
   Evaluate(run, d);
+  d.stop = StopOf(stop);
+  if (d.stop == Design::Stop::Finished && ladder.cut) d.stop = Design::Stop::TimeLimit;
   return d;
+}
+
+}  // namespace
+
+Design DesignFlatCentre(const Problem& problem, const Control& control) { return FlatDesign(problem, control, false); }
+
+Design DesignFlatGradient(const Problem& problem, const Control& control) { return FlatDesign(problem, control, true); }
+
+// The worst deviation over the region is made smallest.
+Design DesignUniformRegion(const Problem& problem, const Control& control) {
+  return RegionGoal(problem, control, Measure::Field);
+}
+
+// The worst deviation of the gradient over the region is made smallest.
+Design DesignGradientRegion(const Problem& problem, const Control& control) {
+  return RegionGoal(problem, control, Measure::Gradient);
 }
 
 // The worst deviation over the region scaled by s is made smallest, then s
 // is set to the largest factor the design keeps within the tolerance and the
-// search starts again from that design, until s settles: at the fixed point
-// the best worst deviation over the scaled region equals the tolerance,
-// which is the largest region any design can keep within it.
+// design is polished again over that region, until s settles: at the fixed
+// point the best worst deviation over the scaled region equals the
+// tolerance, which is the largest region any design can keep within it.
+// The first design, the last round's and the flat centre are measured
+// exactly; the largest region wins.
 Design DesignLargestRegion(const Problem& problem, const Control& control) {
+  if (control.cancel && control.cancel->load()) throw DesignCancelled();
   GoalRun run(problem, control);
   const Problem& p = run.p;
-  const int dim = run.layout.Dimension();
-  if (dim > 0) {
-    const std::vector<Point> samples = BoundarySamples(run.shape, p.symmetric, kSearchDensity);
-    const long double limit = std::min<long double>(ScaleLimit(p, run.shape) * (1 - 1e-9L), 1e6L);
-    long double s = std::min<long double>(1, limit / 2);
-    SetRegionObjective(run, samples, s);
-    std::vector<double> x = StartPoint(run.layout);
-    run.state.budget = kRegionGlobalEvals * dim + kRegionLocalEvals * dim * 4;
-    const long double tol = *p.tolerance;
-    for (int round = 0; round < 12; ++round) {
-      Search(run.state, dim, round == 0 ? kRegionGlobalEvals * dim : 0, kRegionLocalEvals * dim, x);
-      run.layout.FromBox(x.data(), run.zi, run.wi);
-      const CoilTable t = UnitSystem(p, run.zi, run.wi);
-      const FastField field(t);
-      const long double bz0 = field.At(0, 0, 0).Bz;
-      auto worstAt = [&](long double f) { return WorstOver(field, bz0, samples, f, tol, run.evaluations); };
-      const long double next = Bisect(worstAt, tol, limit);
-      const bool settled = std::fabs(next - s) <= 1e-4L * s;
-      s = next;
-      if (settled || !(s > 0)) break;
-    }
-    run.layout.FromBox(x.data(), run.z, run.w);
+  Meter meter(control, Stopper::Clock::now());
+  const Stopper stop(control.cancel, control.deadline, meter.Tick());
+  const long double tol = *p.tolerance;
+  const long double limit = std::min<long double>(ScaleLimit(p, run.shape) * (1 - 1e-9L), 1e6L);
+  long double s = std::min<long double>(1, limit / 2);
+  Ladder ladder;
+  Problem atScale = p;
+  atScale.goal = Goal::UniformRegion;
+  const Found first = RegionCoils(atScale, Measure::Field, run.shape.Scaled(s), stop, ladder, 0, &meter, run.evaluations);
+  std::vector<Found> rounds = {first};
+  const search::Space space = SpaceOf(p, run.length, false);
+  const double step = 1e-6 * static_cast<double>((p.a[0] + p.b[0]) / 2);
+  std::vector<double> y = space.FromCoils(first.z, first.w);
+  for (int round = 0; round < 12 && space.Dimension() > 0 && !stop.Stop(); ++round) {
+    auto worstAt = [&](long double f) {
+      search::Evaluator e(space, Measure::Field, SamplesOf(run.shape.Scaled(f), p.symmetric, {kCoarseDensity}), step);
+      const double w = e.Worst(y);
+      run.evaluations += e.Evaluations();
+      return static_cast<long double>(w);
+    };
+    const long double next = Bisect(worstAt, tol, limit);
+    const bool settled = std::fabs(next - s) <= 1e-4L * s;
+    s = next;
+    if (!(s > 0)) break;
+    search::Evaluator e(space, Measure::Field, SamplesOf(run.shape.Scaled(s), p.symmetric, {24, 20}), step);
+    search::Best best;
+    y = search::Polish(e, space, y, 150 + 10 * space.Dimension(), stop, best);
+    run.evaluations += e.Evaluations();
+    Found f;
+    space.Coils(y, f.z, f.w);
+    // The rounds settle onto one design: the last one stands for them.
+    if (rounds.size() > 1) rounds.pop_back();
+    rounds.push_back(f);
+    meter.At(0.85 + 0.01 * round);
+    if (settled) break;
+  }
+  // The flat centre too.
+  {
+    RegionJob job{atScale, Measure::Field, run.shape, run.length, space, stop, ladder, 0, nullptr};
+    for (const Found& f : FlatSeeds(job)) rounds.push_back(f);
   }
   Design d;
-  SetCoilValues(run, d);
-  d.scale = LargestScale(d.coils, run.shape, *p.tolerance);
+  long double bestScale = -1;
+  for (auto it = rounds.rbegin(); it != rounds.rend(); ++it) {
+    GoalRun candidate(p, control);
+    candidate.z = it->z;
+    candidate.w = it->w;
+    Design c;
+    try {
+      SetCoilValues(candidate, c);
+    } catch (const DesignError&) {
+      continue;
+    }
+    c.scale = LargestScale(c.coils, run.shape, tol);
+    if (c.scale > bestScale) {
+      bestScale = c.scale;
+      d = c;
+      run.z = it->z;
+      run.w = it->w;
+    }
+  }
   if (!(d.scale > 0)) Fail("Ни одна точка области, кроме центра, не укладывается в допуск");
   d.region = run.shape.Scaled(d.scale);
   Evaluate(run, d);
+  d.stop = StopOf(stop);
   return d;
+}
+
+std::vector<Point3> RegionBoundary(const Region& region, int m) {
+  std::vector<Point3> out;
+  for (const Point& q : BoundarySamples(region, false, m)) out.push_back({q.x, q.y, q.z});
+  return out;
 }
 
 // The goal's own design (design/Goals.h) after the checks common to all.
 Design DesignSystem(const Problem& problem, const Control& control) {
   const auto start = Clock::now();
   Check(problem);
-  Design d = GoalOf(problem.goal).design(problem, control);
+  Control timed = control;
+  if (timed.deadline == Clock::time_point::max() && std::isfinite(control.maxSeconds))
+    timed.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(control.maxSeconds));
+  Design d = GoalOf(problem.goal).design(problem, timed);
   d.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (control.progress) control.progress(1.0);
   return d;

@@ -1,6 +1,6 @@
 // The coil-system designer: finds the positions and the ampere-turns of n
 // coaxial rectangular coils for a uniform field, under the user's
-// constraints, for one of three goals:
+// constraints, for one of the goals of design/Goals.h:
 //
 //  * Flat centre: the derivatives of Bz along the axis at the centre vanish,
 //    as many as there are free parameters (a symmetric design: the even ones
@@ -9,10 +9,23 @@
 //    method on the derivatives themselves (design/OnAxis.h, exact series)
 //    solves the equations to full long double accuracy.
 //  * Uniform region: the largest |B - B0|/|B0| over a target region centred
-//    on z = 0 is minimised, B0 the field at the centre; a global stage
-//    (DIRECT-L) then a local one (COBYLA).
+//    on z = 0 is minimised, B0 the field at the centre. The search
+//    (design/Search.h) starts from the flat-centre designs, from the design
+//    carried over from smaller and larger regions, from the designs of fewer
+//    coils (a coil split in two, or one more coil without current: so more
+//    coils are never worse than fewer; above 24 coils the design of 24 split
+//    up) and from a space-filling set, polishes
+//    the best of them (minimax SLSQP in float64) and keeps the best design it
+//    has seen; the exact evaluation picks among the best few.
 //  * Largest region: for a region shape and a tolerance, the design whose
 //    scaled region within the tolerance is largest.
+//  * Flat gradient and uniform gradient: coils in opposition (the lower
+//    half's currents reversed); the odd derivatives of Bz beyond the first
+//    vanish at the centre, or the largest |dBz/dz - G|/|G| over the region is
+//    minimised, G the gradient at the centre.
+//
+// The search stops at Control::maxSeconds or on cancel with the best design
+// found so far (Design::stop says so).
 //
 // Each component of B - B0 is a harmonic function, so |B - B0|^2 is
 // subharmonic and its largest value over a region lies on the region's
@@ -23,6 +36,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,12 +45,13 @@
 #include <vector>
 
 #include "calc/CalcRange.h"
+#include "calc/PointField.h"
 #include "model/CoilTable.h"
 
 namespace zelmar::design {
 
 // Each goal's words, texts and design function: design/Goals.h.
-enum class Goal { FlatCentre, UniformRegion, LargestRegion };
+enum class Goal { FlatCentre, UniformRegion, LargestRegion, FlatGradient, GradientRegion };
 enum class Freedom { Positions, PositionsAndCurrents };
 
 // A box of half sides hx, hy, hz or a sphere of radius r, centred on the
@@ -78,14 +93,26 @@ struct Problem {
 Problem EqualCoils(int n, long double a, long double b, Goal goal = Goal::FlatCentre,
                    Freedom freedom = Freedom::Positions);
 
-// What the caller sees while the search runs; cancel stops it.
+// The search's time limit when none is given, seconds.
+inline constexpr double kDefaultMaxSeconds = 60;
+
+// What the caller sees while the search runs; cancel stops it. A region
+// goal stopped by cancel or by the time limit returns the best design found
+// so far; a flat goal stopped before its equations are solved is refused.
 struct Control {
   std::function<void(double fraction)> progress;
   const std::atomic<bool>* cancel = nullptr;
+  double maxSeconds = kDefaultMaxSeconds;
+  // Set by DesignSystem from maxSeconds.
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
 
 // Figures of a design from the exact evaluation.
+// For the gradient goals, worst and share are those of |dBz/dz - G|/|G|
+// (dBz/dz by a five-point difference of the exact field) and worstAngle is 0.
 struct Figures {
+  bool gradient = false;
+  long double G = 0;            // dBz/dz at the centre, T/m (gradient goals)
   long double B0 = 0;           // Bz at the centre, tesla
   long double worst = 0;        // largest |B - B0|/|B0| over the grid and the dense boundary
   long double worstAngle = 0;   // largest angle between B and B0, degrees
@@ -107,6 +134,9 @@ struct Design {
   std::vector<long double> flatResiduals;  // their scaled values at the solution
   std::int64_t evaluations = 0;      // field evaluations at a point (optimiser and check)
   double seconds = 0;
+  // Why the search ended: it finished, or it was stopped (time limit,
+  // cancel) and this is the best design it had found.
+  enum class Stop { Finished, TimeLimit, Cancelled } stop = Stop::Finished;
 };
 
 // Bad input and designs that cannot be made: the message says which.
@@ -116,7 +146,8 @@ class DesignError : public std::runtime_error {
 };
 
 // Checks the problem (throws DesignError), runs the search and evaluates the
-// result. Throws DesignCancelled when control.cancel was set.
+// result. Throws DesignCancelled when control.cancel was set before any
+// design was found (and for a flat goal whose equations were not solved).
 class DesignCancelled : public std::runtime_error {
  public:
   DesignCancelled() : std::runtime_error("Подбор прерван") {}
@@ -127,6 +158,14 @@ Design DesignSystem(const Problem& problem, const Control& control = {});
 // designer applies to its results), for comparisons and the benchmark.
 Figures RegionFigures(const CoilTable& coils, const Region& region, std::optional<long double> tolerance,
                  CalcRange* rangeOut = nullptr, std::int64_t* evaluations = nullptr);
+// The same for the gradient: G and |dBz/dz - G|/|G| over the region.
+Figures GradientFigures(const CoilTable& coils, const Region& region, std::optional<long double> tolerance,
+                        CalcRange* rangeOut = nullptr, std::int64_t* evaluations = nullptr);
+
+// Points on the boundary of the region with x, y >= 0 (the field of coils
+// centred on the axis makes |B - B0| even in x and y), m intervals a half
+// edge (a quarter circle of latitude).
+std::vector<Point3> RegionBoundary(const Region& region, int m);
 
 // The largest factor s such that the region scaled by s keeps the worst
 // deviation of `coils` within `tolerance` (boundary sampling; s limited by

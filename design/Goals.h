@@ -19,6 +19,8 @@ using GoalDesign = Design (*)(const Problem& problem, const Control& control);
 Design DesignFlatCentre(const Problem& problem, const Control& control);
 Design DesignUniformRegion(const Problem& problem, const Control& control);
 Design DesignLargestRegion(const Problem& problem, const Control& control);
+Design DesignFlatGradient(const Problem& problem, const Control& control);
+Design DesignGradientRegion(const Problem& problem, const Control& control);
 
 // The help's goal lines start in column 23 of its 79.
 inline constexpr int kGoalHelpWidth = 57;
@@ -34,6 +36,8 @@ struct GoalEntry {
   // within the tolerance: the goal needs a tolerance, the shape may reach
   // beyond the coils, and the report gives the factor.
   bool scalesRegion;
+  // A gradient goal: the lower half's currents reversed, G reported.
+  bool gradient;
   GoalDesign design;
 };
 
@@ -43,11 +47,22 @@ inline constexpr GoalEntry kGoals[] = {
      "(default) as many even derivatives of Bz at the centre\n"
      "vanish as there are free parameters: the square\n"
      "Helmholtz pair, the three- and four-coil systems",
-     false, DesignFlatCentre},
+     false, false, DesignFlatCentre},
     {Goal::UniformRegion, "region", "uniform_region", "Однородная область", "однородная область",
-     "the largest |B - B0|/|B0| over the region is smallest", false, DesignUniformRegion},
+     "the largest |B - B0|/|B0| over the region is smallest", false, false, DesignUniformRegion},
     {Goal::LargestRegion, "size", "largest_region", "Наибольшая область", "наибольшая область",
-     "the region, scaled, is the largest the tolerance allows", true, DesignLargestRegion},
+     "the region, scaled, is the largest the tolerance allows", true, false, DesignLargestRegion},
+    {Goal::FlatGradient, "gradient", "flat_gradient", "Плоский градиент", "плоский градиент",
+     "coils in opposition (the lower half's currents\n"
+     "reversed): as many odd derivatives of Bz beyond the\n"
+     "first vanish as there are free parameters (the square\n"
+     "Maxwell-type pair: half spacing 0.4729 A)",
+     false, true, DesignFlatGradient},
+    {Goal::GradientRegion, "gradient-region", "gradient_region", "Однородный градиент",
+     "однородный градиент",
+     "coils in opposition; the largest |dBz/dz - G|/|G| over\n"
+     "the region is smallest, G the gradient at the centre",
+     false, true, DesignGradientRegion},
 };
 
 // The entry of a goal. Throws std::invalid_argument for a value not in the

@@ -4,12 +4,14 @@
 //
 // Input: the texts of DesignTexts, one per line, in the order of its fields
 // (coils, a, b, goal, freedom, region, tolerance, symmetric, min gap, max
-// length, turns, current, round turns, wire diameter, resistivity); the two
-// switches are on for the text "1"; missing lines keep their defaults.
+// length, turns, current, round turns, wire diameter, resistivity, time
+// limit); the two switches are on for the text "1"; missing lines keep their
+// defaults.
 // Asserts that reading ends normally or with DesignInputError and its
 // message; that a problem read holds the count of coils typed, with a side of
 // each, the goal and freedom named and every number exactly as the program
-// reads it with "."; and that the designer, started with its cancel flag
+// reads it with "." (the time limit positive); and that the designer, started
+// with its cancel flag
 // already set, refuses the problem with a message, stops with
 // DesignCancelled, or (with nothing to search) finishes; nothing else.
 #include <atomic>
@@ -47,7 +49,7 @@ void RequireRead(const std::string& text, long double value, long double scale, 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> lines;
   std::string_view rest(reinterpret_cast<const char*>(data), size);
-  while (!rest.empty() && lines.size() < 15) {
+  while (!rest.empty() && lines.size() < 16) {
     const std::size_t end = rest.find('\n');
     lines.emplace_back(rest.substr(0, end));
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
@@ -55,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   DesignTexts t;
   std::string* fields[] = {&t.coils,   &t.a,         &t.b,     &t.goal,    &t.freedom,
                            &t.region,  &t.tolerance, nullptr,  &t.minGap,  &t.maxLength,
-                           &t.turns,   &t.current,   nullptr,  &t.wireDiameter, &t.resistivity};
+                           &t.turns,   &t.current,   nullptr,  &t.wireDiameter, &t.resistivity,
+                           &t.maxTime};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (fields[i] != nullptr) {
       *fields[i] = lines[i];
@@ -65,9 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Problem p;
+  double seconds = 0;
   bool read = false;
   try {
     p = ProblemFromTexts(t);
+    seconds = MaxSecondsFromText(t.maxTime);
     read = true;
   } catch (const DesignInputError& e) {
     Require(std::strlen(e.what()) > 0, "DesignInputError without a message");
@@ -93,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireRead(t.wireDiameter, p.wireDiameter, 1000, "wire diameter");
   RequireRead(t.resistivity, p.resistivity, 1, "resistivity");
   Require(p.symmetric == t.symmetric && p.roundTurns == t.roundTurns, "a switch differs");
+  Require(seconds > 0 && seconds <= 1e308, "a time limit that is no positive number: " + Escaped(t.maxTime));
 
   // The designer's checks: a refusal, or the search stopped at once. Many
   // coils take long to prepare; the checks of a count are the same for any.
@@ -100,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::atomic<bool> cancel{true};
   Control control;
   control.cancel = &cancel;
+  control.maxSeconds = 0.01;
   try {
     DesignSystem(p, control);  // a design with nothing to search ends without asking
   } catch (const DesignCancelled&) {

@@ -492,6 +492,7 @@ py::dict Design(const py::dict& o) {
       cancel = true;
     }
   };
+  if (o.contains("max_time") && !o["max_time"].is_none()) control.maxSeconds = o["max_time"].cast<double>();
   design::Design d;
   std::exception_ptr failure;
   {
@@ -504,6 +505,7 @@ py::dict Design(const py::dict& o) {
   }
   interrupt.RaiseIfAny();
   if (failure) std::rethrow_exception(failure);
+  if (d.stop == design::Design::Stop::Cancelled) throw design::DesignCancelled();
   py::dict out;
   out["coils"] = ColumnsOf(d.coils);
   out["range"] = RangeValues(d.range);
@@ -512,6 +514,8 @@ py::dict Design(const py::dict& o) {
   out["region"] = RegionTuple(d.region);
   out["scale"] = LongScalar(d.scale);
   out["B0"] = LongScalar(d.figures.B0);
+  out["G"] = LongScalar(d.figures.G);
+  out["stopped"] = d.stop == design::Design::Stop::TimeLimit;
   out["worst"] = LongScalar(d.figures.worst);
   out["worst_angle"] = LongScalar(d.figures.worstAngle);
   out["share"] = LongScalar(d.figures.share);

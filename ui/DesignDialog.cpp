@@ -41,6 +41,9 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 constexpr int kControlLeft = 16, kControlWidth = 150, kCaptionLeft = 174, kCaptionWidth = 226;
 constexpr int kRowHeight = 24;
 
+// The time limit the tool tip of «Подобрать» names.
+static_assert(zelmar::design::kDefaultMaxSeconds == 60);
+
 }  // namespace
 
 DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
@@ -126,6 +129,8 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
   bApply = button("bApply", "Применить", kControlLeft + 196);
   bClose = button("bClose", "Закрыть", kControlLeft + 294);
   bDesign->setDefault(true);
+  bDesign->setToolTip(QStringLiteral("Подбор длится не дольше 60 с; «Отмена» останавливает его и показывает лучшую "
+                                     "найденную систему"));
   bCancel->setEnabled(false);
   bApply->setEnabled(false);
   top += 33;
@@ -239,7 +244,11 @@ void DesignDialog::bDesignClick() {
       outcome->design = zelmar::design::DesignSystem(outcome->problem, control);
       // The field at every point of the range's grid, for the plots.
       const zelmar::design::Design& d = *outcome->design;
-      auto samples = std::make_shared<std::vector<FieldSample>>(zelmar::design::GridField(d.coils, d.range, &cancel_));
+      // A search stopped by «Отмена» shows its best design: its plots are
+      // computed all the same.
+      const std::atomic<bool>* cancel =
+          d.stop == zelmar::design::Design::Stop::Cancelled ? nullptr : &cancel_;
+      auto samples = std::make_shared<std::vector<FieldSample>>(zelmar::design::GridField(d.coils, d.range, cancel));
       outcome->plots = FieldPlotSource{d.coils, d.range, tesla, samples};
     } catch (...) {
       outcome->error = std::current_exception();
@@ -303,7 +312,13 @@ void DesignDialog::ShowResult(const Outcome& outcome) {
   const std::string& sep = main_.workspace().decimalSeparator;
   mReport->setPlainText(Utf8(zelmar::design::DesignReport(outcome.problem, d, outcome.plots.tesla, sep)));
   design_ = d;
-  if (d.meetsTolerance) {
+  if (d.meetsTolerance && d.stop != zelmar::design::Design::Stop::Finished) {
+    lStatus->setText((d.stop == zelmar::design::Design::Stop::Cancelled
+                          ? QStringLiteral("Подбор прерван: показана лучшая найденная система. ")
+                          : QStringLiteral("Время подбора истекло: показана лучшая найденная система. ")) +
+                     QStringLiteral("«Применить» заносит катушки в таблицу и задает область расчета."));
+    bApply->setEnabled(true);
+  } else if (d.meetsTolerance) {
     lStatus->setText(QStringLiteral("Подбор закончен. «Применить» заносит катушки в таблицу и задает область "
                                     "расчета."));
     bApply->setEnabled(true);

@@ -81,6 +81,25 @@ void DrawDoor(QPainter& p) {
   p.drawPolyline(QPolygonF({QPointF(24, 11), QPointF(29, 16), QPointF(24, 21)}));
 }
 
+void DrawPull(QPainter& p) {
+  const QColor copper(184, 98, 36);
+  for (double y : {3.0, 22.0}) {
+    const QPolygonF coil({QPointF(8, y), QPointF(29, y), QPointF(24, y + 7), QPointF(3, y + 7)});
+    p.setPen(QPen(copper, 2.2));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(coil);
+  }
+  // The attraction: each coil drawn towards the other.
+  const QColor blue(31, 119, 180);
+  p.setPen(QPen(blue, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawLine(QPointF(16, 11), QPointF(16, 14.5));
+  p.drawLine(QPointF(16, 17.5), QPointF(16, 21));
+  p.setPen(Qt::NoPen);
+  p.setBrush(blue);
+  p.drawPolygon(QPolygonF({QPointF(12, 13), QPointF(20, 13), QPointF(16, 16)}));
+  p.drawPolygon(QPolygonF({QPointF(12, 19), QPointF(20, 19), QPointF(16, 16)}));
+}
+
 }  // namespace
 
 QPixmap MainIconPixmap(int size) { return Render(size, DrawCoils); }
@@ -88,5 +107,6 @@ QIcon MainIcon() { return IconOf(DrawCoils); }
 QIcon InputIcon() { return IconOf(DrawSheet); }
 QIcon InformationIcon() { return IconOf(DrawInf); }
 QIcon ExitIcon() { return IconOf(DrawDoor); }
+QIcon InductanceIcon() { return IconOf(DrawPull); }
 
 }  // namespace zelmar::ui

@@ -16,5 +16,7 @@ QIcon InputIcon();
 QIcon InformationIcon();
 // An open door with an arrow leading out: the Exit button.
 QIcon ExitIcon();
+// Two coils on one axis pulled together by two arrows: «Индуктивность и силы».
+QIcon InductanceIcon();
 
 }  // namespace zelmar::ui

@@ -148,6 +148,12 @@ void TfZelmar_V10::CreateControls() {
   tbExport = MakeToolButton(ToolBar1, "tbExport", QStringLiteral("Экспорт"),
                             QStringLiteral("Все точки сетки в файл VTKHDF (ParaView) или CSV"));
   tbExport->setEnabled(false);
+  tbInductance = MakeToolButton(ToolBar1, "tbInductance", QStringLiteral("Индуктивность"),
+                                QStringLiteral("Индуктивность и силы: матрица индуктивностей, цепь катушек, "
+                                               "энергия и осевые силы"));
+  tbInductance->setIcon(InductanceIcon());
+  tbInductance->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  tbInductance->setFixedSize(118, 21);
 
   // Input panel.
   gbInput = Named(new QGroupBox(QStringLiteral("Входные данные:"), this), "gbInput");
@@ -239,6 +245,7 @@ void TfZelmar_V10::ConnectHandlers() {
   }
   connect(tbDesign, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbDesignClick));
   connect(tbExport, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbExportClick));
+  connect(tbInductance, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbInductanceClick));
   connect(bCalc, &QPushButton::clicked, this, handler(&TfZelmar_V10::bCalcClick));
   connect(bbClear, &QPushButton::clicked, this, handler(&TfZelmar_V10::bbClearClick));
   connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
@@ -473,6 +480,13 @@ void TfZelmar_V10::tbPlotsClick() {
 void TfZelmar_V10::tbDesignClick() {
   if (design_ == nullptr) design_ = std::make_unique<DesignDialog>(*this);
   ShowInFront(design_.get());
+}
+
+void TfZelmar_V10::tbInductanceClick() {
+  if (inductance_ == nullptr) inductance_ = std::make_unique<InductanceWindow>(ws_);
+  ShowInFront(inductance_.get());
+  // Figures for the table as it is now.
+  inductance_->bUpdateClick();
 }
 
 // --- Events --------------------------------------------------------------------

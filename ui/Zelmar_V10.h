@@ -14,6 +14,7 @@
 #include "session/Workspace.h"
 #include "ui/FieldExportUi.h"
 #include "ui/FileChooser.h"
+#include "ui/InductanceWindow.h"
 #include "ui/LongRun.h"
 #include "ui/DesignDialog.h"
 #include "ui/PlotsWindow.h"
@@ -82,6 +83,8 @@ class TfZelmar_V10 : public QWidget {
   // "Экспорт": every grid point of the last run to a VTKHDF or CSV file;
   // enabled while the result table holds the results of a run.
   QToolButton* tbExport = nullptr;
+  // «Индуктивность»: the inductances and forces of the coil table.
+  QToolButton* tbInductance = nullptr;
   QGroupBox* gbInput = nullptr;
   TextGrid* sgInput = nullptr;
   QLabel* Label2 = nullptr;
@@ -110,6 +113,8 @@ class TfZelmar_V10 : public QWidget {
   const zelmar::FieldPlotSource& LastRun() const { return lastRun_; }
   // The plots window once it was opened.
   PlotsWindow* Plots() const { return plots_.get(); }
+  // The inductance window once it was opened.
+  InductanceWindow* Inductance() const { return inductance_.get(); }
 
   // The range fields in the order of zelmar::RangeField.
   QLineEdit* RangeEdit(int field) const { return rangeEdits_[field]; }
@@ -123,6 +128,7 @@ class TfZelmar_V10 : public QWidget {
   void tbPlotsClick();
   void tbDesignClick();
   void tbExportClick();
+  void tbInductanceClick();
   void bCalcClick();
   void bbClearClick();
   void rbTeslaClick();
@@ -168,6 +174,7 @@ class TfZelmar_V10 : public QWidget {
   std::unique_ptr<ExportChooser> exportChooser_;
   std::unique_ptr<PlotsWindow> plots_;
   std::unique_ptr<DesignDialog> design_;
+  std::unique_ptr<InductanceWindow> inductance_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
   bool closeAfterRun_ = false;  // closing was asked for during a run

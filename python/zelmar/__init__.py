@@ -384,13 +384,16 @@ class Design:
     boundary: B0 (Bz at the centre, T), worst (largest |B - B0|/|B0|),
     worst_angle (degrees), share (of grid points within the tolerance),
     grid_points, P (W); meets_tolerance. Flat centre: flat_orders (the
-    derivative orders of Bz made zero) and flat_residuals."""
+    derivative orders of Bz made zero) and flat_residuals. Gradient goals:
+    G (dBz/dz at the centre, T/m), worst and share of |dBz/dz - G|/|G|.
+    stopped: the search reached max_time and this is the best design it
+    had found."""
 
     def __init__(self, raw):
         self.system = CoilSystem(*raw["coils"], range=raw["range"])
         for key in ("ratios", "ratio_error", "region", "scale", "B0", "worst", "worst_angle", "share",
                     "grid_points", "P", "meets_tolerance", "flat_orders", "flat_residuals", "evaluations",
-                    "seconds"):
+                    "seconds", "G", "stopped"):
             setattr(self, key, raw[key])
 
     def __repr__(self):
@@ -400,7 +403,7 @@ class Design:
 
 def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=True, min_gap=0, max_length=None,
            region=None, tolerance=None, ratios=None, turns=1, current=1, round_turns=False, D=DEFAULT_D,
-           Roe=DEFAULT_ROE):
+           Roe=DEFAULT_ROE, max_time=None):
     """The program's coil-system designer: positions (and, with
     free_currents, ampere-turns) of n coaxial rectangular coils for a
     uniform field. Returns a Design.
@@ -409,14 +412,17 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
     b defaults to a). goal: "flat_centre" (the derivatives of Bz at the
     centre vanish, as many as there are free parameters), "uniform_region"
     (the largest |B - B0|/|B0| over `region` is minimised) or
-    "largest_region" (the largest scaled `region` within `tolerance`).
-    symmetric: a design symmetric about z = 0. min_gap, max_length: metres
+    "largest_region" (the largest scaled `region` within `tolerance`);
+    "flat_gradient" and "gradient_region" the same for dBz/dz of coils in
+    opposition. symmetric: a design symmetric about z = 0. min_gap, max_length: metres
     between neighbouring coils, first to last. region: ("box", hx, hy, hz)
     or ("sphere", r), half sides in metres (default a box of 0.2a x 0.2b x
     0.2a). tolerance: a fraction (0.001 is 0.1 %). ratios: fixed ampere-turn
     ratios when the currents are not free. turns, current, round_turns, D
     (m), Roe (ohm*m): the coil values written. Raises InputRejected with the
-    designer's message for a problem it refuses. Releases the GIL; Ctrl+C
+    designer's message for a problem it refuses. max_time: the search's
+    time limit in seconds (default 60); a region search then returns the
+    best design it has found (Design.stopped). Releases the GIL; Ctrl+C
     stops it."""
     sides_a = _column(a, n)
     sides_b = sides_a if b is None else _column(b, n)
@@ -428,6 +434,6 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
         "tolerance": None if tolerance is None else _longdouble(tolerance),
         "ratios": None if ratios is None else _column(ratios), "turns": _longdouble(turns),
         "current": _longdouble(current), "round_turns": bool(round_turns), "D": _longdouble(D),
-        "Roe": _longdouble(Roe),
+        "Roe": _longdouble(Roe), "max_time": None if max_time is None else float(max_time),
     }
     return Design(_core.design(options))

@@ -22,9 +22,8 @@ test::ProgramRun Design(const std::vector<std::string>& args, const std::string&
 
 TEST(DesignCommand, WritesTheDesignThatCalcReads) {
   test::TempFolder folder;
-  // The report's numbers with a decimal point whatever the user's locale.
   const auto run = Design({"--coils", "4", "--free", "positions,currents", "--symmetric", "--turns", "1000",
-                           "--round-turns", "--region", "box:0.1,0.1,0.1", "-o", "four.csv", "--decimal-separator", "."},
+                           "--round-turns", "--region", "box:0.1,0.1,0.1", "-o", "four.csv"},
                           folder.path());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("порядков: 2 4 6"), std::string::npos) << run.out;
@@ -48,10 +47,12 @@ TEST(DesignCommand, RefusalsWriteNothing) {
       {{"--coils", "0"}, 2, "от 1 до 100"},
       {{"--coils", "101"}, 2, "от 1 до 100"},
       {{"--a", "one"}, 2, "Сторона a: 'one'"},
-      {{"--goal", "best"}, 2, "flat, region или size"},
+      {{"--goal", "best"}, 2, "flat, region, size, gradient или gradient-region"},
       {{"--region", "box:0.6,0.1,0.1", "--goal", "region"}, 3, "достигает провода"},
       {{"--min-gap", "0.5", "--max-length", "1"}, 3, "Противоречивые ограничения"},
-      {{"--coils", "3"}, 3, "Не найдено решение"},
+      {{"--coils", "3", "--free", "positions"}, 3, "Не найдено решение"},
+      {{"--max-time", "0"}, 2, "Наибольшее время подбора должно быть больше нуля"},
+      {{"--max-time", "soon"}, 2, "Наибольшее время подбора, с: 'soon'"},
       {{"--coils", "2", "--goal", "region", "--symmetric", "--tolerance", "0.001"}, 3, "Допуск не достигнут"},
       {{"--goal", "size"}, 3, "нужен допуск"},
       {{"stray.csv"}, 2, "design takes no file name"},
@@ -69,6 +70,27 @@ TEST(DesignCommand, RefusalsWriteNothing) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(test::Snapshot(folder.path()).empty());
   }
+}
+
+TEST(DesignCommand, WithNoOptionWritesTheClassicFourCoilSystem) {
+  test::TempFolder folder;
+  const auto run = Design({"-o", "x.csv", "--decimal-separator", "."}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("катушек 4, цель: плоский центр, симметричная"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("порядков: 2 4 6"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  4: 0.505491948355979; 1; 1; 1; 1; 1"), std::string::npos) << run.out;
+  EXPECT_EQ(test::Snapshot(folder.path()).size(), 2u);
+}
+
+TEST(DesignCommand, ATimeLimitWritesTheBestDesignFoundAndSaysSo) {
+  test::TempFolder folder;
+  const auto run = Design({"--coils", "10", "--goal", "region", "--max-time", "0.001", "-o", "x.csv"}, folder.path());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Поиск остановлен по истечении времени: лучшая найденная система"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(test::Snapshot(folder.path()).size(), 2u);
+  const auto calc = test::RunProgram(ZELMAR_CLI_PATH, {"calc", "x.csv"}, folder.path());
+  EXPECT_EQ(calc.status, 0) << calc.err;
 }
 
 TEST(DesignCommand, EmptyOutputNameIsAUsageError) {

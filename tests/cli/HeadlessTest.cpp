@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeadlessCase{"map", {"map", "helmholtz_square.csv", "-o", "m.svg"}, 0, true, false},
         HeadlessCase{"export_usage_error", {"export", "helmholtz_square.csv", "-o", "e.txt"}, 2, false, false},
         HeadlessCase{"export", {"export", "helmholtz_square.csv", "-o", "e.hdf"}, 0, false, true},
-        HeadlessCase{"inductance", {"inductance", "helmholtz_square.csv", "--json"}, 0, false, false}),
+        HeadlessCase{"inductance", {"inductance", "helmholtz_square.csv", "--json"}, 0, false, false},
+        HeadlessCase{"tolerance", {"tolerance", "helmholtz_square.csv", "--position", "0.001", "--samples", "50"}, 0,
+                     false, false}),
     [](const ::testing::TestParamInfo<HeadlessCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -58,7 +58,7 @@ const Interruptible kCommands[] = {
      {"design", "--coils", "6", "--free", "positions,currents", "--symmetric", "--turns", "2", "-o", "out.csv"},
      {"design", "--coils", "6", "--free", "positions,currents", "--symmetric", "--turns", "3", "-o", "out.csv"},
      "out.csv",
-     {"Подбор прерван"}},
+     {"Расчет прерван"}},
     {"export",
      {"export", "data.csv", "-o", "out.csv", "--unit", "gauss"},
      {"export", "data.csv", "-o", "out.csv", "--unit", "tesla"},

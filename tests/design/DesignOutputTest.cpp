@@ -69,7 +69,7 @@ TEST(DesignTexts, ATextThatIsNotItsValueIsNamed) {
       {&DesignTexts::coils, "0", "от 1 до 100"},
       {&DesignTexts::coils, "101", "от 1 до 100"},
       {&DesignTexts::a, "1,5", "Сторона a: '1,5'"},
-      {&DesignTexts::goal, "flatter", "flat, region или size"},
+      {&DesignTexts::goal, "flatter", "flat, region, size, gradient или gradient-region"},
       {&DesignTexts::freedom, "currents", "positions или positions,currents"},
       {&DesignTexts::region, "cube:0.1", "box:HX,HY,HZ или sphere:R"},
       {&DesignTexts::region, "box:0.1,0.1", "box:HX,HY,HZ или sphere:R"},

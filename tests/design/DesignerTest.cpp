@@ -7,7 +7,10 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -288,6 +291,191 @@ TEST(Designer, CancelStopsTheSearch) {
   control.cancel = &cancel;
   Problem p = Square(4, Freedom::PositionsAndCurrents, Goal::UniformRegion);
   EXPECT_THROW(DesignSystem(p, control), DesignCancelled);
+}
+
+}  // namespace
+}  // namespace zelmar::design
+
+// --- Region designs against the independent search, and the designer's
+// guarantees: never worse than a design it knows, more coils never worse,
+// a time limit that returns the best design so far.
+
+namespace zelmar::design {
+namespace {
+
+const std::map<std::string, long double>& RegionReference() {
+  static const std::map<std::string, long double> values = [] {
+    std::map<std::string, long double> m;
+    std::ifstream in(std::string(ZELMAR_TEST_DATA_DIR) + "/design/region_reference.txt");
+    std::string key, value;
+    while (in >> key >> value) m[key] = std::strtold(value.c_str(), nullptr);
+    return m;
+  }();
+  return values;
+}
+
+long double RegionRef(const std::string& key) {
+  const auto& m = RegionReference();
+  const auto it = m.find(key);
+  if (it == m.end()) ADD_FAILURE() << "no reference value " << key;
+  return it == m.end() ? 0 : it->second;
+}
+
+// A design whose search runs to its end however slow the build (a
+// sanitizer's) or the machine: the tests below check what it finds.
+Design Untimed(const Problem& p) {
+  Control control;
+  control.maxSeconds = 1e6;
+  return DesignSystem(p, control);
+}
+
+Problem FourCoilCube(long double r) {
+  Problem p = EqualCoils(4, 1, 1, Goal::UniformRegion, Freedom::PositionsAndCurrents);
+  p.symmetric = true;
+  Region cube;
+  cube.hx = cube.hy = cube.hz = r;
+  p.region = cube;
+  p.tolerance = 0.05L;
+  return p;
+}
+
+TEST(RegionDesigns, FourCoilCubesMatchTheIndependentGlobalSearchAndGrowWithTheCube) {
+  // scipy's differential evolution and dual annealing with a minimax
+  // polish, float64 Biot-Savart of the segments, the worst over a dense
+  // sampling of the cube's boundary (region_reference.py).
+  const char* sides[] = {"0.10", "0.15", "0.20", "0.25"};
+  std::vector<Design> designs;
+  for (const char* side : sides) {
+    SCOPED_TRACE(side);
+    const long double r = std::strtold(side, nullptr);
+    designs.push_back(Untimed(FourCoilCube(r)));
+    const Design& d = designs.back();
+    EXPECT_EQ(d.stop, Design::Stop::Finished);
+    const long double reference = RegionRef(std::string("region4.r") + side + ".worst");
+    // Within 2 % of the independent optimum, and not worse than it by more.
+    EXPECT_LE(std::fabs(d.figures.worst - reference), 0.02L * reference)
+        << static_cast<double>(d.figures.worst) << " vs " << static_cast<double>(reference);
+    if (designs.size() > 1) {
+      EXPECT_GE(d.figures.worst, designs[designs.size() - 2].figures.worst);
+    }
+  }
+  // No design is worse over its own cube than another one of the table, or
+  // the flat-centre design, over that cube.
+  Problem flat = FourCoilCube(0.2L);
+  flat.goal = Goal::FlatCentre;
+  const Design classic = Untimed(flat);
+  for (std::size_t i = 0; i < designs.size(); ++i) {
+    SCOPED_TRACE(sides[i]);
+    EXPECT_LE(designs[i].figures.worst, RegionFigures(classic.coils, designs[i].region, 0.05L).worst);
+    for (std::size_t j = 0; j < designs.size(); ++j)
+      EXPECT_LE(designs[i].figures.worst, RegionFigures(designs[j].coils, designs[i].region, 0.05L).worst * (1 + 1e-9L))
+          << "the design for " << sides[j] << " is better over this cube";
+  }
+}
+
+TEST(RegionDesigns, MoreCoilsAreNeverWorseThanFewer) {
+  long double previous = std::numeric_limits<long double>::infinity();
+  for (int n = 2; n <= 6; ++n) {
+    SCOPED_TRACE(n);
+    Problem p = FourCoilCube(0.2L);
+    p = EqualCoils(n, 1, 1, Goal::UniformRegion, Freedom::PositionsAndCurrents);
+    p.region = FourCoilCube(0.2L).region;
+    const Design d = Untimed(p);
+    EXPECT_EQ(d.stop, Design::Stop::Finished);
+    EXPECT_LE(d.figures.worst, previous * (1 + 1e-12L));
+    previous = d.figures.worst;
+  }
+}
+
+TEST(RegionDesigns, ATimeLimitOrACancelReturnsTheBestDesignSoFar) {
+  struct Case {
+    const char* what;
+    double maxSeconds;
+    bool cancelOnProgress;
+    Design::Stop stop;
+  } cases[] = {
+      {"a tiny time limit", 1e-4, false, Design::Stop::TimeLimit},
+      {"cancel once the search runs", 600, true, Design::Stop::Cancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Problem p = EqualCoils(8, 1, 1, Goal::UniformRegion, Freedom::PositionsAndCurrents);
+    p.minGap = 0.05L;
+    std::atomic<bool> cancel{false};
+    Control control;
+    control.maxSeconds = c.maxSeconds;
+    control.cancel = &cancel;
+    if (c.cancelOnProgress) control.progress = [&cancel](double) { cancel = true; };
+    const Design d = DesignSystem(p, control);
+    EXPECT_EQ(d.stop, c.stop);
+    // A valid design of its problem, with its exact figures.
+    ASSERT_EQ(d.coils.n, 8);
+    for (int i = 2; i <= 8; ++i) EXPECT_GE(d.coils.dz[i] - d.coils.dz[i - 1], 0.05L * (1 - 1e-12L));
+    EXPECT_LE(d.coils.dz[8] - d.coils.dz[1], 2 * (1 + 1e-12L));
+    EXPECT_GT(d.figures.B0, 0);
+    EXPECT_TRUE(std::isfinite(d.figures.worst));
+    EXPECT_EQ(d.figures.gridPoints, 21 * 21 * 21);
+  }
+}
+
+TEST(GradientGoals, FlatGradientPairMatchesTheMpmathSolution) {
+  const Design d = DesignSystem(EqualCoils(2, 1, 1, Goal::FlatGradient, Freedom::Positions));
+  EXPECT_EQ(d.flatOrders, std::vector<int>{3});
+  ExpectRelative(d.coils.dz[2], RegionRef("gradient_pair.half_spacing"), 5e-15L, "half spacing");
+  EXPECT_EQ(d.coils.dz[1], -d.coils.dz[2]);
+  EXPECT_EQ(d.coils.I[1], -d.coils.I[2]);
+  // G in units of mu0*N*I/a^2; the program's mu0/(4 pi) is 1e-7.
+  ASSERT_TRUE(d.figures.gradient);
+  const long double mu0 = 4e-7L * std::numbers::pi_v<long double>;
+  ExpectRelative(std::fabs(d.figures.G) / mu0, RegionRef("gradient_pair.G_over_mu0NI_a2"), 1e-10L, "G");
+}
+
+TEST(GradientGoals, FlatGradientFourCoilsMatchTheMpmathSolution) {
+  // Positions and the inner pair's ampere-turns free: orders 3, 5 and 7.
+  const Design d = DesignSystem(EqualCoils(4, 1, 1, Goal::FlatGradient, Freedom::PositionsAndCurrents));
+  EXPECT_EQ(d.flatOrders, (std::vector<int>{3, 5, 7}));
+  ExpectRelative(d.coils.dz[3], RegionRef("gradient_four.d1"), 5e-15L, "inner");
+  ExpectRelative(d.coils.dz[4], RegionRef("gradient_four.d2"), 5e-15L, "outer");
+  ExpectRelative(d.ratios[2] / d.ratios[3], RegionRef("gradient_four.inner_over_outer"), 1e-14L, "ratio");
+  EXPECT_EQ(d.coils.I[1], -d.coils.I[4]);
+  EXPECT_EQ(d.coils.I[2], -d.coils.I[3]);
+}
+
+TEST(GradientGoals, UniformGradientOfMoreCoilsIsNoWorseThanTheFlatGradientPair) {
+  Region cube;
+  cube.hx = cube.hy = cube.hz = 0.15L;
+  Problem pair = EqualCoils(2, 1, 1, Goal::FlatGradient, Freedom::Positions);
+  pair.region = cube;
+  long double previous = Untimed(pair).figures.worst;
+  for (int n : {2, 4}) {
+    SCOPED_TRACE(n);
+    Problem p = EqualCoils(n, 1, 1, Goal::GradientRegion, Freedom::PositionsAndCurrents);
+    p.region = cube;
+    const Design d = Untimed(p);
+    ASSERT_TRUE(d.figures.gradient);
+    EXPECT_GT(d.figures.worst, 0);
+    EXPECT_LE(d.figures.worst, previous * (1 + 1e-12L));
+    // Never worse than the flat gradient of the same coils.
+    Problem flat = p;
+    flat.goal = Goal::FlatGradient;
+    EXPECT_LE(d.figures.worst, Untimed(flat).figures.worst);
+    for (int i = 1; i <= n / 2; ++i) {
+      EXPECT_EQ(d.coils.I[i], -d.coils.I[n + 1 - i]);
+      EXPECT_EQ(d.coils.dz[i], -d.coils.dz[n + 1 - i]);
+    }
+    previous = d.figures.worst;
+  }
+}
+
+TEST(GradientGoals, CoilsInOppositionNeedAnEvenMirroredSystem) {
+  for (Goal goal : {Goal::FlatGradient, Goal::GradientRegion}) {
+    Problem odd = EqualCoils(3, 1, 1, goal, Freedom::PositionsAndCurrents);
+    EXPECT_THROW(DesignSystem(odd), DesignError);
+    Problem unmirrored = EqualCoils(2, 1, 1, goal, Freedom::Positions);
+    unmirrored.symmetric = false;
+    unmirrored.a[0] = 2;
+    EXPECT_THROW(DesignSystem(unmirrored), DesignError);
+  }
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(Goals, AWordOutsideTheTableIsRefused) {
       ProblemFromTexts(t);
       ADD_FAILURE() << "no error";
     } catch (const DesignInputError& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("Цель: flat, region или size, а не '") + word + "'");
+      EXPECT_EQ(std::string(e.what()), std::string("Цель: flat, region, size, gradient или gradient-region, а не '") + word + "'");
     }
   }
   for (const char* word : {"", "flat", "size", "Flat_centre", "uniform region", "largest"}) {

@@ -1,6 +1,8 @@
 """The designer through the module: a thin binding, checked against a
 published value and against the module's own field."""
 
+import math
+
 import numpy as np
 import pytest
 
@@ -34,7 +36,8 @@ def test_unknown_goal_is_a_value_error_naming_the_goals():
         with pytest.raises(ValueError) as raised:
             zelmar.design(2, a="0.5", goal=goal)
         assert type(raised.value) is ValueError, goal
-        assert str(raised.value) == "goal is one of ('flat_centre', 'uniform_region', 'largest_region')"
+        assert str(raised.value) == ("goal is one of ('flat_centre', 'uniform_region', 'largest_region', 'flat_gradient', "
+                                     "'gradient_region')")
 
 
 @pytest.mark.parametrize("goal", ["flat_centre", "uniform_region", "largest_region"])
@@ -53,3 +56,23 @@ def test_each_goal_word_designs_for_its_goal(goal):
 
 def test_default_goal_is_the_flat_centre():
     assert zelmar.design(2, a="0.5").flat_orders == [2]
+
+
+def test_flat_gradient_pair_and_its_gradient():
+    # Two square coils in opposition whose third derivative of Bz vanishes:
+    # half spacing 0.4729233 a, G = 2.0938026 mu0*N*I/a^2 (mpmath,
+    # tests/design/region_reference.txt). The program's mu0/(4 pi) is 1e-7
+    # exactly, so mu0 = 4 pi 1e-7.
+    found = zelmar.design(2, a="1", goal="flat_gradient")
+    dz = found.system.dz
+    assert found.flat_orders == [3] and dz[0] == -dz[1]
+    assert abs(float(dz[1]) - 0.4729232805094346) < 1e-14
+    assert abs(float(abs(found.G)) / (4e-7 * math.pi) - 2.0938025847923022) < 1e-9
+    assert not found.stopped
+
+
+def test_a_time_limit_returns_the_best_design_found_and_says_so():
+    found = zelmar.design(8, a="1", goal="uniform_region", free_currents=True, max_time=1e-4)
+    assert found.stopped and found.system.n == 8
+    assert 0 < found.worst < 1
+    assert not zelmar.design(2, a="1").stopped

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -53,12 +54,14 @@ class DesignDialogTest : public QObject {
 
   void eachGoalChoiceGivesItsGoal() {
     DesignDialog& d = Dialog();
-    const char* labels[] = {"Плоский центр", "Однородная область", "Наибольшая область"};
+    const char* labels[] = {"Плоский центр", "Однородная область", "Наибольшая область", "Плоский градиент",
+                            "Однородный градиент"};
     const zelmar::design::Goal goals[] = {zelmar::design::Goal::FlatCentre, zelmar::design::Goal::UniformRegion,
-                                          zelmar::design::Goal::LargestRegion};
-    QCOMPARE(d.cbGoal->count(), 3);
+                                          zelmar::design::Goal::LargestRegion, zelmar::design::Goal::FlatGradient,
+                                          zelmar::design::Goal::GradientRegion};
+    QCOMPARE(d.cbGoal->count(), 5);
     QCOMPARE(d.cbGoal->currentIndex(), 0);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
       d.cbGoal->setCurrentIndex(i);
       QCOMPARE(d.cbGoal->currentText(), QString(labels[i]));
       QVERIFY(zelmar::design::ProblemFromTexts(d.Fields()).goal == goals[i]);
@@ -109,7 +112,28 @@ class DesignDialogTest : public QObject {
     d.bCancel->click();
     WaitForTheEnd();
     QVERIFY(d.lStatus->text().contains("прерван"));
-    QVERIFY(!d.bApply->isEnabled());
+    // Stopped before any design: nothing to apply; after one: the best so
+    // far is shown, said to be such, and may be applied.
+    if (d.lStatus->text().contains("показана лучшая найденная система")) {
+      QVERIFY(d.mReport->toPlainText().contains("Поиск остановлен: лучшая найденная система"));
+      QVERIFY(d.bApply->isEnabled());
+    } else {
+      QVERIFY(!d.bApply->isEnabled());
+    }
+  }
+
+  void cancelDuringTheSearchShowsTheBestDesignSoFar() {
+    DesignDialog& d = Dialog();
+    d.cbGoal->setCurrentIndex(1);
+    d.enn->setText("12");
+    d.bDesign->click();
+    // Once the search has shown progress, a design has been found.
+    QTRY_VERIFY_WITH_TIMEOUT(d.pbDesign->value() > 0, 60000);
+    d.bCancel->click();
+    WaitForTheEnd();
+    QVERIFY(d.lStatus->text().contains("Подбор прерван: показана лучшая найденная система"));
+    QVERIFY(d.mReport->toPlainText().contains("Поиск остановлен: лучшая найденная система"));
+    QVERIFY(d.bApply->isEnabled());
   }
 };
 

@@ -3,7 +3,8 @@
 // over the main window), info (the information window), progress (a run over
 // 1.6 * 10^7 points with its progress dialog; prints the run's duration), save
 // (the save dialog), plots (the plots window on the deviation against B0 over
-// an XZ grid through the coils), profile (its profile page).
+// an XZ grid through the coils), profile (its profile page), inductance (the
+// inductances and forces of a four-coil system at 50 Hz).
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "numeric/FloatingPoint.h"
 #include "ui/Application.h"
 #include "ui/Information.h"
+#include "ui/InductanceWindow.h"
 #include "ui/Input.h"
 #include "ui/TextGrid.h"
 #include "ui/TextTableModel.h"
@@ -92,6 +94,21 @@ int main(int argc, char** argv) {
     plots->cbQuantity->setCurrentIndex(static_cast<int>(zelmar::PlotQuantity::Deviation));
     plots->cbReference->setCurrentIndex(static_cast<int>(zelmar::DeviationReference::Centre));
     if (std::strcmp(mode, "profile") == 0) plots->tcPages->setCurrentIndex(1);
+    fZelmar_V10.hide();
+  }
+  if (std::strcmp(mode, "inductance") == 0) {
+    // Outer and inner pairs of 0.5 m squares, 26 and 11 turns.
+    TextTableModel* model = fZelmar_V10.InputModel();
+    const char* rows[4][7] = {{"-0.25", "0.5", "0.5", "26", "5", "1.5", "1.67E-8"},
+                              {"-0.064", "0.5", "0.5", "11", "5", "1.5", "1.67E-8"},
+                              {"0.064", "0.5", "0.5", "11", "5", "1.5", "1.67E-8"},
+                              {"0.25", "0.5", "0.5", "26", "5", "1.5", "1.67E-8"}};
+    for (int r = 0; r < 4; ++r) {
+      for (int c = 0; c < 7; ++c) model->setData(model->index(r + 1, c + 1), QString(rows[r][c]), Qt::EditRole);
+    }
+    fZelmar_V10.tbInductance->click();
+    fZelmar_V10.Inductance()->eFrequency->setText("50");
+    fZelmar_V10.Inductance()->bUpdate->click();
     fZelmar_V10.hide();
   }
   return application.exec();

@@ -33,5 +33,6 @@ shot info information.png 3
 shot progress progress.png 2.5
 shot plots plots-map.png 3
 shot profile plots-profile.png 3
+shot inductance inductance.png 3
 echo "docs/main-window.png docs/identical-coils.png docs/information.png docs/progress.png" \
-  "docs/plots-map.png docs/plots-profile.png"
+  "docs/plots-map.png docs/plots-profile.png docs/inductance.png"
