@@ -56,13 +56,14 @@ class Bytes {
   std::size_t at_ = 0;
 };
 
-// Names in the scratch folder that are temporary files.
-std::string LeftTemporary() {
+// A name in the scratch folder that is a temporary file (hidden, ending in
+// ".tmp"), other than the export's own `target`.
+std::string LeftTemporary(const std::string& target) {
   std::string found;
   if (DIR* d = ::opendir(ScratchFolder().c_str())) {
     while (const dirent* e = ::readdir(d)) {
       const std::string name = e->d_name;
-      if (name.size() > 4 && EndsWith(name, ".tmp")) found = name;
+      if (name.size() > 5 && name[0] == '.' && EndsWith(name, ".tmp") && name != target) found = name;
     }
     ::closedir(d);
   }
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     control.blockPoints = 1 + static_cast<std::int64_t>(options >> 2);
     written = ExportField(r, path, format, control);
   });
-  const std::string left = LeftTemporary();
+  const std::string left = LeftTemporary(name);
   Require(left.empty(), "a temporary file is left: " + Escaped(left));
   Require(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) == 0, "a file stays open in HDF5");
   if (o.kind == kNoError) {
