@@ -60,6 +60,7 @@ int Calc(const CalcOptions& o, const SharedOptions& shared) {
   if (toOutput) {
     WriteStandardOutput(ToWindows1251(ResultsText(ws, format)));
   } else {
+    const FileWriting writing;
     WriteResultsFile(ws, results, format);
   }
   return kExitSuccess;

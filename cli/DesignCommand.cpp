@@ -121,11 +121,13 @@ namespace {
 struct DesignOptions {
   design::DesignTexts texts;
   std::string output;
+  CLI::Option* outputGiven = nullptr;
   bool comma = false;
 };
 
 int Design(const DesignOptions& o, const SharedOptions& shared) {
   if (!shared.arguments.empty()) throw UsageError("design takes no file name but -o DATA.csv");
+  if (o.outputGiven->count() > 0 && o.output.empty()) throw UsageError("-o needs a file name");
   if (o.output == kStandardOutput) {
     throw UsageError("design writes two files, DATA.csv and DATA_Range.csv, so -o takes a file name, not '-'");
   }
@@ -161,8 +163,10 @@ int Design(const DesignOptions& o, const SharedOptions& shared) {
     throw RunCancelled();
   }
   if (!result.meetsTolerance) throw Refused("Допуск не достигнут: файлы не записаны");
-  if (!o.output.empty())
+  if (!o.output.empty()) {
+    const FileWriting writing;
     design::WriteDesignFiles(result, o.output, o.comma ? SaveFormat::Comma : SaveFormat::Point);
+  }
   return kExitSuccess;
 }
 
@@ -187,7 +191,7 @@ Runner DefineDesign(CLI::App& command, const SharedOptions& shared) {
   command.add_option("--wire-diameter", t.wireDiameter);
   command.add_option("--resistivity", t.resistivity);
   command.add_option("--max-time", t.maxTime);
-  command.add_option("-o,--output", o->output);
+  o->outputGiven = command.add_option("-o,--output", o->output);
   command.add_flag("--comma", o->comma);
   return [o, &shared] { return Design(*o, shared); };
 }

@@ -51,6 +51,7 @@ void CopyToStandardOutput(const std::string& path) {
 }  // namespace
 
 int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
+  SilenceHdf5();
   if (request.output == kStandardOutput) {
     // Written whole to a file first: a failed or stopped export prints nothing.
     const ScratchFolder scratch;
@@ -64,6 +65,7 @@ int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
   ExportControl control;
   control.progress = [&bar](double fraction) { bar.Update(fraction); };
   control.cancel = StopRequest();
+  const FileWriting writing;
   ExportField(RecordOfCalculation(ws), request.output, request.format, control);
   bar.Clear();
   return kExitSuccess;

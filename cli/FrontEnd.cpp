@@ -109,21 +109,35 @@ std::size_t Utf8Length(const std::string& text) {
 }
 
 // --- Ctrl+C ---------------------------------------------------------------------
-// Ctrl+C or a termination request stops a calculation between points; no
-// file is then written. A second signal ends the process at once.
+// Ctrl+C or a termination request stops a calculation between points (a
+// design or an export at its next step); no file is then written. A second
+// signal ends the process at once, except while a file is being written:
+// then it ends the process as soon as the writing is over, the temporary
+// file renamed or removed, so that an interrupt never leaves one behind.
 std::atomic<bool> stopRequested{false};
+// Twice the number of FileWriting objects alive, plus 1 once a second signal
+// is ending the process (no file may then start).
+std::atomic<unsigned> writing{0};
+std::atomic<int> secondSignal{0};
 
-extern "C" void RequestStop(int signalNumber) {
-  stopRequested.store(true);
+// Ends the process by `signalNumber`, as the signal's default action would.
+void EndBy(int signalNumber) {
   ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
 }
 
-void StopOnSignals() {
-  struct sigaction action {};
-  action.sa_handler = RequestStop;
-  sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
+// Ends the process by the second signal when no file is being written.
+bool EndUnlessWriting() {
+  unsigned idle = 0;
+  if (!writing.compare_exchange_strong(idle, 1)) return false;
+  EndBy(secondSignal.load());
+  return true;
+}
+
+extern "C" void RequestStop(int signalNumber) {
+  if (!stopRequested.exchange(true)) return;
+  secondSignal.store(signalNumber);
+  EndUnlessWriting();  // else ~FileWriting ends it
 }
 
 // --- Help -------------------------------------------------------------------------
@@ -200,6 +214,14 @@ void SharedOptions::Check() const {
 
 namespace {
 
+void StopOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGTERM, &action, nullptr);
+}
+
 // A fresh workspace with the shared options applied.
 void Prepare(Workspace& ws, const SharedOptions& shared) {
   InitialiseWorkspace(ws);
@@ -212,6 +234,18 @@ void Prepare(Workspace& ws, const SharedOptions& shared) {
 void Load(Workspace& ws, const SharedOptions& shared) {
   Prepare(ws, shared);
   LoadDataFile(ws, shared.arguments.front());
+}
+
+FileWriting::FileWriting() {
+  unsigned state = writing.load();
+  do {
+    // A second signal is ending the process: no temporary file may start.
+    while ((state & 1) != 0) ::pause();
+  } while (!writing.compare_exchange_weak(state, state + 2));
+}
+
+FileWriting::~FileWriting() {
+  if (writing.fetch_sub(2) == 2 && secondSignal.load() != 0) EndUnlessWriting();
 }
 
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<FieldSample>* samples) {

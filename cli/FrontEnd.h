@@ -123,7 +123,8 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
 const std::atomic<bool>* StopRequest();
 
 // Ctrl+C or a termination request from now on sets the flag returned (a
-// second one ends the process), for a command's own long run.
+// second one ends the process at once, unless a FileWriting is alive), for
+// a command's own long run.
 const std::atomic<bool>* StopOnSignalsFromNow();
 
 // The file name that stands for standard output (calc --results -, export -o -).
@@ -132,6 +133,18 @@ inline constexpr const char* kStandardOutput = "-";
 // Writes all of `bytes` to standard output, after what std::cout holds.
 // Throws InOutError when it cannot.
 void WriteStandardOutput(std::string_view bytes);
+
+// Alive while a command writes a file: a second Ctrl+C (or termination
+// request) waits for its end, the temporary file renamed or removed, and
+// ends the process then. Create it before the file is opened and let it go
+// once the writing is over (with the writer's own cleanup, on an error too).
+class FileWriting {
+ public:
+  FileWriting();
+  ~FileWriting();
+  FileWriting(const FileWriting&) = delete;
+  FileWriting& operator=(const FileWriting&) = delete;
+};
 
 // The words zelmar-cli was started with, for a command that hands over to
 // a helper program.

@@ -2,8 +2,10 @@
 
 #include <sstream>
 
+#include "calc/CalcRange.h"
 #include "calc/NumberText.h"
 #include "design/Goals.h"
+#include "files/Batch.h"
 #include "files/CoilDataFile.h"
 #include "files/CsvText.h"
 #include "files/Encoding.h"
@@ -15,6 +17,17 @@ namespace zelmar::design {
 namespace {
 
 std::string Figure(long double v, std::string_view sep) { return WriteReal(v, 6, 0, sep); }
+
+// The window's texts of a design, read back as Calculate reads them, must
+// pass Calculate's checks: a value below the smallest normal number is
+// written as 0, and a file calc refuses ("Введите D > 0") is never written.
+void RefuseUnlessCalculable(const Workspace& ws, int coils) {
+  Workspace read = ws;
+  ReadInputData(read);
+  if (read.coils.n != coils) throw Refused(kStatusNoInput);
+  const std::int32_t code = CheckInputData(read.coils, read.calcRange);
+  if (code != kCheckPassed) throw Refused(StatusTextOf(code), code);
+}
 
 }  // namespace
 
@@ -40,6 +53,7 @@ void WriteDesignFiles(const Design& design, const std::string& dataPath, SaveFor
   Workspace ws;  // decimal separator ".", as a new workspace has it
   InitialiseWorkspace(ws);
   ApplyDesign(ws, design);
+  RefuseUnlessCalculable(ws, design.coils.n);
   const std::string data = AbsolutePath(dataPath);
   const std::string range = FolderOf(data) + "/" + CompanionName(data, "_Range");
   FileReplacement files;

@@ -19,7 +19,10 @@ void ApplyDesign(Workspace& ws, const Design& design);
 
 // Writes the coil data file `dataPath` and its range file beside it
 // (DATA.csv and DATA_Range.csv) in the program's formats; both files replace
-// their targets only when both are complete. Throws InOutError.
+// their targets only when both are complete. Throws InOutError, and Refused
+// (files/Batch.h) with Calculate's status text when the files as written
+// would not pass Calculate's checks (a wire diameter too small for the
+// number form, which writes it as 0): then nothing is written.
 void WriteDesignFiles(const Design& design, const std::string& dataPath, SaveFormat format);
 
 // The report of a design (UTF-8 lines): the coil table, the ampere-turn

@@ -431,7 +431,8 @@ void Check(const Problem& p) {
     if (!(r != 0) || !std::isfinite(r)) Fail("Отношения ампер-витков не могут быть равны нулю");
   if (!(p.turns > 0) || !std::isfinite(p.turns)) Fail("Число витков N должно быть больше нуля");
   if (!(p.current != 0) || !std::isfinite(p.current)) Fail("Ток I не может быть равен нулю");
-  if (!(p.wireDiameter > 0) || !(p.resistivity > 0)) Fail("Диаметр и удельное сопротивление провода должны быть больше нуля");
+  if (!(p.wireDiameter > 0) || !(p.resistivity > 0) || !std::isfinite(p.wireDiameter) || !std::isfinite(p.resistivity))
+    Fail("Диаметр и удельное сопротивление провода должны быть больше нуля");
   if (p.region) {
     const Region& r = *p.region;
     const bool box = r.shape == Region::Shape::Box;

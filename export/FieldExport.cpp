@@ -1,8 +1,10 @@
 #include "export/FieldExport.h"
 
 #include <hdf5.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <future>
 #include <memory>
 
@@ -22,6 +24,15 @@ namespace {
 
 constexpr std::int64_t kDefaultBlockPoints = 32768;
 constexpr const char* kNoPoints = "Нет точек для экспорта";
+constexpr const char* kNotRegularFile = "Файл VTKHDF нельзя записать в устройство или канал";
+
+// HDF5 reads back what it wrote and writes where it likes: a VTKHDF file
+// must be a regular file. A device or a pipe is refused before it is opened
+// (a pipe would wait for its reader first), and again once opened, should
+// the name have changed in between.
+void RefuseUnlessRegular(const struct stat& st) {
+  if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) throw InputError(kNotRegularFile);
+}
 
 // HDF5 prints its error stack on standard error by default; the export
 // reports its own errors. Restored when the export ends.
@@ -41,6 +52,8 @@ class QuietHdf5 {
 };
 
 }  // namespace
+
+void SilenceHdf5() { H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr); }
 
 CalculationRecord RecordOfCalculation(const Workspace& ws) {
   CalculationRecord r;
@@ -80,13 +93,18 @@ std::int64_t ExportField(const CalculationRecord& record, const std::string& pat
   auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
 
   QuietHdf5 quiet;
+  struct stat st;
+  if (!csv && ::stat(path.c_str(), &st) == 0) RefuseUnlessRegular(st);
   FileReplacement files;
-  const std::string name = files.Open(path);
+  files.Open(path);
   std::unique_ptr<exporting::VtkHdfFile> hdf;
   if (csv) {
     files.Append(exporting::CsvHeader(record.unit));
   } else {
-    hdf = std::make_unique<exporting::VtkHdfFile>(name, path, record, layout, blocks, ExportProgramVersion());
+    if (::fstat(files.OpenDescriptor(), &st) != 0) ThrowInOut(errno, path);
+    RefuseUnlessRegular(st);
+    hdf = std::make_unique<exporting::VtkHdfFile>(files.OpenDescriptor(), path, record, layout, blocks,
+                                                  ExportProgramVersion());
   }
 
   // Two blocks in flight: the next one is evaluated while the last is
@@ -114,6 +132,9 @@ std::int64_t ExportField(const CalculationRecord& record, const std::string& pat
   }
   if (hdf) hdf->Close();
   files.Close();
+  // A cancel that came during the last block or the syncing still keeps the
+  // old file.
+  if (cancelled()) throw ExportCancelled();
   files.Commit();
   return written;
 }

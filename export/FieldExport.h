@@ -74,9 +74,18 @@ ExportGrid ExportGridOf(const CalcRange& range);
 // Writes every grid point of `record` to `path` in `format` and returns the
 // number of points written. Throws InOutError (the file could not be written;
 // 101 "Disk full" when the disk filled up), FloatingPointError (a point's
-// evaluation faulted), InputError (a grid without points), ExportCancelled.
+// evaluation faulted), InputError (a grid without points; a VTKHDF file
+// asked of a device or a pipe, which HDF5 cannot write), ExportCancelled.
+// The VTKHDF file is written through the descriptor of the temporary file,
+// never opened again by name.
 std::int64_t ExportField(const CalculationRecord& record, const std::string& path, ExportFormat format,
                          const ExportControl& control = {});
+
+// For a program that exports: HDF5 prints nothing on standard error for the
+// rest of the process, neither its error stacks nor its messages at exit;
+// the program reports the export's errors itself. (The export silences it
+// while it runs in any case.)
+void SilenceHdf5();
 
 // The program's name and version as the files record it.
 std::string ExportProgramVersion();

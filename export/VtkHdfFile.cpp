@@ -1,48 +1,25 @@
 #include "export/VtkHdfFile.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "numeric/Errors.h"
 #include "files/FileSystem.h"
+#include "export/DescriptorDriver.h"
 
 namespace zelmar::exporting {
-namespace {
 
-// The errno a failing HDF5 call recorded on its error stack ("..., errno =
-// 28, error message = ..."), the innermost one; 0 when none did. Clears the
-// stack.
-herr_t NoteErrno(unsigned, const H5E_error2_t* error, void* data) {
-  if (error->desc != nullptr) {
-    if (const char* at = std::strstr(error->desc, "errno = ")) *static_cast<int*>(data) = std::atoi(at + 8);
-  }
-  return 0;
-}
-
-int ErrnoOfFailure() {
-  int err = 0;
-  H5Ewalk2(H5E_DEFAULT, H5E_WALK_DOWNWARD, NoteErrno, &err);
+void FileFault::Throw() const {
   H5Eclear2(H5E_DEFAULT);
-  return err;
+  ThrowInOut(write.error != 0 ? write.error : EIO, path);
 }
 
-// A failed HDF5 call on the file `path`: the input/output error of the
-// system call that failed under it (101 "Disk full" for a full disk), or an
-// input/output error when HDF5 failed on its own.
-[[noreturn]] void ThrowFailure(const std::string& path) {
-  const int err = ErrnoOfFailure();
-  ThrowInOut(err != 0 ? err : EIO, path);
-}
+namespace {
 
 class Handle {
  public:
-  Handle(hid_t id, herr_t (*close)(hid_t), const std::string& path) : id_(id), close_(close) {
-    if (id_ < 0) ThrowFailure(path);
+  Handle(hid_t id, herr_t (*close)(hid_t), const FileFault& fault) : id_(id), close_(close) {
+    if (id_ < 0) fault.Throw();
   }
   ~Handle() {
     if (id_ >= 0) close_(id_);
@@ -61,56 +38,56 @@ class Handle {
   herr_t (*close_)(hid_t);
 };
 
-void Check(herr_t status, const std::string& path) {
-  if (status < 0) ThrowFailure(path);
+void Check(herr_t status, const FileFault& fault) {
+  if (status < 0) fault.Throw();
 }
 
 void WriteNumbers(hid_t location, const char* name, hid_t fileType, hid_t memoryType, const void* data,
-                  std::vector<hsize_t> dims, const std::string& path) {
+                  std::vector<hsize_t> dims, const FileFault& fault) {
   Handle space(dims.empty() ? H5Screate(H5S_SCALAR) : H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr),
-               H5Sclose, path);
-  Handle attribute(H5Acreate2(location, name, fileType, space, H5P_DEFAULT, H5P_DEFAULT), H5Aclose, path);
-  Check(H5Awrite(attribute, memoryType, data), path);
+               H5Sclose, fault);
+  Handle attribute(H5Acreate2(location, name, fileType, space, H5P_DEFAULT, H5P_DEFAULT), H5Aclose, fault);
+  Check(H5Awrite(attribute, memoryType, data), fault);
 }
 
-void WriteDoubles(hid_t location, const char* name, const std::vector<double>& values, const std::string& path) {
-  WriteNumbers(location, name, H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, values.data(), {values.size()}, path);
+void WriteDoubles(hid_t location, const char* name, const std::vector<double>& values, const FileFault& fault) {
+  WriteNumbers(location, name, H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, values.data(), {values.size()}, fault);
 }
 
-void WriteDouble(hid_t location, const char* name, double value, const std::string& path) {
-  WriteNumbers(location, name, H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, &value, {}, path);
+void WriteDouble(hid_t location, const char* name, double value, const FileFault& fault) {
+  WriteNumbers(location, name, H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, &value, {}, fault);
 }
 
-void WriteInt64s(hid_t location, const char* name, const std::vector<long long>& values, const std::string& path) {
-  WriteNumbers(location, name, H5T_STD_I64LE, H5T_NATIVE_LLONG, values.data(), {values.size()}, path);
+void WriteInt64s(hid_t location, const char* name, const std::vector<long long>& values, const FileFault& fault) {
+  WriteNumbers(location, name, H5T_STD_I64LE, H5T_NATIVE_LLONG, values.data(), {values.size()}, fault);
 }
 
 // A fixed-length ASCII string without a terminator, as VTK writes Type.
-void WriteFixedAscii(hid_t location, const char* name, const std::string& text, const std::string& path) {
-  Handle type(H5Tcopy(H5T_C_S1), H5Tclose, path);
-  Check(H5Tset_size(type, text.size()), path);
-  Check(H5Tset_strpad(type, H5T_STR_NULLPAD), path);
-  Check(H5Tset_cset(type, H5T_CSET_ASCII), path);
-  Handle space(H5Screate(H5S_SCALAR), H5Sclose, path);
-  Handle attribute(H5Acreate2(location, name, type, space, H5P_DEFAULT, H5P_DEFAULT), H5Aclose, path);
-  Check(H5Awrite(attribute, type, text.data()), path);
+void WriteFixedAscii(hid_t location, const char* name, const std::string& text, const FileFault& fault) {
+  Handle type(H5Tcopy(H5T_C_S1), H5Tclose, fault);
+  Check(H5Tset_size(type, text.size()), fault);
+  Check(H5Tset_strpad(type, H5T_STR_NULLPAD), fault);
+  Check(H5Tset_cset(type, H5T_CSET_ASCII), fault);
+  Handle space(H5Screate(H5S_SCALAR), H5Sclose, fault);
+  Handle attribute(H5Acreate2(location, name, type, space, H5P_DEFAULT, H5P_DEFAULT), H5Aclose, fault);
+  Check(H5Awrite(attribute, type, text.data()), fault);
 }
 
 // A variable-length UTF-8 string, which h5py reads as str.
-void WriteText(hid_t location, const char* name, const std::string& text, const std::string& path) {
-  Handle type(H5Tcopy(H5T_C_S1), H5Tclose, path);
-  Check(H5Tset_size(type, H5T_VARIABLE), path);
-  Check(H5Tset_cset(type, H5T_CSET_UTF8), path);
-  Handle space(H5Screate(H5S_SCALAR), H5Sclose, path);
-  Handle attribute(H5Acreate2(location, name, type, space, H5P_DEFAULT, H5P_DEFAULT), H5Aclose, path);
+void WriteText(hid_t location, const char* name, const std::string& text, const FileFault& fault) {
+  Handle type(H5Tcopy(H5T_C_S1), H5Tclose, fault);
+  Check(H5Tset_size(type, H5T_VARIABLE), fault);
+  Check(H5Tset_cset(type, H5T_CSET_UTF8), fault);
+  Handle space(H5Screate(H5S_SCALAR), H5Sclose, fault);
+  Handle attribute(H5Acreate2(location, name, type, space, H5P_DEFAULT, H5P_DEFAULT), H5Aclose, fault);
   const char* data = text.c_str();
-  Check(H5Awrite(attribute, type, &data), path);
+  Check(H5Awrite(attribute, type, &data), fault);
 }
 
 // The coil table as an n x 9 array in the columns of the window.
 constexpr const char* kCoilColumns = "dz [m],a [m],b [m],N,I [A],D [m],Roe [Ohm*m],R [Ohm],U [V]";
 
-void WriteCoilTable(hid_t location, const CoilTable& coils, const std::string& path) {
+void WriteCoilTable(hid_t location, const CoilTable& coils, const FileFault& fault) {
   const int n = std::max(coils.n, 0);
   std::vector<double> table;
   table.reserve(static_cast<std::size_t>(n) * 9);
@@ -121,8 +98,8 @@ void WriteCoilTable(hid_t location, const CoilTable& coils, const std::string& p
     }
   }
   WriteNumbers(location, "coils", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, table.data(),
-               {static_cast<hsize_t>(n), 9}, path);
-  WriteText(location, "coil columns", kCoilColumns, path);
+               {static_cast<hsize_t>(n), 9}, fault);
+  WriteText(location, "coil columns", kCoilColumns, fault);
 }
 
 // The spacing of an axis: its step, or (for a single level, where the step
@@ -135,58 +112,41 @@ double SpacingOf(long double step, std::int32_t levels) {
   return magnitude > 0 && magnitude <= 1e300 ? magnitude : 1.0;
 }
 
-// Points the file's descriptor at an anonymous memory file, so that what
-// HDF5 still writes while closing a file that failed (a full disk) goes
-// nowhere and the close completes: a file HDF5 cannot close stays open in the
-// library for ever. The file itself is removed afterwards.
-void DiscardFurtherWrites(hid_t file) {
-  void* handle = nullptr;
-  if (H5Fget_vfd_handle(file, H5P_DEFAULT, &handle) < 0 || handle == nullptr) return;
-  const int fd = *static_cast<int*>(handle);
-  const int sink = ::memfd_create("zelmar-discarded-export", MFD_CLOEXEC);
-  if (sink < 0) return;
-  ::dup2(sink, fd);
-  ::close(sink);
-}
-
 }  // namespace
 
-VtkHdfFile::VtkHdfFile(const std::string& name, const std::string& path, const CalculationRecord& record,
+VtkHdfFile::VtkHdfFile(int fd, const std::string& path, const CalculationRecord& record,
                        const ImageLayout& layout, const GridBlocks& blocks, const std::string& version)
-    : path_(path), rank_(layout.rank) {
-  Handle fapl(H5Pcreate(H5P_FILE_ACCESS), H5Pclose, path);
-  Check(H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG), path);
-  // The file is new and ours alone: no lock (some file systems refuse them).
-  Check(H5Pset_file_locking(fapl, false, true), path);
-  file_ = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
-  if (file_ < 0) ThrowFailure(path);
+    : fault_{path, {}}, rank_(layout.rank) {
+  Handle fapl(DescriptorAccess(fd, &fault_.write), H5Pclose, fault_);
+  Check(H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG), fault_);
+  // The name only names the file in HDF5's records: the driver writes `fd`.
+  file_ = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
+  if (file_ < 0) fault_.Throw();
   try {
     Populate(record, layout, blocks, version);
   } catch (...) {
-    CloseQuietly();
+    CloseIds();
     throw;
   }
 }
 
 void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks,
                           const std::string& version) {
-  const std::string& path = path_;
-
   const long double unitFactor = UnitFactorOf(record.unit);
   // The root: what the export was made from.
-  WriteText(file_, "unit", UnitTextOf(record.unit), path);
-  WriteDouble(file_, "Bc", static_cast<double>(record.Bc * unitFactor), path);
-  WriteDouble(file_, "P", static_cast<double>(record.power), path);
-  WriteText(file_, "version", version, path);
-  WriteCoilTable(file_, record.coils, path);
+  WriteText(file_, "unit", UnitTextOf(record.unit), fault_);
+  WriteDouble(file_, "Bc", static_cast<double>(record.Bc * unitFactor), fault_);
+  WriteDouble(file_, "P", static_cast<double>(record.power), fault_);
+  WriteText(file_, "version", version, fault_);
+  WriteCoilTable(file_, record.coils, fault_);
 
-  Handle vtk(H5Gcreate2(file_, "VTKHDF", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, path);
-  WriteInt64s(vtk, "Version", {1, 0}, path);
-  WriteFixedAscii(vtk, "Type", "ImageData", path);
-  WriteInt64s(vtk, "WholeExtent", {0, layout.n[0] - 1, 0, layout.n[1] - 1, 0, layout.n[2] - 1}, path);
+  Handle vtk(H5Gcreate2(file_, "VTKHDF", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, fault_);
+  WriteInt64s(vtk, "Version", {1, 0}, fault_);
+  WriteFixedAscii(vtk, "Type", "ImageData", fault_);
+  WriteInt64s(vtk, "WholeExtent", {0, layout.n[0] - 1, 0, layout.n[1] - 1, 0, layout.n[2] - 1}, fault_);
   const CalcRange& r = record.range;
   WriteDoubles(vtk, "Origin",
-               {static_cast<double>(r.Xmin), static_cast<double>(r.Ymin), static_cast<double>(r.Zmin)}, path);
+               {static_cast<double>(r.Xmin), static_cast<double>(r.Ymin), static_cast<double>(r.Zmin)}, fault_);
   const long double steps[3] = {r.StepX, r.StepY, r.StepZ};
   std::vector<double> spacing, direction(9, 0.0);
   for (int a = 0; a < 3; ++a) {
@@ -194,10 +154,10 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
     // Row-major: column a is the direction of image axis a.
     direction[static_cast<std::size_t>(3 * layout.axis[a] + a)] = layout.sign[a];
   }
-  WriteDoubles(vtk, "Spacing", spacing, path);
-  WriteDoubles(vtk, "Direction", direction, path);
+  WriteDoubles(vtk, "Spacing", spacing, fault_);
+  WriteDoubles(vtk, "Direction", direction, fault_);
 
-  Handle pointData(H5Gcreate2(vtk, "PointData", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, path);
+  Handle pointData(H5Gcreate2(vtk, "PointData", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, fault_);
   for (std::size_t q = 0; q < kQuantityCount; ++q) {
     const Quantity& quantity = kQuantities[q];
     if (!quantity.dataset) continue;
@@ -211,35 +171,39 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
       dims.push_back(static_cast<hsize_t>(quantity.components));
       chunk.push_back(static_cast<hsize_t>(quantity.components));
     }
-    Handle space(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose, path);
-    Handle dcpl(H5Pcreate(H5P_DATASET_CREATE), H5Pclose, path);
-    Check(H5Pset_chunk(dcpl, static_cast<int>(chunk.size()), chunk.data()), path);
+    Handle space(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose, fault_);
+    Handle dcpl(H5Pcreate(H5P_DATASET_CREATE), H5Pclose, fault_);
+    Check(H5Pset_chunk(dcpl, static_cast<int>(chunk.size()), chunk.data()), fault_);
     // Every chunk is written in full: no fill values first.
-    Check(H5Pset_fill_time(dcpl, H5D_FILL_TIME_NEVER), path);
+    Check(H5Pset_fill_time(dcpl, H5D_FILL_TIME_NEVER), fault_);
     // No chunk cache: every block is a whole chunk, written straight to the
     // file (HDF5 would copy it into its cache first).
-    Handle dapl(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose, path);
-    Check(H5Pset_chunk_cache(dapl, 0, 0, 1.0), path);
+    Handle dapl(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose, fault_);
+    Check(H5Pset_chunk_cache(dapl, 0, 0, 1.0), fault_);
     Handle dataset(H5Dcreate2(pointData, quantity.dataset, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
-                   H5Dclose, path);
-    WriteText(dataset, "unit", UnitTextOf(quantity, record.unit), path);
-    if (quantity.formula) WriteText(dataset, "quantity", quantity.formula, path);
+                   H5Dclose, fault_);
+    WriteText(dataset, "unit", UnitTextOf(quantity, record.unit), fault_);
+    if (quantity.formula) WriteText(dataset, "quantity", quantity.formula, fault_);
     datasets_[q] = dataset.Release();
   }
 }
 
-VtkHdfFile::~VtkHdfFile() { CloseQuietly(); }
+VtkHdfFile::~VtkHdfFile() { CloseIds(); }
 
-void VtkHdfFile::CloseQuietly() {
-  const bool open = file_ >= 0 && H5Iis_valid(file_) > 0;
-  if (open) DiscardFurtherWrites(file_);
+// Every id is closed once and never used again, whether its close
+// succeeded or not: after a failed close HDF5 may have freed what it stands
+// for.
+bool VtkHdfFile::CloseIds() {
+  fault_.write.closing = true;
+  bool closed = true;
   for (hid_t& d : datasets_) {
-    if (d >= 0 && H5Iis_valid(d) > 0) H5Dclose(d);
+    if (d >= 0 && H5Dclose(d) < 0) closed = false;
     d = -1;
   }
-  if (open) H5Fclose(file_);
+  if (file_ >= 0 && H5Fclose(file_) < 0) closed = false;
   file_ = -1;
   H5Eclear2(H5E_DEFAULT);
+  return closed;
 }
 
 void VtkHdfFile::Write(const BlockValues& values) {
@@ -256,32 +220,17 @@ void VtkHdfFile::Write(const BlockValues& values) {
       start.push_back(0);
       count.push_back(static_cast<hsize_t>(quantity.components));
     }
-    Handle fileSpace(H5Dget_space(datasets_[q]), H5Sclose, path_);
-    Check(H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, start.data(), nullptr, count.data(), nullptr), path_);
-    Handle memorySpace(H5Screate_simple(static_cast<int>(count.size()), count.data(), nullptr), H5Sclose, path_);
+    Handle fileSpace(H5Dget_space(datasets_[q]), H5Sclose, fault_);
+    Check(H5Sselect_hyperslab(fileSpace, H5S_SELECT_SET, start.data(), nullptr, count.data(), nullptr), fault_);
+    Handle memorySpace(H5Screate_simple(static_cast<int>(count.size()), count.data(), nullptr), H5Sclose, fault_);
     Check(H5Dwrite(datasets_[q], H5T_NATIVE_DOUBLE, memorySpace, fileSpace, H5P_DEFAULT, values.values[q].data()),
-          path_);
+          fault_);
   }
 }
 
 void VtkHdfFile::Close() {
-  for (std::size_t q = 0; q < kQuantityCount; ++q) {
-    if (!kQuantities[q].dataset) continue;
-    hid_t& d = datasets_[q];
-    const hid_t id = d;
-    d = -1;
-    if (H5Dclose(id) < 0) {
-      const int err = ErrnoOfFailure();
-      CloseQuietly();
-      ThrowInOut(err != 0 ? err : EIO, path_);
-    }
-  }
-  if (H5Fclose(file_) < 0) {
-    const int err = ErrnoOfFailure();
-    CloseQuietly();
-    ThrowInOut(err != 0 ? err : EIO, path_);
-  }
-  file_ = -1;
+  const bool closed = CloseIds();
+  if (fault_.write.error != 0 || !closed) fault_.Throw();
 }
 
 }  // namespace zelmar::exporting

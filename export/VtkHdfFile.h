@@ -25,32 +25,44 @@
 
 #include "export/BlockValues.h"
 #include "export/CalculationRecord.h"
+#include "export/DescriptorDriver.h"
 #include "export/GridBlocks.h"
 #include "export/Quantities.h"
 
 namespace zelmar::exporting {
 
+// The file's name in messages and what its writes met.
+struct FileFault {
+  std::string path;
+  WriteFault write;
+  // The InOutError of a failed HDF5 call: that of the write that failed
+  // under it ("Disk full" for a full disk), else an input/output error.
+  [[noreturn]] void Throw() const;
+};
+
 class VtkHdfFile {
  public:
-  // Creates the file `name` (replacing what is there) with its groups,
-  // attributes and empty datasets; `version` is the program's, as the file
-  // records it. `path` names the file in messages.
-  VtkHdfFile(const std::string& name, const std::string& path, const CalculationRecord& record,
-             const ImageLayout& layout, const GridBlocks& blocks, const std::string& version);
+  // Writes the file through the open descriptor `fd` of an empty regular
+  // file (which stays the caller's) with its groups, attributes and empty
+  // datasets; `version` is the program's, as the file records it. `path`
+  // names the file in messages. Every method throws InOutError.
+  VtkHdfFile(int fd, const std::string& path, const CalculationRecord& record, const ImageLayout& layout,
+             const GridBlocks& blocks, const std::string& version);
   ~VtkHdfFile();
   VtkHdfFile(const VtkHdfFile&) = delete;
   VtkHdfFile& operator=(const VtkHdfFile&) = delete;
 
   void Write(const BlockValues& values);
-  // Writes what HDF5 still holds and closes the file.
+  // Writes what HDF5 still holds and closes the file (also when that
+  // fails: nothing of it stays open in HDF5).
   void Close();
 
  private:
   void Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks,
                 const std::string& version);
-  void CloseQuietly();
+  bool CloseIds();  // false when a close failed
 
-  std::string path_;
+  FileFault fault_;
   int rank_;
   hid_t file_ = -1;
   // The dataset of each quantity of kQuantities; -1 where it has none.

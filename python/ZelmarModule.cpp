@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <exception>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -77,6 +79,12 @@ void Interruptible(Control& control, std::atomic<bool>& cancel, unsigned threads
   control.threads = threads;
   control.cancel = &cancel;
   control.progress = StopOnSignal(&cancel);
+}
+
+// A file path from Python. The core takes paths as C strings, which would
+// end at an embedded NUL: refused, as Python's own open() refuses it.
+void RefuseNulIn(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
 }
 
 // --- Coil tables --------------------------------------------------------------
@@ -158,6 +166,7 @@ py::tuple RangeValues(const CalcRange& r) {
 py::tuple Load(const std::string& path) {
   Workspace ws;
   InitialiseWorkspace(ws);
+  RefuseNulIn(path);
   LoadDataFile(ws, path);
   ReadInputData(ws);
   if (ws.coils.n < 1) {
@@ -170,6 +179,7 @@ py::tuple Load(const std::string& path) {
 }
 
 void Save(const std::string& path, const py::sequence& columns, const py::sequence& range, bool comma) {
+  RefuseNulIn(path);
   Workspace ws;
   InitialiseWorkspace(ws);
   ws.coils = TableOf(columns);
@@ -308,10 +318,19 @@ py::dict Calculate(const py::sequence& columns, const py::sequence& range, bool 
 // zelmar-cli calc: Open, Calculate and the results file of Save.
 void CalculateFile(const std::string& path, const std::string& results, bool tesla, bool comma,
                    const std::optional<std::string>& decimalSeparator, unsigned threads) {
+  // One character, as zelmar-cli --decimal-separator takes it.
+  const auto characters = [](const std::string& text) {
+    return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  };
+  if (decimalSeparator && characters(*decimalSeparator) != 1) {
+    throw py::value_error("decimal_separator is one character, not '" + *decimalSeparator + "'");
+  }
   Workspace ws;
   InitialiseWorkspace(ws);
   ws.decimalSeparator = decimalSeparator.value_or(LocaleDecimalSeparator());
   if (tesla) SwitchUnit(ws, true);
+  RefuseNulIn(path);
+  RefuseNulIn(results);
   const std::string data = AbsolutePath(path);
   const std::string target = results.empty() ? FolderOf(data) + "/" + CompanionName(data, "_Results")
                                              : AbsolutePath(results);
@@ -336,6 +355,11 @@ std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& ra
   record.unit = tesla ? FieldUnit::Tesla : FieldUnit::Gauss;
   record.Bc = LongOf(BcTesla);
   record.power = LongOf(power);
+  RefuseNulIn(path);
+  // The range may have been changed since the calculation: the checks of
+  // Calculate once more.
+  const std::int32_t check = CheckInputData(record.coils, record.range);
+  if (check != kCheckPassed) throw Refused(StatusTextOf(check), check);
   std::optional<ExportFormat> chosen;
   if (format.empty()) {
     chosen = ExportFormatOf(path);
@@ -355,6 +379,36 @@ std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& ra
 }
 
 // --- The designer -------------------------------------------------------------------
+
+// A Python error set aside (with the GIL held) to be raised later.
+class PendingError {
+ public:
+  PendingError() = default;
+  PendingError(const PendingError&) = delete;
+  PendingError& operator=(const PendingError&) = delete;
+  ~PendingError() {
+    if (type_ != nullptr) {
+      py::gil_scoped_acquire gil;
+      Py_XDECREF(type_);
+      Py_XDECREF(value_);
+      Py_XDECREF(traceback_);
+    }
+  }
+  explicit operator bool() const { return type_ != nullptr; }
+  // Takes the error now pending.
+  void Take() { PyErr_Fetch(&type_, &value_, &traceback_); }
+  void RaiseIfAny() {
+    if (type_ == nullptr) return;
+    PyErr_Restore(type_, value_, traceback_);
+    type_ = value_ = traceback_ = nullptr;
+    throw py::error_already_set();
+  }
+
+ private:
+  PyObject* type_ = nullptr;
+  PyObject* value_ = nullptr;
+  PyObject* traceback_ = nullptr;
+};
 
 std::vector<long double> LongsOf(const py::handle& values) {
   const LongArray a = LongArray::ensure(values);
@@ -424,16 +478,33 @@ py::dict Design(const py::dict& o) {
   p.wireDiameter = LongOf(o["D"]);
   p.resistivity = LongOf(o["Roe"]);
 
+  // NLopt turns an exception thrown through it into its own failure: the
+  // KeyboardInterrupt waits here while the cancel flag stops the search, and
+  // is raised once the designer has returned.
   std::atomic<bool> cancel{false};
+  PendingError interrupt;
   design::Control control;
   control.cancel = &cancel;
-  control.progress = StopOnSignal(&cancel);
+  control.progress = [&](double) {
+    py::gil_scoped_acquire gil;
+    if (!interrupt && PyErr_CheckSignals() != 0) {
+      interrupt.Take();
+      cancel = true;
+    }
+  };
   if (o.contains("max_time") && !o["max_time"].is_none()) control.maxSeconds = o["max_time"].cast<double>();
   design::Design d;
+  std::exception_ptr failure;
   {
     py::gil_scoped_release release;
-    d = design::DesignSystem(p, control);
+    try {
+      d = design::DesignSystem(p, control);
+    } catch (...) {
+      failure = std::current_exception();
+    }
   }
+  interrupt.RaiseIfAny();
+  if (failure) std::rethrow_exception(failure);
   if (d.stop == design::Design::Stop::Cancelled) throw design::DesignCancelled();
   py::dict out;
   out["coils"] = ColumnsOf(d.coils);
@@ -545,6 +616,8 @@ PYBIND11_MODULE(_core, m) {
       [](const py::handle& number, int digits) {
         if (digits != 15 && digits != 4) throw py::value_error("digits is 15 or 4");
         const long double value = LongOf(number);
+        // The program's number form has no text for them (it would write 0).
+        if (!std::isfinite(value)) throw py::value_error("a finite number is expected");
         return digits == 15 ? zelmar::WriteGeneral15(value, ".") : zelmar::WriteGeneral4(value, ".");
       },
       py::arg("value"), py::arg("digits") = 15, "A number in the program's general form.");

@@ -18,7 +18,8 @@ The heavy calls release the GIL and use every core; ``threads=`` limits them
 CPU quota, or the number in the environment variable ZELMAR_THREADS). Ctrl+C stops them (KeyboardInterrupt). Errors are the
 program's, as Python exceptions (zelmar.errors): FloatingPointError (an
 ArithmeticError, with the index of the first faulting point), InputRejected
-and ConversionError (ValueErrors), FileError (an OSError).
+and ConversionError (ValueErrors), FileError (an OSError). A path holding a
+NUL character is a ValueError, as for open().
 """
 
 import collections
@@ -75,7 +76,8 @@ def read_number(text):
 
 def format_number(value, digits=15):
     """value in the program's general form: 15 significant digits (coil
-    values, zelmar-cli point) or 4 (result cells, Bc, P)."""
+    values, zelmar-cli point) or 4 (result cells, Bc, P). Raises ValueError
+    for an infinity or a NaN, which the form cannot write."""
     return _core.format_number(value, digits)
 
 
@@ -336,7 +338,9 @@ class Calculation:
         "csv", by default chosen by the name's ending (.hdf, .vtkhdf, .h5 or
         .csv). Values are the exact ones rounded once to float64, points in
         VTK's order (x fastest). The file appears only complete. Returns the
-        number of points written. Releases the GIL."""
+        number of points written. Raises InputRejected when `range` (if changed
+        since) fails Calculate's checks, and for a VTKHDF file at a device or a
+        pipe; FileError ("Disk full", ...). Releases the GIL."""
         return _core.export_field(self.system._columns(), tuple(self.range), self.unit == "T", self._Bc_tesla,
                                   self.P, os.fspath(path), format or "", int(threads))
 
@@ -363,8 +367,8 @@ def calculate_file(path, results=None, unit="T", comma=False, decimal_separator=
     zelmar-cli calc --unit tesla|gauss [--comma] [--decimal-separator C]
     writes it; note that zelmar-cli's default unit is gauss. Raises
     InputRejected, FileError, ConversionError, FloatingPointError like the
-    batch tool's messages; no results file is written then. Releases the
-    GIL."""
+    batch tool's messages; no results file is written then; ValueError for a
+    decimal_separator that is not one character. Releases the GIL."""
     tesla = _unit_factor(unit) == 1
     _core.calculate_file(os.fspath(path), "" if results is None else os.fspath(results), tesla, bool(comma),
                          decimal_separator, int(threads))

@@ -56,6 +56,9 @@ TEST(DesignCommand, RefusalsWriteNothing) {
       {{"--coils", "2", "--goal", "region", "--symmetric", "--tolerance", "0.001"}, 3, "Допуск не достигнут"},
       {{"--goal", "size"}, 3, "нужен допуск"},
       {{"stray.csv"}, 2, "design takes no file name"},
+      // Values the files would hold as 0, which calc refuses.
+      {{"--coils", "2", "--symmetric", "--wire-diameter", "1e-4940"}, 3, "Введите D > 0"},
+      {{"--coils", "2", "--symmetric", "--resistivity", "1e-4940"}, 3, "Введите Roe > 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -88,6 +91,14 @@ TEST(DesignCommand, ATimeLimitWritesTheBestDesignFoundAndSaysSo) {
   EXPECT_EQ(test::Snapshot(folder.path()).size(), 2u);
   const auto calc = test::RunProgram(ZELMAR_CLI_PATH, {"calc", "x.csv"}, folder.path());
   EXPECT_EQ(calc.status, 0) << calc.err;
+}
+
+TEST(DesignCommand, EmptyOutputNameIsAUsageError) {
+  test::TempFolder folder;
+  const auto run = Design({"--coils", "2", "--symmetric", "-o", ""}, folder.path());
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "zelmar-cli: -o needs a file name");
+  EXPECT_TRUE(test::Snapshot(folder.path()).empty());
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #ifdef ZELMAR_CLI_PATH
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -63,6 +66,40 @@ TEST_F(ExportCommand, RefusesWhatItCannotWriteAndWritesNothing) {
     EXPECT_EQ(r.status, c.status) << c.message;
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
     EXPECT_EQ(test::Snapshot(folder_.path()), before) << c.message;
+  }
+}
+
+// What HDF5 cannot write ends with the program's one-line message on
+// standard error (HDF5's own error stack once came first, and a link to
+// /dev/null crashed the export): a device or a pipe, and a disk too small,
+// filled at the data or at the last metadata written as the file is closed.
+TEST_F(ExportCommand, FailuresOfTheFileAreOneMessageAndLeaveNothing) {
+  ASSERT_EQ(::symlink("/dev/null", (folder_ / "null.hdf").c_str()), 0);
+  ASSERT_EQ(::mkfifo((folder_ / "pipe.h5").c_str(), 0644), 0);
+  const auto before = test::Snapshot(folder_.path());
+  for (const char* name : {"null.hdf", "pipe.h5"}) {
+    const test::ProgramRun r = Run({"export", "helmholtz_square.csv", "-o", name});
+    EXPECT_EQ(r.status, 4) << name;
+    EXPECT_EQ(r.err, "Файл VTKHDF нельзя записать в устройство или канал\n") << name;
+  }
+  EXPECT_EQ(test::Snapshot(folder_.path()), before);
+
+  test::SmallDisk disk(64);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+  // A grid of 40401 points (about 2 MB of VTKHDF) on a disk of 64 kB, and of
+  // 4 points (a few kB, mostly HDF5's metadata) on a disk with no room left.
+  const std::string range = test::ReadBytes(folder_ / "helmholtz_square_Range.csv");
+  test::WriteBytes(folder_ / "big.csv", test::ReadBytes(folder_ / "helmholtz_square.csv"));
+  test::WriteBytes(folder_ / "big_Range.csv", range.substr(0, range.find("\r\n") + 2) + "-0.1;0.1;0.001;-0.1;0.1;0.001;0;0;0.1");
+  test::WriteBytes(folder_ / "tiny.csv", test::ReadBytes(folder_ / "helmholtz_square.csv"));
+  test::WriteBytes(folder_ / "tiny_Range.csv", range.substr(0, range.find("\r\n") + 2) + "0;0.1;0.1;0;0.1;0.1;0;0;0.1");
+  for (const char* data : {"big.csv", "tiny.csv"}) {
+    if (std::string(data) == "tiny.csv") disk.Fill();
+    const auto onDisk = test::Snapshot(disk.path());
+    const test::ProgramRun r = Run({"export", data, "-o", disk / "map.hdf"});
+    EXPECT_EQ(r.status, 4) << data;
+    EXPECT_EQ(r.err, "Disk full\n") << data;
+    EXPECT_EQ(test::Snapshot(disk.path()), onDisk) << data;
   }
 }
 

@@ -7,8 +7,10 @@
 
 #include "design/DesignOutput.h"
 #include "design/DesignTexts.h"
+#include "files/Batch.h"
 #include "files/Commands.h"
 #include "session/InputPanel.h"
+#include "support/Checks.h"
 #include "support/Files.h"
 
 namespace zelmar::design {
@@ -137,6 +139,24 @@ TEST(DesignOutput, NothingIsWrittenWhereAFileCannotBe) {
   test::TempFolder folder;
   EXPECT_THROW(WriteDesignFiles(d, folder / "missing/four.csv", SaveFormat::Point), InOutError);
   EXPECT_TRUE(test::Snapshot(folder.path()).empty());
+}
+
+// The number form writes a value below the smallest normal number as 0; a
+// design holding one is refused with Calculate's message, as calc would
+// refuse its files, and nothing is written.
+TEST(DesignOutput, FilesCalculateWouldRefuseAreNotWritten) {
+  const struct {
+    CoilTable::Column CoilTable::*column;
+    const char* message;
+  } cases[] = {{&CoilTable::a, "Введите a > 0"}, {&CoilTable::N, "Введите N > 0"}, {&CoilTable::Roe, "Введите Roe > 0"}};
+  for (const auto& c : cases) {
+    Design d = FourCoilDesign(false);
+    (d.coils.*c.column)[2] = 1e-4940L;
+    test::TempFolder folder;
+    EXPECT_EQ(test::MessageOf<Refused>([&] { WriteDesignFiles(d, folder / "four.csv", SaveFormat::Point); }),
+              c.message);
+    EXPECT_TRUE(test::Snapshot(folder.path()).empty());
+  }
 }
 
 TEST(DesignOutput, ApplyFillsTheWindowLikeTheIdenticalCoilsDialog) {

@@ -5,7 +5,13 @@
 // images; blocks of any size give the same file; failures and cancels leave
 // nothing behind and an existing file untouched.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <hdf5.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -21,6 +27,10 @@
 #include "calc/NumberText.h"
 #include "export/FieldExport.h"
 #include "export/ExportFixture.h"
+#include "export/GridBlocks.h"
+#include "export/VtkHdfFile.h"
+#include "support/Checks.h"
+#include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "model/CoilTable.h"
 #include "model/SystemField.h"
@@ -581,6 +591,181 @@ TEST(FieldExport, FolderThatDoesNotExistIsAnInvalidName) {
     }
   }
   EXPECT_TRUE(test::Snapshot(folder.path()).empty());
+}
+
+// --- Faults while the file is written --------------------------------------
+
+// Every value of the four datasets of a VTKHDF file, one after another; empty
+// when the file cannot be read.
+std::vector<double> AllValues(const std::string& path) {
+  H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+  if (file.id < 0) return {};
+  std::vector<double> all;
+  for (const char* name : {"/VTKHDF/PointData/B", "/VTKHDF/PointData/|B|", "/VTKHDF/PointData/Deviation",
+                           "/VTKHDF/PointData/Fi"}) {
+    const std::vector<double> values = ReadDataset(file.id, name);
+    all.insert(all.end(), values.begin(), values.end());
+  }
+  return all;
+}
+
+// 6262 points: about 300 kB of VTKHDF (some of it holes), 1.3 MB of CSV.
+CalculationRecord MidSizeRecord() {
+  return AsymmetricRecord(Range(-0.2L, 0.2L, 0.004L, -0.15L, 0.15L, 0.01L, 0, 0.1L, 0.1L), false);
+}
+
+// The outcome of one export that may fail for want of room: "Disk full"
+// with the folder as `before`, or the whole file (its values those of
+// `reference`) and no temporary; "" when it is one of these.
+std::string WrongOutcome(const std::string& folder, const std::string& name, ExportFormat format,
+                         const std::map<std::string, std::string>& before, const std::string& reference) {
+  const std::string message = test::MessageOf([&] { ExportField(MidSizeRecord(), folder + "/" + name, format); });
+  auto now = test::Snapshot(folder);
+  now.erase("filler");
+  if (H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL) != 0) return "a file stays open in HDF5";
+  if (!message.empty()) {
+    if (message != "Disk full") return "message " + message;
+    return now == before ? "" : "the folder changed";
+  }
+  if (!test::LeftoverTemporaries(folder).empty()) return "a temporary file is left";
+  const bool whole = format == ExportFormat::Csv ? now[name] == test::ReadBytes(reference)
+                                                 : AllValues(folder + "/" + name) == AllValues(reference);
+  return whole ? "" : "the file is not whole";
+}
+
+// A disk that fills up anywhere in the export, from its first blocks to the
+// last metadata HDF5 writes as it closes the file (once a segmentation fault
+// with the temporary file left behind): "Disk full", the earlier file as it
+// was and no temporary; or, with room enough, the whole file. Nothing stays
+// open in HDF5 either way.
+class DiskFullAround : public ::testing::TestWithParam<ExportFormat> {};
+
+TEST_P(DiskFullAround, EveryFreeSizeNearTheFileGivesDiskFullOrTheWholeFile) {
+  const ExportFormat format = GetParam();
+  const std::string name = format == ExportFormat::Csv ? "map.csv" : "map.hdf";
+  test::TempFolder reference;
+  ExportField(MidSizeRecord(), reference / name, format);
+  struct stat st;
+  ASSERT_EQ(::stat((reference / name).c_str(), &st), 0);
+  const long long page = 4096;
+  const long long filePages = static_cast<long long>(st.st_blocks) * 512 / page;
+
+  test::SmallDisk disk(static_cast<int>((filePages + 64) * page / 1024));
+  if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+  ExportField(AsymmetricRecord(kGrids[0].range, false), disk / name, format);
+  const std::string old = test::ReadBytes(disk / name);
+  const auto before = test::Snapshot(disk.path());
+  int tried = 0;
+  for (long long free = filePages - 24; free <= filePages + 2; ++free) {
+    // The earlier file back, then a filler that leaves `free` pages.
+    ::truncate((disk / "filler").c_str(), 0);
+    if (test::ReadBytes(disk / name) != old) test::WriteBytes(disk / name, old);
+    struct statvfs fs;
+    ASSERT_EQ(::statvfs(disk.path().c_str(), &fs), 0);
+    const long long fill = (static_cast<long long>(fs.f_bavail) - free) * static_cast<long long>(fs.f_bsize);
+    if (fill < 0) continue;
+    test::WriteBytes(disk / "filler", "");
+    ASSERT_EQ(::truncate((disk / "filler").c_str(), 0), 0);
+    {
+      const int fd = ::open((disk / "filler").c_str(), O_WRONLY);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(::posix_fallocate(fd, 0, fill), 0);
+      ::close(fd);
+    }
+    ASSERT_EQ(::statvfs(disk.path().c_str(), &fs), 0);
+    if (static_cast<long long>(fs.f_bavail) != free) continue;
+    ++tried;
+    EXPECT_EQ(WrongOutcome(disk.path(), name, format, before, reference / name), "") << free << " free pages";
+  }
+  EXPECT_GT(tried, 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DiskFullAround, ::testing::Values(ExportFormat::VtkHdf, ExportFormat::Csv),
+                         [](const auto& info) { return info.param == ExportFormat::Csv ? "Csv" : "VtkHdf"; });
+
+// A file size limit (RLIMIT_FSIZE) at every size near the file's, without a
+// special disk: the writes past it fail with EFBIG, which is "Disk full".
+TEST(FieldExport, FileSizeLimitNearTheFileSizeGivesDiskFullOrTheWholeFile) {
+  test::TempFolder folder;
+  ExportField(MidSizeRecord(), folder / "reference.hdf", ExportFormat::VtkHdf);
+  const off_t size = static_cast<off_t>(test::ReadBytes(folder / "reference.hdf").size());
+  test::TempFolder target;
+  ExportField(AsymmetricRecord(kGrids[0].range, false), target / "map.hdf", ExportFormat::VtkHdf);
+  const auto before = test::Snapshot(target.path());
+  const std::string outcome = test::InChild(
+      [&] {
+        int full = 0, whole = 0;
+        for (off_t limit = size - 40 * 1024; limit <= size + 1024; limit += 1024) {
+          const rlimit l{static_cast<rlim_t>(limit), RLIM_INFINITY};
+          ::setrlimit(RLIMIT_FSIZE, &l);
+          const std::string wrong = WrongOutcome(target.path(), "map.hdf", ExportFormat::VtkHdf, before,
+                                                 folder / "reference.hdf");
+          const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+          ::setrlimit(RLIMIT_FSIZE, &none);
+          if (!wrong.empty()) return "limit " + std::to_string(limit) + ": " + wrong;
+          if (test::Snapshot(target.path()) == before) {
+            ++full;
+          } else {
+            ++whole;
+            test::WriteBytes(target / "map.hdf", before.at("map.hdf"));
+          }
+        }
+        return "disk full " + std::to_string(full) + ", whole " + std::to_string(whole);
+      },
+      {.prepare = [] { ::signal(SIGXFSZ, SIG_IGN); }, .alarmSeconds = 60});
+  EXPECT_EQ(outcome, "disk full 40, whole 2");
+}
+
+// HDF5 must read back what it writes: a VTKHDF file is refused, at once and
+// clearly, when the name leads to a device or a pipe (a link to /dev/null
+// once crashed the export); a CSV file is written into either.
+TEST(FieldExport, DeviceOrPipeIsRefusedForVtkHdfAndWrittenForCsv) {
+  test::TempFolder folder;
+  const CalculationRecord r = AsymmetricRecord(kGrids[0].range, false);
+  ASSERT_EQ(::symlink("/dev/null", (folder / "null.hdf").c_str()), 0);
+  ASSERT_EQ(::mkfifo((folder / "pipe.hdf").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink("/dev/null", (folder / "null.csv").c_str()), 0);
+  const auto before = test::Snapshot(folder.path());
+  for (const char* name : {"null.hdf", "pipe.hdf"}) {
+    const std::string message = test::InChild([&] {
+      return test::MessageOf([&] { ExportField(r, folder / name, ExportFormat::VtkHdf); });
+    }, {.prepare = {}, .alarmSeconds = 1});
+    EXPECT_EQ(message, "Файл VTKHDF нельзя записать в устройство или канал") << name;
+  }
+  EXPECT_EQ(ExportField(r, folder / "null.csv", ExportFormat::Csv), ExportGridOf(r.range).points);
+  EXPECT_EQ(test::Snapshot(folder.path()), before);
+  EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
+}
+
+// The VTKHDF file is written through the descriptor it is given and never
+// opened by its name: with the name swapped for a link to another file after
+// the descriptor was opened (as whoever may write the folder could do), the
+// other file stays as it was and the descriptor's file gets the export.
+TEST(FieldExport, VtkHdfIsWrittenThroughItsDescriptorNeverItsName) {
+  test::TempFolder folder;
+  const std::string name = folder / ".map.hdf.tmp";
+  test::WriteBytes(folder / "victim", "someone else's file");
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::link(name.c_str(), (folder / "kept.hdf").c_str()), 0);
+  ASSERT_EQ(::unlink(name.c_str()), 0);
+  ASSERT_EQ(::symlink((folder / "victim").c_str(), name.c_str()), 0);
+
+  const CalculationRecord r = AsymmetricRecord(kGrids[0].range, false);
+  const ExportGrid g = ExportGridOf(r.range);
+  const exporting::ImageLayout layout = exporting::ImageLayoutOf(g.nx, g.ny, g.nz);
+  const exporting::GridBlocks blocks(layout.n[0], layout.n[1], layout.n[2], 1024);
+  {
+    exporting::VtkHdfFile file(fd, name, r, layout, blocks, ExportProgramVersion());
+    file.Close();
+  }
+  ::close(fd);
+  EXPECT_EQ(test::ReadBytes(folder / "victim"), "someone else's file");
+  H5 file{H5Fopen((folder / "kept.hdf").c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+  ASSERT_GE(file.id, 0);
+  H5 vtk{H5Gopen2(file.id, "VTKHDF", H5P_DEFAULT), H5Gclose};
+  ASSERT_GE(vtk.id, 0);
+  EXPECT_EQ(ReadStringAttribute(vtk.id, "Type"), "ImageData");
 }
 
 }  // namespace

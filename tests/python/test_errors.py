@@ -120,3 +120,76 @@ def test_ctrl_c_stops_a_long_evaluation(rng):
             zelmar.field(system, points)  # 2*10^8 coil-points: seconds, not 0.2 s
     finally:
         timer.cancel()
+
+
+def test_ctrl_c_during_a_design_search_is_a_keyboard_interrupt():
+    # NLopt turns any exception raised through its search into its own
+    # "nlopt failure": the interrupt must come out as itself, at any moment.
+    import signal
+    import threading
+    import time
+
+    for delay in (0.005, 0.02, 0.05, 0.1):
+        timer = threading.Timer(delay, lambda: os.kill(os.getpid(), signal.SIGINT))
+        timer.start()
+        try:
+            with pytest.raises(KeyboardInterrupt):
+                zelmar.design(6, 1, free_currents=True)
+                time.sleep(5)  # a design done before the signal: it comes here
+        finally:
+            timer.cancel()
+
+
+@pytest.mark.parametrize("call", [
+    lambda tmp: zelmar.CoilSystem.load(str(EXAMPLE) + "\0garbage"),
+    lambda tmp: zelmar.CoilSystem.load(EXAMPLE).save(str(tmp / "coils.csv") + "\0.txt"),
+    lambda tmp: zelmar.calculate_file(str(EXAMPLE) + "\0x", results=tmp / "r.csv"),
+    lambda tmp: zelmar.calculate_file(EXAMPLE, results=str(tmp / "r.csv") + "\0.h5"),
+    lambda tmp: zelmar.calculate(zelmar.CoilSystem.load(EXAMPLE)).export(str(tmp / "e.csv") + "\0.h5"),
+], ids=["load", "save", "calculate_file data", "calculate_file results", "export"])
+def test_path_with_a_nul_is_refused_not_cut(tmp_path, call):
+    with pytest.raises(ValueError, match="null byte"):
+        call(tmp_path)
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_decimal_separator_is_one_character(tmp_path):
+    for separator in ("ab", ""):
+        with pytest.raises(ValueError, match="one character"):
+            zelmar.calculate_file(EXAMPLE, results=tmp_path / "r.csv", decimal_separator=separator)
+    zelmar.calculate_file(EXAMPLE, results=tmp_path / "r.csv", decimal_separator=",")
+    assert (tmp_path / "r.csv").exists()
+
+
+def test_format_number_refuses_what_it_cannot_write():
+    for value in ("inf", "-inf", "nan"):
+        with pytest.raises(ValueError):
+            zelmar.format_number(np.longdouble(value))
+    assert zelmar.format_number(zelmar.read_number("1E-4940")) == "0"  # below the normal range, as the program writes it
+
+
+@pytest.mark.parametrize("grid, message", [
+    (("0", "1", "0", "0", "0", "0.1", "0", "0", "0.1"), "Введите StepX <> 0"),
+    (("1", "0", "0.1", "0", "0", "0.1", "0", "0", "0.1"), "Введите Xmin < Xmax"),
+    (("0.25", "0.25", "0.1", "0", "0", "0.1", "0.136", "0.136", "0.1"), "совпадает с рамкой по абсциссе x"),
+])
+def test_export_checks_a_range_changed_after_the_calculation(tmp_path, grid, message):
+    result = zelmar.calculate(zelmar.CoilSystem.load(EXAMPLE))
+    result.range = zelmar.Range(*(zelmar.read_number(v) for v in grid))
+    with pytest.raises(zelmar.InputRejected, match=message):
+        result.export(tmp_path / "grid.csv")
+    assert list(tmp_path.iterdir()) == []
+
+
+def test_export_to_a_device_is_refused_for_vtkhdf(tmp_path):
+    (tmp_path / "null.hdf").symlink_to("/dev/null")
+    result = zelmar.calculate(zelmar.CoilSystem.load(EXAMPLE))
+    with pytest.raises(zelmar.InputRejected, match="VTKHDF"):
+        result.export(tmp_path / "null.hdf")
+    assert [p.name for p in tmp_path.iterdir()] == ["null.hdf"]
+
+
+def test_design_refuses_a_wire_that_is_not_finite():
+    for wire in (dict(D=np.inf), dict(Roe=np.inf), dict(D=np.nan)):
+        with pytest.raises(zelmar.InputRejected):
+            zelmar.design(2, 1, **wire)

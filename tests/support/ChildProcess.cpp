@@ -80,7 +80,7 @@ std::optional<std::string> RunAsOrdinaryUser(const std::function<std::string()>&
 }
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& folder,
-                      bool asOrdinaryUser) {
+                      bool asOrdinaryUser, const std::function<void(pid_t)>& whileRunning) {
   TempFolder capture;
   const std::string outPath = capture / "out", errPath = capture / "err";
   const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -100,8 +100,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   });
   ::close(out);
   ::close(err);
+  if (whileRunning) whileRunning(child);
   const int status = WaitFor(child);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(outPath), ReadBytes(errPath)};
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(outPath), ReadBytes(errPath),
+          WIFSIGNALED(status) ? WTERMSIG(status) : 0};
 }
 
 }  // namespace zelmar::test

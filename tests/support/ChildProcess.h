@@ -39,11 +39,15 @@ struct ProgramRun {
   int status = -1;  // the exit status, -1 when a signal ended it
   std::string out;
   std::string err;
+  int signal = 0;  // the signal that ended it
 };
 
 // Runs `program` with `args` in the folder `folder` and waits for it; as the
 // user nobody when asked (status kCannotBecomeOrdinaryUser when it cannot).
+// `whileRunning` is called with the program's process id once it started
+// (to signal it, say); the wait begins when it returns.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& folder, bool asOrdinaryUser = false);
+                      const std::string& folder, bool asOrdinaryUser = false,
+                      const std::function<void(pid_t)>& whileRunning = {});
 
 }  // namespace zelmar::test
