@@ -658,7 +658,9 @@ TEST_P(DiskFullAround, EveryFreeSizeNearTheFileGivesDiskFullOrTheWholeFile) {
   int tried = 0;
   for (long long free = filePages - 24; free <= filePages + 2; ++free) {
     // The earlier file back, then a filler that leaves `free` pages.
-    ::truncate((disk / "filler").c_str(), 0);
+    if (::truncate((disk / "filler").c_str(), 0) != 0) {
+      ASSERT_EQ(errno, ENOENT);  // none before the first
+    }
     if (test::ReadBytes(disk / name) != old) test::WriteBytes(disk / name, old);
     struct statvfs fs;
     ASSERT_EQ(::statvfs(disk.path().c_str(), &fs), 0);
