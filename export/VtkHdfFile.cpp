@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "calc/CoilCircuit.h"
 #include "numeric/Errors.h"
 #include "files/FileSystem.h"
 #include "export/DescriptorDriver.h"
@@ -102,6 +103,32 @@ void WriteCoilTable(hid_t location, const CoilTable& coils, const FileFault& fau
   WriteText(location, "coil columns", kCoilColumns, fault);
 }
 
+// The coils' inductances and forces of calc/CoilCircuit.h (the default
+// winding section, direct current), as the inductance command gives them,
+// each rounded once to double. Coils whose mutual inductance is infinite (two
+// sides on one line) or whose figures do not come out finite have none of
+// these attributes.
+constexpr const char* kCircuitUnits =
+    "inductance_matrix [H],series_inductance [H],time_constant [s],energy [J],force_z [N]";
+
+void WriteCircuit(hid_t location, const CoilTable& coils, const FileFault& fault) {
+  CircuitFigures figures;
+  try {
+    if (coils.n < 1 || CheckCircuitInput(coils) != 0) return;
+    figures = ComputeCircuit(coils, CircuitInput{});
+  } catch (const Error&) {
+    return;
+  }
+  const auto n = static_cast<hsize_t>(figures.n);
+  std::vector<double> matrix(figures.matrix.begin(), figures.matrix.end());
+  WriteNumbers(location, "inductance_matrix", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, matrix.data(), {n, n}, fault);
+  WriteDouble(location, "series_inductance", static_cast<double>(figures.seriesInductance), fault);
+  WriteDouble(location, "time_constant", static_cast<double>(figures.timeConstant), fault);
+  WriteDouble(location, "energy", static_cast<double>(figures.energy), fault);
+  WriteDoubles(location, "force_z", std::vector<double>(figures.forceZ.begin(), figures.forceZ.end()), fault);
+  WriteText(location, "circuit units", kCircuitUnits, fault);
+}
+
 // The spacing of an axis: its step, or (for a single level, where the step
 // places nothing) the step's magnitude, or 1 where that is no positive
 // number either, since an image's spacing must be positive.
@@ -139,6 +166,7 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
   WriteDouble(file_, "P", static_cast<double>(record.power), fault_);
   WriteText(file_, "version", version, fault_);
   WriteCoilTable(file_, record.coils, fault_);
+  WriteCircuit(file_, record.coils, fault_);
 
   Handle vtk(H5Gcreate2(file_, "VTKHDF", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, fault_);
   WriteInt64s(vtk, "Version", {1, 0}, fault_);

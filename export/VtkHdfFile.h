@@ -14,8 +14,9 @@
 // for a box; a plane's arrays are (n_slow, n_fast, 1), a line's (n).
 // every dataset 64-bit IEEE floating point, chunked by blocks, with a "unit"
 // attribute (the datasets and their units are those of Quantities.h); the
-// root group carries the unit, Bc, P, the program's version and the coil
-// table as attributes.
+// root group carries the unit, Bc, P, the program's version, the coil table
+// and the coils' circuit figures (inductance_matrix, series_inductance,
+// time_constant, energy, force_z: calc/CoilCircuit.h) as attributes.
 #pragma once
 
 #include <hdf5.h>

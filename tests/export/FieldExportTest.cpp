@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "calc/CalcRange.h"
+#include "calc/CoilCircuit.h"
 #include "numeric/Errors.h"
 #include "calc/GridLevels.h"
 #include "calc/NumberText.h"
@@ -466,6 +467,62 @@ TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
       }
     }
   }
+}
+
+// The root carries the coils' circuit figures as the core computes them
+// (calc/CoilCircuit.h, the inductance command's figures), each rounded once
+// to double: for the asymmetric pair, for three coils with a coil of
+// negative current, and none of them for coils whose sides lie on one line
+// (their mutual inductance is infinite), whose export still succeeds.
+TEST(FieldExport, RootCarriesTheCoilsInductancesEnergyAndForces) {
+  CalculationRecord pair = AsymmetricRecord(kGrids[0].range, false);
+  CalculationRecord three = pair;
+  CoilTable& c = three.coils;
+  c.n = 3;
+  c.dz[3] = 0.31L, c.a[3] = 0.5L, c.b[3] = 0.45L, c.N[3] = 25, c.I[3] = -2.25L, c.D[3] = 1.2E-3L,
+  c.Roe[3] = 2.8E-8L;
+  DeriveResistance(c, 3);
+  DeriveVoltage(c, 3);
+  CalculationRecord inLine = pair;
+  inLine.coils.dz[2] = inLine.coils.dz[1];
+  inLine.coils.a[2] = inLine.coils.a[1];
+  test::TempFolder folder;
+  for (const CalculationRecord* r : {&pair, &three, &inLine}) {
+    SCOPED_TRACE(r->coils.n);
+    const std::string path = folder / "map.hdf";
+    ExportField(*r, path, ExportFormat::VtkHdf);
+    H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+    ASSERT_GE(file.id, 0);
+    const char* names[] = {"inductance_matrix", "series_inductance", "time_constant", "energy", "force_z",
+                           "circuit units"};
+    if (r == &inLine) {
+      EXPECT_THROW(ComputeCircuit(r->coils, {}), InputError);
+      for (const char* name : names) EXPECT_EQ(H5Aexists(file.id, name), 0) << name;
+      continue;
+    }
+    const CircuitFigures f = ComputeCircuit(r->coils, {});
+    const auto doubles = [](const std::vector<long double>& v) { return std::vector<double>(v.begin(), v.end()); };
+    EXPECT_EQ(ReadAttribute<double>(file.id, "inductance_matrix", H5T_NATIVE_DOUBLE), doubles(f.matrix));
+    H5 matrix{H5Aopen(file.id, "inductance_matrix", H5P_DEFAULT), H5Aclose};
+    H5 space{H5Aget_space(matrix.id), H5Sclose};
+    hsize_t dims[2] = {0, 0};
+    ASSERT_EQ(H5Sget_simple_extent_dims(space.id, dims, nullptr), 2);
+    EXPECT_EQ(dims[0], hsize_t(r->coils.n));
+    EXPECT_EQ(dims[1], hsize_t(r->coils.n));
+    EXPECT_EQ(ReadAttribute<double>(file.id, "series_inductance", H5T_NATIVE_DOUBLE),
+              std::vector<double>{double(f.seriesInductance)});
+    EXPECT_EQ(ReadAttribute<double>(file.id, "time_constant", H5T_NATIVE_DOUBLE),
+              std::vector<double>{double(f.timeConstant)});
+    EXPECT_EQ(ReadAttribute<double>(file.id, "energy", H5T_NATIVE_DOUBLE), std::vector<double>{double(f.energy)});
+    EXPECT_EQ(ReadAttribute<double>(file.id, "force_z", H5T_NATIVE_DOUBLE), doubles(f.forceZ));
+    EXPECT_EQ(ReadStringAttribute(file.id, "circuit units"),
+              "inductance_matrix [H],series_inductance [H],time_constant [s],energy [J],force_z [N]");
+    // Not figures of nothing.
+    EXPECT_GT(f.seriesInductance, 0);
+    EXPECT_GT(f.energy, 0);
+    EXPECT_NE(f.forceZ[0], 0);
+  }
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
 }
 
 TEST(FieldExport, FormatFollowsTheSuffix) {

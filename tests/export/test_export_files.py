@@ -116,6 +116,12 @@ def test_vtkhdf_layout_and_values(tmp_path, name, unit):
         coils = f.attrs["coils"]
         assert coils.shape == (2, 9)
         assert f.attrs["coil columns"].split(",")[:5] == ["dz [m]", "a [m]", "b [m]", "N", "I [A]"]
+        # the coils' circuit figures: a symmetric matrix with positive self-inductances
+        matrix = f.attrs["inductance_matrix"]
+        assert matrix.shape == (2, 2) and matrix[0, 1] == matrix[1, 0] and (np.diag(matrix) > 0).all()
+        assert f.attrs["force_z"].shape == (2,)
+        for key in ("series_inductance", "time_constant", "energy"):
+            assert np.isfinite(f.attrs[key])
         bc = f.attrs["Bc"]
         power = f.attrs["P"]
         assert power == pytest.approx(float(sum(row[4] * row[8] for row in coils)), rel=1e-12)
