@@ -142,7 +142,8 @@ double SpacingOf(long double step, std::int32_t levels) {
 }  // namespace
 
 VtkHdfFile::VtkHdfFile(int fd, const std::string& path, const CalculationRecord& record,
-                       const ImageLayout& layout, const GridBlocks& blocks, const std::string& version)
+                       const ImageLayout& layout, const GridBlocks& blocks, const std::string& version,
+                       ExportPrecision precision)
     : fault_{path, {}}, rank_(layout.rank) {
   Handle fapl(DescriptorAccess(fd, &fault_.write), H5Pclose, fault_);
   Check(H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG), fault_);
@@ -150,7 +151,7 @@ VtkHdfFile::VtkHdfFile(int fd, const std::string& path, const CalculationRecord&
   file_ = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
   if (file_ < 0) fault_.Throw();
   try {
-    Populate(record, layout, blocks, version);
+    Populate(record, layout, blocks, version, precision);
   } catch (...) {
     CloseIds();
     throw;
@@ -158,13 +159,14 @@ VtkHdfFile::VtkHdfFile(int fd, const std::string& path, const CalculationRecord&
 }
 
 void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks,
-                          const std::string& version) {
+                          const std::string& version, ExportPrecision precision) {
   const long double unitFactor = UnitFactorOf(record.unit);
   // The root: what the export was made from.
   WriteText(file_, "unit", UnitTextOf(record.unit), fault_);
   WriteDouble(file_, "Bc", static_cast<double>(record.Bc * unitFactor), fault_);
   WriteDouble(file_, "P", static_cast<double>(record.power), fault_);
   WriteText(file_, "version", version, fault_);
+  WriteText(file_, "precision", PrecisionTextOf(precision), fault_);
   WriteCoilTable(file_, record.coils, fault_);
   WriteCircuit(file_, record.coils, fault_);
 

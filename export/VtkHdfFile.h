@@ -14,7 +14,8 @@
 // for a box; a plane's arrays are (n_slow, n_fast, 1), a line's (n).
 // every dataset 64-bit IEEE floating point, chunked by blocks, with a "unit"
 // attribute (the datasets and their units are those of Quantities.h); the
-// root group carries the unit, Bc, P, the program's version, the coil table
+// root group carries the unit, Bc, P, the program's version, the precision
+// of the field values ("exact" or "double"), the coil table
 // and the coils' circuit figures (inductance_matrix, series_inductance,
 // time_constant, energy, force_z: calc/CoilCircuit.h) as attributes.
 #pragma once
@@ -48,7 +49,8 @@ class VtkHdfFile {
   // datasets; `version` is the program's, as the file records it. `path`
   // names the file in messages. Every method throws InOutError.
   VtkHdfFile(int fd, const std::string& path, const CalculationRecord& record, const ImageLayout& layout,
-             const GridBlocks& blocks, const std::string& version);
+             const GridBlocks& blocks, const std::string& version,
+             ExportPrecision precision = ExportPrecision::Exact);
   ~VtkHdfFile();
   VtkHdfFile(const VtkHdfFile&) = delete;
   VtkHdfFile& operator=(const VtkHdfFile&) = delete;
@@ -60,7 +62,7 @@ class VtkHdfFile {
 
  private:
   void Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks,
-                const std::string& version);
+                const std::string& version, ExportPrecision precision);
   bool CloseIds();  // false when a close failed
 
   FileFault fault_;

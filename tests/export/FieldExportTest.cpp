@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "export/GridBlocks.h"
 #include "export/VtkHdfFile.h"
 #include "support/Checks.h"
+#include "support/Coils.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "model/CoilTable.h"
@@ -264,6 +266,30 @@ void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
 
 // --- Reading CSV ------------------------------------------------------------
 
+// The significant digits of a number's text (leading and trailing zeros of
+// its digits left out).
+std::size_t SignificantDigits(const std::string& text) {
+  std::string digits;
+  for (char c : text.substr(0, text.find_first_of("eE"))) {
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 1;
+  return digits.find_last_not_of('0') - first + 1;
+}
+
+// A CSV number reads back to the double v, and no text of fewer significant
+// digits does.
+void ExpectShortestText(const std::string& text, double v, const std::string& where) {
+  EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << where << ": " << text;
+  int shortest = 1;
+  for (char buffer[40];; ++shortest) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", shortest, v);
+    if (std::strtod(buffer, nullptr) == v) break;
+  }
+  EXPECT_EQ(SignificantDigits(text), std::size_t(shortest)) << where << ": " << text;
+}
+
 void ExpectCsvMatches(const std::string& path, const CalculationRecord& r) {
   const std::string text = test::ReadBytes(path);
   std::istringstream in(text);
@@ -282,9 +308,8 @@ void ExpectCsvMatches(const std::string& path, const CalculationRecord& r) {
         std::string field;
         for (std::size_t c = 0; c < e.size(); ++c) {
           ASSERT_TRUE(std::getline(fields, field, ',')) << line;
-          char buffer[40];
-          std::snprintf(buffer, sizeof buffer, "%.17g", e[c]);
-          ASSERT_EQ(field, buffer) << "point (" << ix << ", " << iy << ", " << iz << ") column " << c;
+          ExpectShortestText(field, e[c], "point (" + std::to_string(ix) + ", " + std::to_string(iy) + ", " +
+                                              std::to_string(iz) + ") column " + std::to_string(c));
         }
         EXPECT_FALSE(std::getline(fields, field, ',')) << "more than nine fields: " << line;
       }
@@ -523,6 +548,159 @@ TEST(FieldExport, RootCarriesTheCoilsInductancesEnergyAndForces) {
     EXPECT_NE(f.forceZ[0], 0);
   }
   EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+// --- The float64 evaluation -------------------------------------------------
+
+// Random systems as typed in: sides of 0.050 to 1.050 m and heights within
+// +-0.5 m in millimetres, whole turns, currents of either sign.
+CoilTable RandomCoils(std::mt19937_64& rng, int n) {
+  std::uniform_int_distribution<int> side(50, 1050), height(-500, 500), turns(1, 200), current(-150, 350);
+  CoilTable t;
+  for (int i = 0; i < n; ++i) {
+    const long double a = side(rng) / 1000.0L, b = side(rng) / 1000.0L;
+    test::AddCoil(t, a, b, turns(rng), current(rng) / 100.0L, height(rng) / 1000.0L);
+  }
+  return t;
+}
+
+// The distance from a point to the nearest line through a side, over the a
+// of that side's coil.
+long double NearestSideLineOverA(const CoilTable& t, double x, double y, double z) {
+  long double nearest = INFINITY;
+  for (int i = 1; i <= t.n; ++i) {
+    const long double A = t.a[i] / 2, B = t.b[i] / 2, h = z - t.dz[i];
+    for (const long double w : {x + A, x - A, y + B, y - B}) nearest = std::fmin(nearest, std::hypot(h, w) / t.a[i]);
+  }
+  return nearest;
+}
+
+struct FileValues {
+  std::vector<double> B, modulus, deviation, fi;
+  std::string precision;
+};
+
+FileValues ReadValues(const std::string& path) {
+  FileValues v;
+  H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+  EXPECT_GE(file.id, 0) << path;
+  if (file.id < 0) return v;
+  v.B = ReadDataset(file.id, "/VTKHDF/PointData/B");
+  v.modulus = ReadDataset(file.id, "/VTKHDF/PointData/|B|");
+  v.deviation = ReadDataset(file.id, "/VTKHDF/PointData/Deviation");
+  v.fi = ReadDataset(file.id, "/VTKHDF/PointData/Fi");
+  v.precision = ReadStringAttribute(file.id, "precision");
+  return v;
+}
+
+// The float64 export against the exact one, point by point, on random
+// systems of 1 to 40 coils over a box around them (13 x 13 x 13 points
+// whose levels are no round numbers, among, beside and beyond the coils):
+// within 1e-12 of |B| at every point farther than 1e-6 a from every side's
+// line (the bound of the float64 field), and so for |B|, the deviation and
+// Fi. The file records its precision.
+TEST(FieldExport, DoublePrecisionAgreesWithTheExactExportWithinOneInATrillionOfB) {
+  std::mt19937_64 rng(20261215);
+  test::TempFolder folder;
+  double largest = 0;  // the largest difference seen, over |B|
+  for (const int coils : {1, 2, 7, 40}) {
+    SCOPED_TRACE(coils);
+    CalculationRecord r;
+    r.coils = RandomCoils(rng, coils);
+    r.range = Range(-0.6123L, 0.6L, 0.0997L, -0.5871L, 0.6L, 0.1003L, -0.6017L, 0.6L, 0.0991L);
+    r.unit = UnitOf(coils % 2 == 0);
+    r.Bc = ModB(r.coils, 0.01L, 0.02L, 0.03L);
+    const std::string exactPath = folder / "exact.hdf", fastPath = folder / "double.hdf";
+    ExportField(r, exactPath, ExportFormat::VtkHdf);
+    ExportControl control;
+    control.precision = ExportPrecision::Double;
+    control.blockPoints = 500;
+    ExportField(r, fastPath, ExportFormat::VtkHdf, control);
+    const FileValues exact = ReadValues(exactPath), fast = ReadValues(fastPath);
+    EXPECT_EQ(exact.precision, "exact");
+    EXPECT_EQ(fast.precision, "double");
+    const ExportGrid g = ExportGridOf(r.range);
+    ASSERT_EQ(exact.modulus.size(), std::size_t(g.points));
+    ASSERT_EQ(fast.modulus.size(), std::size_t(g.points));
+    const double Bc = exact.modulus.empty() ? 0 : double(r.Bc * UnitFactorOf(r.unit));
+    std::size_t compared = 0;
+    for (std::size_t p = 0; p < fast.modulus.size(); ++p) {
+      const std::vector<double> at = Expected(r, std::int64_t(p) % g.nx, std::int64_t(p) / g.nx % g.ny,
+                                              std::int64_t(p) / (std::int64_t(g.nx) * g.ny));
+      if (NearestSideLineOverA(r.coils, at[0], at[1], at[2]) <= 1e-6L) continue;
+      ++compared;
+      const double B = exact.modulus[p];
+      const std::string where = "point " + std::to_string(p) + " (" + std::to_string(at[0]) + ", " +
+                                std::to_string(at[1]) + ", " + std::to_string(at[2]) + ")";
+      for (int c = 0; c < 3; ++c) {
+        const double difference = std::fabs(fast.B[3 * p + c] - exact.B[3 * p + c]);
+        largest = std::max(largest, difference / B);
+        ASSERT_LE(difference, 1e-12 * B) << where << " component " << c;
+      }
+      ASSERT_LE(std::fabs(fast.modulus[p] - B), 1e-12 * B) << where;
+      ASSERT_LE(std::fabs(fast.deviation[p] - exact.deviation[p]), 1e-10 * B / std::fabs(Bc)) << where;
+      // Fi in degrees: at most (180 / pi) times the relative difference of
+      // B, except where the exact angle is within a hair of the 1e-4 degree
+      // below which the program writes 0.
+      if (std::fabs(exact.fi[p]) > 2e-4) {
+        ASSERT_LE(std::fabs(fast.fi[p] - exact.fi[p]), 1e-9) << where;
+      }
+    }
+    EXPECT_GT(compared, std::size_t(g.points) * 9 / 10);
+  }
+  std::printf("largest difference of the float64 export: %.3g of |B|\n", largest);
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+// A grid point on the line through a coil's side: the exact export ends
+// with the fault, as the calculation does; the float64 export writes NaN
+// there (every value but the coordinates, in both formats) and the field
+// everywhere else. Levels in binary fractions, so that the point lies on the
+// line in double too.
+TEST(FieldExport, DoublePrecisionWritesNanOnASidesLineWhereTheExactExportFaults) {
+  CalculationRecord r;
+  r.coils = test::OneCoil(0.5L, 0.3L, 10, 1, 0);
+  r.range = Range(0.125L, 0.375L, 0.125L, 0.0625L, 0.0625L, 0.1L, -0.125L, 0.125L, 0.125L);
+  r.unit = FieldUnit::Gauss;
+  r.Bc = ModB(r.coils, 0.01L, 0.02L, 0.03L);
+  test::TempFolder folder;
+  EXPECT_THROW(ExportField(r, folder / "exact.hdf", ExportFormat::VtkHdf), FloatingPointError);
+  ExportControl control;
+  control.precision = ExportPrecision::Double;
+  ASSERT_EQ(ExportField(r, folder / "double.hdf", ExportFormat::VtkHdf, control), 9);
+  ASSERT_EQ(ExportField(r, folder / "double.csv", ExportFormat::Csv, control), 9);
+  const FileValues fast = ReadValues(folder / "double.hdf");
+  ASSERT_EQ(fast.modulus.size(), 9u);
+  const std::string text = test::ReadBytes(folder / "double.csv");
+  std::istringstream rows(text);
+  std::string row;
+  std::getline(rows, row);
+  // x = 0.25 = a/2 at z = 0: the middle of the plane, point 4 in VTK order.
+  for (std::size_t p = 0; p < 9; ++p) {
+    ASSERT_TRUE(std::getline(rows, row));
+    const bool online = p == 4;
+    SCOPED_TRACE(row);
+    EXPECT_EQ(std::isnan(fast.modulus[p]), online);
+    EXPECT_EQ(std::isnan(fast.deviation[p]), online);
+    EXPECT_EQ(std::isnan(fast.fi[p]), online);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(std::isnan(fast.B[3 * p + c]), online);
+    EXPECT_EQ(row.find("nan") != std::string::npos, online);
+    if (online) {
+      EXPECT_EQ(row.substr(row.find(",nan")), ",nan,nan,nan,nan,nan,nan");
+    }
+  }
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+// Grid coordinates typed as decimals read as those decimals, not as their
+// 17-digit expansions (-0.1, not -0.10000000000000001).
+TEST(FieldExport, CsvNumbersAreTheShortestTextsThatReadBack) {
+  test::TempFolder folder;
+  const CalculationRecord r = AsymmetricRecord(kGrids[0].range, false);
+  ExportField(r, folder / "map.csv", ExportFormat::Csv);
+  const std::string text = test::ReadBytes(folder / "map.csv");
+  const std::size_t row = text.find('\n') + 1;
+  EXPECT_EQ(text.substr(row, text.find(',', text.find(',', text.find(',', row) + 1) + 1) - row), "-0.1,-0.05,-0.2");
 }
 
 TEST(FieldExport, FormatFollowsTheSuffix) {
