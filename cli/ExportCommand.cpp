@@ -18,17 +18,17 @@ export  Loads and calculates like calc, then writes every point of the grid
         once to double, in the unit chosen. The format follows FILE's suffix:
         .hdf, .vtkhdf or .h5 is VTKHDF (HDF5 in VTK's ImageData layout, which
         ParaView opens directly and h5py or MATLAB read as arrays: point data
-        B, |B|, Deviation ((B-Bc)/Bc in %) and Fi, attributes unit, Bc, P,
-        version, precision, the coil table and the coils' inductances,
-        energy and forces); .csv is UTF-8 CSV with "," between fields, "."
-        in numbers, each the shortest text that reads back to the same
-        double, and a header with units, one row per point, x varying
-        fastest. --precision double computes the field
-        in float64 (many times faster; within 1e-12 of |B| of the exact
-        values away from the wires, NaN on the line of a coil's side)
-        instead of the exact 80-bit values (exact, the default). FILE
-        appears only when complete;
-        an existing FILE is replaced only then. --decimal-separator is that of
+        "B [G]", "Bmod [G]" (|B|), "Deviation [%]" ((B-Bc)/Bc) and
+        "Fi [deg]" ([T] in tesla), attributes unit, Bc, P, version,
+        precision, the coil table and the coils' inductances, energy and
+        forces); .csv is UTF-8 CSV with "," between fields, "." in numbers,
+        each the shortest text that reads back to the same double, and a
+        header with units, one row per point, x varying fastest.
+        --precision double computes the field in float64 (many times
+        faster; within 1e-12 of |B| of the exact values away from the
+        wires, NaN on the line of a coil's side) instead of the exact 80-bit
+        values (exact, the default). FILE appears only when complete; an
+        existing FILE is replaced only then. --decimal-separator is that of
         DATA.csv and its range file; the export always writes ".". -o -
         writes the CSV to standard output, once it is complete.
 )";

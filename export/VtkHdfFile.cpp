@@ -210,7 +210,7 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
     // file (HDF5 would copy it into its cache first).
     Handle dapl(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose, fault_);
     Check(H5Pset_chunk_cache(dapl, 0, 0, 1.0), fault_);
-    Handle dataset(H5Dcreate2(pointData, quantity.dataset, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
+    Handle dataset(H5Dcreate2(pointData, DatasetNameOf(quantity, record.unit).c_str(), H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
                    H5Dclose, fault_);
     WriteText(dataset, "unit", UnitTextOf(quantity, record.unit), fault_);
     if (quantity.formula) WriteText(dataset, "quantity", quantity.formula, fault_);

@@ -7,10 +7,10 @@
 //                           Origin (the first grid point), Spacing (the
 //                           steps along i, j, k), Direction (i, j, k onto
 //                           x, y, z; the identity for a box)
-//   /VTKHDF/PointData/B          (nz, ny, nx, 3)  Bx, By, Bz
-//   /VTKHDF/PointData/|B|        (nz, ny, nx)
-//   /VTKHDF/PointData/Deviation  (nz, ny, nx)     (B-Bc)/Bc in percent
-//   /VTKHDF/PointData/Fi         (nz, ny, nx)     degrees
+//   /VTKHDF/PointData/B [G]          (nz, ny, nx, 3)  Bx, By, Bz ([T] in tesla)
+//   /VTKHDF/PointData/Bmod [G]       (nz, ny, nx)     |B|
+//   /VTKHDF/PointData/Deviation [%]  (nz, ny, nx)     (B-Bc)/Bc in percent
+//   /VTKHDF/PointData/Fi [deg]       (nz, ny, nx)     degrees
 // for a box; a plane's arrays are (n_slow, n_fast, 1), a line's (n).
 // every dataset 64-bit IEEE floating point, chunked by blocks, with a "unit"
 // attribute (the datasets and their units are those of Quantities.h); the

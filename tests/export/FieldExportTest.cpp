@@ -74,6 +74,14 @@ std::vector<double> Expected(const CalculationRecord& r, std::int64_t ix, std::i
 
 // --- Reading HDF5 -----------------------------------------------------------
 
+// The four point-data datasets of an export in `unit`: B, |B|, the
+// deviation and Fi, each named with its unit.
+std::vector<std::string> DatasetPaths(FieldUnit unit) {
+  const std::string u = unit == FieldUnit::Tesla ? "T" : "G";
+  return {"/VTKHDF/PointData/B [" + u + "]", "/VTKHDF/PointData/Bmod [" + u + "]",
+          "/VTKHDF/PointData/Deviation [%]", "/VTKHDF/PointData/Fi [deg]"};
+}
+
 struct H5 {
   hid_t id;
   herr_t (*close)(hid_t);
@@ -155,16 +163,16 @@ void ExpectFileMatches(const std::string& path, const CalculationRecord& r) {
   H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
   ASSERT_GE(file.id, 0);
   std::vector<hsize_t> dims;
-  const std::vector<double> B = ReadDataset(file.id, "/VTKHDF/PointData/B", &dims);
+  const std::vector<std::string> paths = DatasetPaths(r.unit);
+  const std::vector<double> B = ReadDataset(file.id, paths[0], &dims);
   const std::vector<hsize_t> imageDims = ScalarShape(g);
   std::vector<hsize_t> vectorDims = imageDims;
   vectorDims.push_back(3);
   EXPECT_EQ(dims, vectorDims);
   std::vector<double> scalars[3];
-  const char* names[3] = {"/VTKHDF/PointData/|B|", "/VTKHDF/PointData/Deviation", "/VTKHDF/PointData/Fi"};
   for (int i = 0; i < 3; ++i) {
-    scalars[i] = ReadDataset(file.id, names[i], &dims);
-    EXPECT_EQ(dims, imageDims) << names[i];
+    scalars[i] = ReadDataset(file.id, paths[1 + i], &dims);
+    EXPECT_EQ(dims, imageDims) << paths[1 + i];
   }
   ASSERT_EQ(B.size(), static_cast<std::size_t>(3 * g.points));
   std::int64_t p = 0;
@@ -447,8 +455,9 @@ TEST(FieldExport, ValuesAgreeWithTheResultRowsOfTheRun) {
   }
 }
 
-// Each point-data dataset names its unit, and the deviation how it is
-// formed; no dataset carries anything else.
+// Each point-data dataset names its unit, in its name (as ParaView shows
+// it) and in an attribute, and the deviation how it is formed; no dataset
+// carries anything else.
 TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
   const struct {
     const char* name;
@@ -457,7 +466,7 @@ TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
     const char* quantity;  // nullptr: none
   } datasets[] = {
       {"B", "G", "T", nullptr},
-      {"|B|", "G", "T", nullptr},
+      {"Bmod", "G", "T", nullptr},
       {"Deviation", "%", "%", "(B-Bc)/Bc*100"},
       {"Fi", "deg", "deg", nullptr},
   };
@@ -474,8 +483,9 @@ TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
     ASSERT_GE(H5Gget_info(pointData.id, &group), 0);
     EXPECT_EQ(group.nlinks, std::size(datasets));
     for (const auto& d : datasets) {
-      H5 dataset{H5Dopen2(pointData.id, d.name, H5P_DEFAULT), H5Dclose};
-      ASSERT_GE(dataset.id, 0) << d.name;
+      const std::string name = std::string(d.name) + " [" + (tesla ? d.tesla : d.gauss) + "]";
+      H5 dataset{H5Dopen2(pointData.id, name.c_str(), H5P_DEFAULT), H5Dclose};
+      ASSERT_GE(dataset.id, 0) << name;
       EXPECT_EQ(ReadStringAttribute(dataset.id, "unit"), tesla ? d.tesla : d.gauss) << d.name;
       int attributes = 0;
       H5Aiterate2(dataset.id, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr,
@@ -580,15 +590,16 @@ struct FileValues {
   std::string precision;
 };
 
-FileValues ReadValues(const std::string& path) {
+FileValues ReadValues(const std::string& path, FieldUnit unit) {
   FileValues v;
   H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
   EXPECT_GE(file.id, 0) << path;
   if (file.id < 0) return v;
-  v.B = ReadDataset(file.id, "/VTKHDF/PointData/B");
-  v.modulus = ReadDataset(file.id, "/VTKHDF/PointData/|B|");
-  v.deviation = ReadDataset(file.id, "/VTKHDF/PointData/Deviation");
-  v.fi = ReadDataset(file.id, "/VTKHDF/PointData/Fi");
+  const std::vector<std::string> paths = DatasetPaths(unit);
+  v.B = ReadDataset(file.id, paths[0]);
+  v.modulus = ReadDataset(file.id, paths[1]);
+  v.deviation = ReadDataset(file.id, paths[2]);
+  v.fi = ReadDataset(file.id, paths[3]);
   v.precision = ReadStringAttribute(file.id, "precision");
   return v;
 }
@@ -616,7 +627,7 @@ TEST(FieldExport, DoublePrecisionAgreesWithTheExactExportWithinOneInATrillionOfB
     control.precision = ExportPrecision::Double;
     control.blockPoints = 500;
     ExportField(r, fastPath, ExportFormat::VtkHdf, control);
-    const FileValues exact = ReadValues(exactPath), fast = ReadValues(fastPath);
+    const FileValues exact = ReadValues(exactPath, r.unit), fast = ReadValues(fastPath, r.unit);
     EXPECT_EQ(exact.precision, "exact");
     EXPECT_EQ(fast.precision, "double");
     const ExportGrid g = ExportGridOf(r.range);
@@ -669,7 +680,7 @@ TEST(FieldExport, DoublePrecisionWritesNanOnASidesLineWhereTheExactExportFaults)
   control.precision = ExportPrecision::Double;
   ASSERT_EQ(ExportField(r, folder / "double.hdf", ExportFormat::VtkHdf, control), 9);
   ASSERT_EQ(ExportField(r, folder / "double.csv", ExportFormat::Csv, control), 9);
-  const FileValues fast = ReadValues(folder / "double.hdf");
+  const FileValues fast = ReadValues(folder / "double.hdf", r.unit);
   ASSERT_EQ(fast.modulus.size(), 9u);
   const std::string text = test::ReadBytes(folder / "double.csv");
   std::istringstream rows(text);
@@ -836,8 +847,7 @@ std::vector<double> AllValues(const std::string& path) {
   H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
   if (file.id < 0) return {};
   std::vector<double> all;
-  for (const char* name : {"/VTKHDF/PointData/B", "/VTKHDF/PointData/|B|", "/VTKHDF/PointData/Deviation",
-                           "/VTKHDF/PointData/Fi"}) {
+  for (const std::string& name : DatasetPaths(FieldUnit::Gauss)) {
     const std::vector<double> values = ReadDataset(file.id, name);
     all.insert(all.end(), values.begin(), values.end());
   }

@@ -1,9 +1,16 @@
 """Opens an exported VTKHDF file with ParaView's own reader (run by pvpython)
-and checks what ParaView sees: an image of nx x ny x nz points, and at known
+and checks what ParaView sees, shape by shape (a box and the three kinds of
+plane): an image of nx x ny x nz points, its bounds those of the grid, the
+point data named with their units as the colour bar shows them, and at known
 points the position and the values of the CSV export of the same grid, whose
-rows are in VTK's order (x fastest). A box and the three kinds of plane; not
-lines, which ParaView 5.11's reader (Debian 12) cannot read without
-overrunning its own memory.
+rows are in VTK's order (x fastest).
+
+Not lines (nor a single point): ParaView 5.11's reader (Debian 12) overruns
+its own memory on any image whose second or third axis has a single level
+(it copies the six extent values into a vector sized for the dimensions it
+kept), so a line cannot be read as an image there in any layout; planes keep
+their single level as the first image axis, with Direction turning it into
+place.
 
     pvpython paraview_check.py DRIVER FOLDER
 """
@@ -45,11 +52,13 @@ for name, (grid, (nx, ny, nz)) in GRIDS.items():
     if image.GetNumberOfPoints() != nx * ny * nz:
         failures.append(f"{name}: {image.GetNumberOfPoints()} points, dimensions {image.GetDimensions()}")
         continue
+    grid_bounds = [float(v) for pair in zip(grid[0::3], grid[1::3]) for v in pair]
+    if not np.allclose(image.GetBounds(), grid_bounds, rtol=0, atol=1e-12):
+        failures.append(f"{name}: bounds {image.GetBounds()}, the grid's {grid_bounds}")
     data = dataset_adapter.WrapDataObject(image).PointData
-    for key in ("B", "|B|", "Deviation", "Fi"):
-        if not isinstance(data[key], np.ndarray):
-            failures.append(f"{name}: no point data {key}")
-    if failures:
+    names = ("B [T]", "Bmod [T]", "Deviation [%]", "Fi [deg]")
+    if sorted(data.keys()) != sorted(names):
+        failures.append(f"{name}: point data {sorted(data.keys())}")
         continue
     # the corners of the grid, its middle and a point one step along x
     known = {(0, 0, 0), (nx - 1, 0, 0), (0, ny - 1, 0), (0, 0, nz - 1), (nx - 1, ny - 1, nz - 1),
@@ -61,7 +70,7 @@ for name, (grid, (nx, ny, nz)) in GRIDS.items():
         position = image.GetPoint(point)
         if not np.allclose(position, row[:3], rtol=0, atol=1e-12):
             failures.append(f"{where}: ParaView places it at {position}, the CSV row at {row[:3]}")
-        seen = [*data["B"][point], data["|B|"][point], data["Deviation"][point], data["Fi"][point]]
+        seen = [*data[names[0]][point], *(data[key][point] for key in names[1:])]
         if not np.array_equal(np.array(seen), row[3:]):
             failures.append(f"{where}: ParaView shows {seen}, the CSV row holds {list(row[3:])}")
 

@@ -99,7 +99,10 @@ def test_vtkhdf_layout_and_values(tmp_path, name, unit):
         assert np.linalg.det(direction) == pytest.approx(1)
         assert np.allclose(direction @ direction.T, np.eye(3))
         data = vtk["PointData"]
-        assert set(data.keys()) == {"B", "|B|", "Deviation", "Fi"}
+        u = "T" if unit == "tesla" else "G"
+        names = {"B": f"B [{u}]", "|B|": f"Bmod [{u}]", "Deviation": "Deviation [%]", "Fi": "Fi [deg]"}
+        assert set(data.keys()) == set(names.values())
+        data = {key: data[name] for key, name in names.items()}
         varying = [c for c in (nz, ny, nx) if c > 1]
         shape = {3: tuple(varying), 2: (*varying, 1), 1: tuple(varying), 0: (1,)}[len(varying)]
         assert data["B"].shape == (*shape, 3)
@@ -168,7 +171,9 @@ def test_csv_reads_with_loadtxt_and_matches_vtkhdf(tmp_path, name):
     grid = np.array([(x, y, z) for z in zs for y in ys for x in xs])
     np.testing.assert_allclose(rows[:, :3], grid, rtol=0, atol=1e-15)
     with h5py.File(hdf, "r") as f:
-        data = f["VTKHDF/PointData"]
+        group = f["VTKHDF/PointData"]
+        data = {"B": group["B [G]"], "|B|": group["Bmod [G]"], "Deviation": group["Deviation [%]"],
+                "Fi": group["Fi [deg]"]}
         # the same doubles in both files, in the same order
         assert np.array_equal(rows[:, 3:6], data["B"][...].reshape(-1, 3))
         assert np.array_equal(rows[:, 6], data["|B|"][...].reshape(-1))
