@@ -16,12 +16,12 @@ const char* const kExportHelp = R"(
 export  Loads and calculates like calc, then writes every point of the grid
         (not only the first 10000), each value the calculation's rounded
         once to double, in the unit chosen. The format follows FILE's suffix:
-        .hdf, .vtkhdf or .h5 is VTKHDF (HDF5 in VTK's ImageData layout, which
-        ParaView opens directly and h5py or MATLAB read as arrays: point data
-        "B [G]", "Bmod [G]" (|B|), "Deviation [%]" ((B-Bc)/Bc) and
-        "Fi [deg]" ([T] in tesla), attributes unit, Bc, P, version,
-        precision, the coil table and the coils' inductances, energy and
-        forces); .csv is UTF-8 CSV with "," between fields, "." in numbers,
+        .hdf, .vtkhdf or .h5 is VTKHDF (HDF5 in VTK's ImageData layout, a
+        line's in its UnstructuredGrid layout, which ParaView opens directly
+        and h5py or MATLAB read as arrays: point data "B [G]", "Bmod [G]"
+        (|B|), "Deviation [%]" ((B-Bc)/Bc) and "Fi [deg]" ([T] in tesla),
+        attributes unit, Bc, P, version, precision, the coil table and the
+        coils' inductances, energy and forces); .csv is UTF-8 CSV with "," between fields, "." in numbers,
         each the shortest text that reads back to the same double, and a
         header with units, one row per point, x varying fastest.
         --precision double computes the field in float64 (many times

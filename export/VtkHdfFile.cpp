@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "calc/CoilCircuit.h"
+#include "calc/Grid.h"
 #include "numeric/Errors.h"
 #include "files/FileSystem.h"
 #include "export/DescriptorDriver.h"
@@ -129,6 +130,49 @@ void WriteCircuit(hid_t location, const CoilTable& coils, const FileFault& fault
   WriteText(location, "circuit units", kCircuitUnits, fault);
 }
 
+// A small dataset written whole, without chunks.
+void WriteDataset(hid_t location, const char* name, hid_t fileType, hid_t memoryType, const void* data,
+                  std::vector<hsize_t> dims, const FileFault& fault) {
+  Handle space(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose, fault);
+  Handle dataset(H5Dcreate2(location, name, fileType, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Dclose,
+                 fault);
+  Check(H5Dwrite(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data), fault);
+}
+
+void WriteInt64Dataset(hid_t location, const char* name, const std::vector<long long>& values,
+                       const FileFault& fault) {
+  WriteDataset(location, name, H5T_STD_I64LE, H5T_NATIVE_LLONG, values.data(), {values.size()}, fault);
+}
+
+// A line (or a single point) as VTKHDF's UnstructuredGrid: its points in
+// order with their coordinates, joined by one poly-line cell (a single
+// point: one vertex cell).
+void WriteLineGeometry(hid_t vtk, const CalcRange& range, const ImageLayout& layout, const FileFault& fault) {
+  WriteFixedAscii(vtk, "Type", "UnstructuredGrid", fault);
+  const Grid grid(range);
+  const long long n = layout.n[0];
+  std::vector<double> points;
+  std::vector<long long> connectivity;
+  points.reserve(static_cast<std::size_t>(3 * n));
+  for (long long p = 0; p < n; ++p) {
+    std::int64_t at[3] = {0, 0, 0};
+    at[layout.axis[0]] = p;
+    const Point3 point = grid.PointOf({at[0], at[1], at[2]});
+    for (const long double c : {point.x, point.y, point.z}) points.push_back(static_cast<double>(c));
+    connectivity.push_back(p);
+  }
+  constexpr long long kVertex = 1, kPolyLine = 4;  // VTK's cell types
+  WriteInt64Dataset(vtk, "NumberOfPoints", {n}, fault);
+  WriteInt64Dataset(vtk, "NumberOfCells", {1}, fault);
+  WriteInt64Dataset(vtk, "NumberOfConnectivityIds", {n}, fault);
+  WriteDataset(vtk, "Points", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, points.data(),
+               {static_cast<hsize_t>(n), 3}, fault);
+  WriteInt64Dataset(vtk, "Connectivity", connectivity, fault);
+  WriteInt64Dataset(vtk, "Offsets", {0, n}, fault);
+  const unsigned char type = n > 1 ? kPolyLine : kVertex;
+  WriteDataset(vtk, "Types", H5T_STD_U8LE, H5T_NATIVE_UCHAR, &type, {1}, fault);
+}
+
 // The spacing of an axis: its step, or (for a single level, where the step
 // places nothing) the step's magnitude, or 1 where that is no positive
 // number either, since an image's spacing must be positive.
@@ -172,20 +216,11 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
 
   Handle vtk(H5Gcreate2(file_, "VTKHDF", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, fault_);
   WriteInt64s(vtk, "Version", {1, 0}, fault_);
-  WriteFixedAscii(vtk, "Type", "ImageData", fault_);
-  WriteInt64s(vtk, "WholeExtent", {0, layout.n[0] - 1, 0, layout.n[1] - 1, 0, layout.n[2] - 1}, fault_);
-  const CalcRange& r = record.range;
-  WriteDoubles(vtk, "Origin",
-               {static_cast<double>(r.Xmin), static_cast<double>(r.Ymin), static_cast<double>(r.Zmin)}, fault_);
-  const long double steps[3] = {r.StepX, r.StepY, r.StepZ};
-  std::vector<double> spacing, direction(9, 0.0);
-  for (int a = 0; a < 3; ++a) {
-    spacing.push_back(SpacingOf(steps[layout.axis[a]], layout.n[a]));
-    // Row-major: column a is the direction of image axis a.
-    direction[static_cast<std::size_t>(3 * layout.axis[a] + a)] = layout.sign[a];
+  if (layout.rank == 1) {
+    WriteLineGeometry(vtk, record.range, layout, fault_);
+  } else {
+    WriteImageGeometry(vtk, record.range, layout);
   }
-  WriteDoubles(vtk, "Spacing", spacing, fault_);
-  WriteDoubles(vtk, "Direction", direction, fault_);
 
   Handle pointData(H5Gcreate2(vtk, "PointData", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, fault_);
   for (std::size_t q = 0; q < kQuantityCount; ++q) {
@@ -216,6 +251,22 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
     if (quantity.formula) WriteText(dataset, "quantity", quantity.formula, fault_);
     datasets_[q] = dataset.Release();
   }
+}
+
+void VtkHdfFile::WriteImageGeometry(hid_t vtk, const CalcRange& r, const ImageLayout& layout) {
+  WriteFixedAscii(vtk, "Type", "ImageData", fault_);
+  WriteInt64s(vtk, "WholeExtent", {0, layout.n[0] - 1, 0, layout.n[1] - 1, 0, layout.n[2] - 1}, fault_);
+  WriteDoubles(vtk, "Origin",
+               {static_cast<double>(r.Xmin), static_cast<double>(r.Ymin), static_cast<double>(r.Zmin)}, fault_);
+  const long double steps[3] = {r.StepX, r.StepY, r.StepZ};
+  std::vector<double> spacing, direction(9, 0.0);
+  for (int a = 0; a < 3; ++a) {
+    spacing.push_back(SpacingOf(steps[layout.axis[a]], layout.n[a]));
+    // Row-major: column a is the direction of image axis a.
+    direction[static_cast<std::size_t>(3 * layout.axis[a] + a)] = layout.sign[a];
+  }
+  WriteDoubles(vtk, "Spacing", spacing, fault_);
+  WriteDoubles(vtk, "Direction", direction, fault_);
 }
 
 VtkHdfFile::~VtkHdfFile() { CloseIds(); }

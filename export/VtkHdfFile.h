@@ -12,6 +12,12 @@
 //   /VTKHDF/PointData/Deviation [%]  (nz, ny, nx)     (B-Bc)/Bc in percent
 //   /VTKHDF/PointData/Fi [deg]       (nz, ny, nx)     degrees
 // for a box; a plane's arrays are (n_slow, n_fast, 1), a line's (n).
+// A line or a single point is no image but VTKHDF's UnstructuredGrid
+// (ParaView 5.11's reader overruns its memory on an image whose second or
+// third axis has a single level): /VTKHDF's Type "UnstructuredGrid",
+// NumberOfPoints, NumberOfCells (1), NumberOfConnectivityIds, Points (n, 3),
+// Connectivity (0..n-1), Offsets (0, n) and Types (one poly-line, or a
+// vertex), with the same point data.
 // every dataset 64-bit IEEE floating point, chunked by blocks, with a "unit"
 // attribute (the datasets and their units are those of Quantities.h); the
 // root group carries the unit, Bc, P, the program's version, the precision
@@ -63,6 +69,7 @@ class VtkHdfFile {
  private:
   void Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks,
                 const std::string& version, ExportPrecision precision);
+  void WriteImageGeometry(hid_t vtk, const CalcRange& range, const ImageLayout& layout);
   bool CloseIds();  // false when a close failed
 
   FileFault fault_;

@@ -194,23 +194,17 @@ void ExpectFileMatches(const std::string& path, const CalculationRecord& r) {
   }
 }
 
-// The VTKHDF ImageData schema: Version [1, 0], Type "ImageData" (fixed-length
-// ASCII), WholeExtent, Origin, Spacing, Direction, the PointData group; and
-// the image as VTK builds it (point n at extent index (i, j, k), i fastest,
-// placed at Origin + Direction * (Spacing * (i, j, k))) puts every point at
-// its grid point.
-void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
+// The VTKHDF ImageData schema: Type "ImageData" (fixed-length ASCII),
+// WholeExtent, Origin, Spacing, Direction; and the image as VTK builds it
+// (point n at extent index (i, j, k), i fastest, placed at Origin +
+// Direction * (Spacing * (i, j, k))) puts every point at its grid point.
+void ExpectImageGeometry(hid_t vtk, const CalculationRecord& r) {
   const ExportGrid g = ExportGridOf(r.range);
-  H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
-  ASSERT_GE(file.id, 0);
-  H5 vtk{H5Gopen2(file.id, "VTKHDF", H5P_DEFAULT), H5Gclose};
-  ASSERT_GE(vtk.id, 0);
-  EXPECT_EQ(ReadAttribute<long long>(vtk.id, "Version", H5T_NATIVE_LLONG), (std::vector<long long>{1, 0}));
-  EXPECT_EQ(ReadStringAttribute(vtk.id, "Type"), "ImageData");
-  const std::vector<long long> extent = ReadAttribute<long long>(vtk.id, "WholeExtent", H5T_NATIVE_LLONG);
-  const std::vector<double> origin = ReadAttribute<double>(vtk.id, "Origin", H5T_NATIVE_DOUBLE);
-  const std::vector<double> spacing = ReadAttribute<double>(vtk.id, "Spacing", H5T_NATIVE_DOUBLE);
-  const std::vector<double> direction = ReadAttribute<double>(vtk.id, "Direction", H5T_NATIVE_DOUBLE);
+  EXPECT_EQ(ReadStringAttribute(vtk, "Type"), "ImageData");
+  const std::vector<long long> extent = ReadAttribute<long long>(vtk, "WholeExtent", H5T_NATIVE_LLONG);
+  const std::vector<double> origin = ReadAttribute<double>(vtk, "Origin", H5T_NATIVE_DOUBLE);
+  const std::vector<double> spacing = ReadAttribute<double>(vtk, "Spacing", H5T_NATIVE_DOUBLE);
+  const std::vector<double> direction = ReadAttribute<double>(vtk, "Direction", H5T_NATIVE_DOUBLE);
   ASSERT_EQ(extent.size(), 6u);
   ASSERT_EQ(origin.size(), 3u);
   ASSERT_EQ(spacing.size(), 3u);
@@ -228,11 +222,10 @@ void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
                              d(0, 1) * (d(1, 0) * d(2, 2) - d(1, 2) * d(2, 0)) +
                              d(0, 2) * (d(1, 0) * d(2, 1) - d(1, 1) * d(2, 0));
   EXPECT_EQ(determinant, 1.0);
-  // A single-level j or k axis is left out of VTK's arrays: the reader then
-  // takes the dimensions from the front of the extent.
-  if (n[1] == 1) {
-    EXPECT_EQ(n[2], 1) << "a single-level j axis before a k axis of several levels";
-  }
+  // ParaView 5.11's reader overruns its memory on an image whose j or k
+  // axis has a single level: a plane puts its single level first, as i.
+  EXPECT_GT(n[1], 1) << "a single-level j axis";
+  EXPECT_GT(n[2], 1) << "a single-level k axis";
   std::int64_t p = 0;
   for (std::int64_t iz = 0; iz < g.nz; ++iz) {
     for (std::int64_t iy = 0; iy < g.ny; ++iy) {
@@ -251,6 +244,66 @@ void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
       }
     }
   }
+}
+
+// A line or a single point as VTKHDF's UnstructuredGrid (ParaView 5.11 reads
+// no image with a single-level second or third axis): Type
+// "UnstructuredGrid", its points in VTK's order with their coordinates
+// (those of the grid, rounded once to double), one poly-line cell through
+// them all (a vertex for a single point).
+void ExpectLineGeometry(hid_t vtk, const CalculationRecord& r) {
+  const ExportGrid g = ExportGridOf(r.range);
+  EXPECT_EQ(ReadStringAttribute(vtk, "Type"), "UnstructuredGrid");
+  const auto ints = [&](const char* name) {
+    H5 dataset{H5Dopen2(vtk, name, H5P_DEFAULT), H5Dclose};
+    EXPECT_GE(dataset.id, 0) << name;
+    if (dataset.id < 0) return std::vector<long long>{};
+    std::vector<long long> values(static_cast<std::size_t>(DimsOf(dataset.id).at(0)));
+    EXPECT_GE(H5Dread(dataset.id, H5T_NATIVE_LLONG, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+    return values;
+  };
+  const long long n = g.points;
+  EXPECT_EQ(ints("NumberOfPoints"), std::vector<long long>{n});
+  EXPECT_EQ(ints("NumberOfCells"), std::vector<long long>{1});
+  EXPECT_EQ(ints("NumberOfConnectivityIds"), std::vector<long long>{n});
+  std::vector<long long> all(static_cast<std::size_t>(n));
+  for (long long p = 0; p < n; ++p) all[static_cast<std::size_t>(p)] = p;
+  EXPECT_EQ(ints("Connectivity"), all);
+  EXPECT_EQ(ints("Offsets"), (std::vector<long long>{0, n}));
+  EXPECT_EQ(ints("Types"), std::vector<long long>{n > 1 ? 4 : 1});  // VTK_POLY_LINE, VTK_VERTEX
+  H5 points{H5Dopen2(vtk, "Points", H5P_DEFAULT), H5Dclose};
+  ASSERT_GE(points.id, 0);
+  EXPECT_EQ(DimsOf(points.id), (std::vector<hsize_t>{hsize_t(n), 3}));
+  std::vector<double> xyz(static_cast<std::size_t>(3 * n));
+  ASSERT_GE(H5Dread(points.id, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, xyz.data()), 0);
+  std::int64_t p = 0;
+  for (std::int64_t iz = 0; iz < g.nz; ++iz) {
+    for (std::int64_t iy = 0; iy < g.ny; ++iy) {
+      for (std::int64_t ix = 0; ix < g.nx; ++ix, ++p) {
+        const std::vector<double> e = Expected(r, ix, iy, iz);
+        for (int c = 0; c < 3; ++c) {
+          EXPECT_EQ(xyz[static_cast<std::size_t>(3 * p + c)], e[c]) << "point " << p << " coordinate " << c;
+        }
+      }
+    }
+  }
+}
+
+// The VTKHDF schema: Version [1, 0], the geometry of an image (or of a line
+// or a single point), the PointData group, and the root's attributes.
+void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
+  const ExportGrid g = ExportGridOf(r.range);
+  H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+  ASSERT_GE(file.id, 0);
+  H5 vtk{H5Gopen2(file.id, "VTKHDF", H5P_DEFAULT), H5Gclose};
+  ASSERT_GE(vtk.id, 0);
+  EXPECT_EQ(ReadAttribute<long long>(vtk.id, "Version", H5T_NATIVE_LLONG), (std::vector<long long>{1, 0}));
+  const bool line = (g.nx > 1) + (g.ny > 1) + (g.nz > 1) <= 1;
+  if (line) {
+    ExpectLineGeometry(vtk.id, r);
+  } else {
+    ExpectImageGeometry(vtk.id, r);
+  }
   H5 pointData{H5Gopen2(vtk.id, "PointData", H5P_DEFAULT), H5Gclose};
   EXPECT_GE(pointData.id, 0);
 
@@ -261,6 +314,7 @@ void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
             std::vector<double>{double(r.Bc * static_cast<long double>(unit))});
   EXPECT_EQ(ReadAttribute<double>(file.id, "P", H5T_NATIVE_DOUBLE), std::vector<double>{double(r.power)});
   EXPECT_EQ(ReadStringAttribute(file.id, "version"), ExportProgramVersion());
+  EXPECT_EQ(ReadStringAttribute(file.id, "precision"), "exact");
   const std::vector<double> coils = ReadAttribute<double>(file.id, "coils", H5T_NATIVE_DOUBLE);
   ASSERT_EQ(coils.size(), static_cast<std::size_t>(9 * r.coils.n));
   for (int i = 1; i <= r.coils.n; ++i) {

@@ -87,17 +87,30 @@ def test_vtkhdf_layout_and_values(tmp_path, name, unit):
     with h5py.File(path, "r") as f:
         vtk = f["VTKHDF"]
         assert list(vtk.attrs["Version"]) == [1, 0]
-        assert vtk.attrs["Type"] == b"ImageData"
-        extent = list(vtk.attrs["WholeExtent"])
-        n = [extent[1] - extent[0] + 1, extent[3] - extent[2] + 1, extent[5] - extent[4] + 1]
-        assert extent[0::2] == [0, 0, 0] and n[0] * n[1] * n[2] == nx * ny * nz
-        origin = np.array(vtk.attrs["Origin"])
-        assert list(origin) == [float(x0), float(y0), float(z0)]
-        spacing = np.array(vtk.attrs["Spacing"])
-        assert (spacing > 0).all()
-        direction = np.array(vtk.attrs["Direction"]).reshape(3, 3)
-        assert np.linalg.det(direction) == pytest.approx(1)
-        assert np.allclose(direction @ direction.T, np.eye(3))
+        line = sum(c > 1 for c in (nx, ny, nz)) <= 1
+        if line:
+            # a line: VTKHDF's UnstructuredGrid, its points listed, one poly-line through them
+            assert vtk.attrs["Type"] == b"UnstructuredGrid"
+            assert list(vtk["NumberOfPoints"]) == [nx * ny * nz]
+            assert list(vtk["Types"]) == [4] and list(vtk["Offsets"]) == [0, nx * ny * nz]
+            assert list(vtk["Connectivity"]) == list(range(nx * ny * nz))
+            positions = vtk["Points"][...]
+        else:
+            assert vtk.attrs["Type"] == b"ImageData"
+            extent = list(vtk.attrs["WholeExtent"])
+            n = [extent[1] - extent[0] + 1, extent[3] - extent[2] + 1, extent[5] - extent[4] + 1]
+            assert extent[0::2] == [0, 0, 0] and n[0] * n[1] * n[2] == nx * ny * nz
+            origin = np.array(vtk.attrs["Origin"])
+            assert list(origin) == [float(x0), float(y0), float(z0)]
+            spacing = np.array(vtk.attrs["Spacing"])
+            assert (spacing > 0).all()
+            direction = np.array(vtk.attrs["Direction"]).reshape(3, 3)
+            assert np.linalg.det(direction) == pytest.approx(1)
+            assert np.allclose(direction @ direction.T, np.eye(3))
+            # where VTK puts each array element
+            index = np.arange(nx * ny * nz)
+            ijk = np.stack([index % n[0], index // n[0] % n[1], index // (n[0] * n[1])])
+            positions = (origin[:, None] + direction @ (spacing[:, None] * ijk)).T
         data = vtk["PointData"]
         u = "T" if unit == "tesla" else "G"
         names = {"B": f"B [{u}]", "|B|": f"Bmod [{u}]", "Deviation": "Deviation [%]", "Fi": "Fi [deg]"}
@@ -140,10 +153,7 @@ def test_vtkhdf_layout_and_values(tmp_path, name, unit):
         for iy, y in enumerate(ys):
             for ix, x in enumerate(xs):
                 where = f"point ({ix}, {iy}, {iz}) at ({x}, {y}, {z})"
-                # where VTK puts the array's element `point`
-                ijk = np.array([point % n[0], point // n[0] % n[1], point // (n[0] * n[1])])
-                position = origin + direction @ (spacing * ijk)
-                np.testing.assert_allclose(position, [x, y, z], rtol=0, atol=1e-12, err_msg=where)
+                np.testing.assert_allclose(positions[point], [x, y, z], rtol=0, atol=1e-12, err_msg=where)
                 bx, by, bz = reference_field(coils, x, y, z)
                 for c, ref in enumerate((bx, by, bz)):
                     assert B[point, c] == pytest.approx(float(ref) * factor, abs=1e-12 * scale), where
