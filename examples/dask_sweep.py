@@ -34,7 +34,7 @@ def pair(spacing, ratio):
                              I=[np.longdouble(1), np.longdouble(ratio)])
 
 
-def probe_points(half_width=0.05, steps=15):
+def probe_points(half_width=0.05, steps=21):
     """A cube of steps^3 points, +-half_width metres about the origin."""
     levels = np.linspace(-half_width, half_width, steps).astype(np.longdouble)
     x, y, z = np.meshgrid(levels, levels, levels, indexing="ij")
