@@ -104,32 +104,6 @@ void WriteCoilTable(hid_t location, const CoilTable& coils, const FileFault& fau
   WriteText(location, "coil columns", kCoilColumns, fault);
 }
 
-// The coils' inductances and forces of calc/CoilCircuit.h (the default
-// winding section, direct current), as the inductance command gives them,
-// each rounded once to double. Coils whose mutual inductance is infinite (two
-// sides on one line) or whose figures do not come out finite have none of
-// these attributes.
-constexpr const char* kCircuitUnits =
-    "inductance_matrix [H],series_inductance [H],time_constant [s],energy [J],force_z [N]";
-
-void WriteCircuit(hid_t location, const CoilTable& coils, const FileFault& fault) {
-  CircuitFigures figures;
-  try {
-    if (coils.n < 1 || CheckCircuitInput(coils) != 0) return;
-    figures = ComputeCircuit(coils, CircuitInput{});
-  } catch (const Error&) {
-    return;
-  }
-  const auto n = static_cast<hsize_t>(figures.n);
-  std::vector<double> matrix(figures.matrix.begin(), figures.matrix.end());
-  WriteNumbers(location, "inductance_matrix", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, matrix.data(), {n, n}, fault);
-  WriteDouble(location, "series_inductance", static_cast<double>(figures.seriesInductance), fault);
-  WriteDouble(location, "time_constant", static_cast<double>(figures.timeConstant), fault);
-  WriteDouble(location, "energy", static_cast<double>(figures.energy), fault);
-  WriteDoubles(location, "force_z", std::vector<double>(figures.forceZ.begin(), figures.forceZ.end()), fault);
-  WriteText(location, "circuit units", kCircuitUnits, fault);
-}
-
 // A small dataset written whole, without chunks.
 void WriteDataset(hid_t location, const char* name, hid_t fileType, hid_t memoryType, const void* data,
                   std::vector<hsize_t> dims, const FileFault& fault) {
@@ -142,6 +116,38 @@ void WriteDataset(hid_t location, const char* name, hid_t fileType, hid_t memory
 void WriteInt64Dataset(hid_t location, const char* name, const std::vector<long long>& values,
                        const FileFault& fault) {
   WriteDataset(location, name, H5T_STD_I64LE, H5T_NATIVE_LLONG, values.data(), {values.size()}, fault);
+}
+
+// The coils' inductances and forces of calc/CoilCircuit.h (the default
+// winding section, direct current), as the inductance command gives them,
+// each rounded once to double: root attributes, and the inductance matrix a
+// root dataset (n x n, unit "H"), since HDF5 keeps an attribute in the
+// object header, 64 KiB at most (90 coils' matrix). Coils whose mutual
+// inductance is infinite (two sides on one line) or whose figures do not
+// come out finite have none of these.
+constexpr const char* kCircuitUnits =
+    "series_inductance [H],time_constant [s],energy [J],force_z [N]";
+
+void WriteCircuit(hid_t location, const CoilTable& coils, const FileFault& fault) {
+  CircuitFigures figures;
+  try {
+    if (coils.n < 1 || CheckCircuitInput(coils) != 0) return;
+    figures = ComputeCircuit(coils, CircuitInput{});
+  } catch (const Error&) {
+    return;
+  }
+  const auto n = static_cast<hsize_t>(figures.n);
+  std::vector<double> matrix(figures.matrix.begin(), figures.matrix.end());
+  WriteDataset(location, "inductance_matrix", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, matrix.data(), {n, n}, fault);
+  {
+    Handle dataset(H5Dopen2(location, "inductance_matrix", H5P_DEFAULT), H5Dclose, fault);
+    WriteText(dataset, "unit", "H", fault);
+  }
+  WriteDouble(location, "series_inductance", static_cast<double>(figures.seriesInductance), fault);
+  WriteDouble(location, "time_constant", static_cast<double>(figures.timeConstant), fault);
+  WriteDouble(location, "energy", static_cast<double>(figures.energy), fault);
+  WriteDoubles(location, "force_z", std::vector<double>(figures.forceZ.begin(), figures.forceZ.end()), fault);
+  WriteText(location, "circuit units", kCircuitUnits, fault);
 }
 
 // A line (or a single point) as VTKHDF's UnstructuredGrid: its points in

@@ -560,9 +560,11 @@ TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
 
 // The root carries the coils' circuit figures as the core computes them
 // (calc/CoilCircuit.h, the inductance command's figures), each rounded once
-// to double: for the asymmetric pair, for three coils with a coil of
-// negative current, and none of them for coils whose sides lie on one line
-// (their mutual inductance is infinite), whose export still succeeds.
+// to double, the matrix as a dataset and the others as attributes: for the
+// asymmetric pair, for three coils with a coil of negative current, for 100
+// coils (a matrix larger than the 64 KiB an attribute may take), and none of them for coils whose sides
+// lie on one line (their mutual inductance is infinite), whose export still
+// succeeds.
 TEST(FieldExport, RootCarriesTheCoilsInductancesEnergyAndForces) {
   CalculationRecord pair = AsymmetricRecord(kGrids[0].range, false);
   CalculationRecord three = pair;
@@ -572,32 +574,42 @@ TEST(FieldExport, RootCarriesTheCoilsInductancesEnergyAndForces) {
   c.Roe[3] = 2.8E-8L;
   DeriveResistance(c, 3);
   DeriveVoltage(c, 3);
+  CalculationRecord hundred = pair;
+  for (int i = 3; i <= 100; ++i) {
+    CoilTable& h = hundred.coils;
+    h.n = i;
+    h.dz[i] = 0.2L + i / 100.0L, h.a[i] = 0.3L + i / 1000.0L, h.b[i] = 0.2L, h.N[i] = 10, h.I[i] = 1,
+    h.D[i] = 1E-3L, h.Roe[i] = 1.7E-8L;
+    DeriveResistance(h, i);
+    DeriveVoltage(h, i);
+  }
   CalculationRecord inLine = pair;
   inLine.coils.dz[2] = inLine.coils.dz[1];
   inLine.coils.a[2] = inLine.coils.a[1];
   test::TempFolder folder;
-  for (const CalculationRecord* r : {&pair, &three, &inLine}) {
+  for (const CalculationRecord* r : {&pair, &three, &hundred, &inLine}) {
     SCOPED_TRACE(r->coils.n);
     const std::string path = folder / "map.hdf";
     ExportField(*r, path, ExportFormat::VtkHdf);
     H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
     ASSERT_GE(file.id, 0);
-    const char* names[] = {"inductance_matrix", "series_inductance", "time_constant", "energy", "force_z",
-                           "circuit units"};
+    const char* names[] = {"series_inductance", "time_constant", "energy", "force_z", "circuit units"};
     if (r == &inLine) {
       EXPECT_THROW(ComputeCircuit(r->coils, {}), InputError);
       for (const char* name : names) EXPECT_EQ(H5Aexists(file.id, name), 0) << name;
+      EXPECT_EQ(H5Lexists(file.id, "inductance_matrix", H5P_DEFAULT), 0);
       continue;
     }
     const CircuitFigures f = ComputeCircuit(r->coils, {});
     const auto doubles = [](const std::vector<long double>& v) { return std::vector<double>(v.begin(), v.end()); };
-    EXPECT_EQ(ReadAttribute<double>(file.id, "inductance_matrix", H5T_NATIVE_DOUBLE), doubles(f.matrix));
-    H5 matrix{H5Aopen(file.id, "inductance_matrix", H5P_DEFAULT), H5Aclose};
-    H5 space{H5Aget_space(matrix.id), H5Sclose};
-    hsize_t dims[2] = {0, 0};
-    ASSERT_EQ(H5Sget_simple_extent_dims(space.id, dims, nullptr), 2);
-    EXPECT_EQ(dims[0], hsize_t(r->coils.n));
-    EXPECT_EQ(dims[1], hsize_t(r->coils.n));
+    std::vector<hsize_t> dims;
+    H5 matrix{H5Dopen2(file.id, "inductance_matrix", H5P_DEFAULT), H5Dclose};
+    ASSERT_GE(matrix.id, 0);
+    EXPECT_EQ(DimsOf(matrix.id), (std::vector<hsize_t>{hsize_t(r->coils.n), hsize_t(r->coils.n)}));
+    std::vector<double> values(f.matrix.size());
+    ASSERT_GE(H5Dread(matrix.id, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+    EXPECT_EQ(values, doubles(f.matrix));
+    EXPECT_EQ(ReadStringAttribute(matrix.id, "unit"), "H");
     EXPECT_EQ(ReadAttribute<double>(file.id, "series_inductance", H5T_NATIVE_DOUBLE),
               std::vector<double>{double(f.seriesInductance)});
     EXPECT_EQ(ReadAttribute<double>(file.id, "time_constant", H5T_NATIVE_DOUBLE),
@@ -605,7 +617,7 @@ TEST(FieldExport, RootCarriesTheCoilsInductancesEnergyAndForces) {
     EXPECT_EQ(ReadAttribute<double>(file.id, "energy", H5T_NATIVE_DOUBLE), std::vector<double>{double(f.energy)});
     EXPECT_EQ(ReadAttribute<double>(file.id, "force_z", H5T_NATIVE_DOUBLE), doubles(f.forceZ));
     EXPECT_EQ(ReadStringAttribute(file.id, "circuit units"),
-              "inductance_matrix [H],series_inductance [H],time_constant [s],energy [J],force_z [N]");
+              "series_inductance [H],time_constant [s],energy [J],force_z [N]");
     // Not figures of nothing.
     EXPECT_GT(f.seriesInductance, 0);
     EXPECT_GT(f.energy, 0);

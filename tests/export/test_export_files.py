@@ -133,7 +133,8 @@ def test_vtkhdf_layout_and_values(tmp_path, name, unit):
         assert coils.shape == (2, 9)
         assert f.attrs["coil columns"].split(",")[:5] == ["dz [m]", "a [m]", "b [m]", "N", "I [A]"]
         # the coils' circuit figures: a symmetric matrix with positive self-inductances
-        matrix = f.attrs["inductance_matrix"]
+        matrix = f["inductance_matrix"][...]
+        assert f["inductance_matrix"].attrs["unit"] == "H"
         assert matrix.shape == (2, 2) and matrix[0, 1] == matrix[1, 0] and (np.diag(matrix) > 0).all()
         assert f.attrs["force_z"].shape == (2,)
         for key in ("series_inductance", "time_constant", "energy"):
