@@ -348,7 +348,8 @@ void CalculateFile(const std::string& path, const std::string& results, bool tes
 // file. The record is the one the program takes when its Calculate succeeds.
 std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& range, bool tesla,
                              const py::handle& BcTesla, const py::handle& power, const std::string& path,
-                             const std::string& format, unsigned threads) {
+                             const std::string& format, unsigned threads, const std::string& precision) {
+  if (precision != "exact" && precision != "double") throw py::value_error("precision is 'exact' or 'double'");
   CalculationRecord record;
   record.coils = TableOf(columns);
   record.range = RangeOf(range);
@@ -374,6 +375,7 @@ std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& ra
   std::atomic<bool> cancel{false};
   ExportControl control;
   Interruptible(control, cancel, threads);
+  control.precision = precision == "double" ? ExportPrecision::Double : ExportPrecision::Exact;
   py::gil_scoped_release release;
   return ExportField(record, AbsolutePath(path), *chosen, control);
 }
@@ -603,7 +605,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("comma"), py::arg("decimal_separator"), py::arg("threads"), "zelmar-cli calc.");
   m.def("export_field", &ExportGridField, py::arg("coils"), py::arg("range"), py::arg("tesla"),
         py::arg("Bc_tesla"), py::arg("power"), py::arg("path"), py::arg("format"), py::arg("threads"),
-        "The full-grid export of a calculation.");
+        py::arg("precision"), "The full-grid export of a calculation.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
   m.attr("goals") = GoalNames();
   DefineCircuit(m);

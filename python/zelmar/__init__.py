@@ -331,18 +331,20 @@ class Calculation:
         self.U = raw["U"]
         self._Bc_tesla = raw["Bc_tesla"]
 
-    def export(self, path, format=None, threads=0):
+    def export(self, path, format=None, threads=0, precision="exact"):
         """Writes every point of the grid (not only the first 10000) to path,
         as the program's full-grid export does: format "vtkhdf" (VTKHDF
         ImageData, an HDF5 file ParaView opens; h5py reads its datasets) or
         "csv", by default chosen by the name's ending (.hdf, .vtkhdf, .h5 or
-        .csv). Values are the exact ones rounded once to float64, points in
-        VTK's order (x fastest). The file appears only complete. Returns the
+        .csv). Values are the exact ones rounded once to float64
+        (precision="exact"), or the float64 field (precision="double", many
+        times faster, within 1e-12 of |B| away from the wires, NaN on the line
+        of a coil's side); points in VTK's order (x fastest). The file appears only complete. Returns the
         number of points written. Raises InputRejected when `range` (if changed
         since) fails Calculate's checks, and for a VTKHDF file at a device or a
         pipe; FileError ("Disk full", ...). Releases the GIL."""
         return _core.export_field(self.system._columns(), tuple(self.range), self.unit == "T", self._Bc_tesla,
-                                  self.P, os.fspath(path), format or "", int(threads))
+                                  self.P, os.fspath(path), format or "", int(threads), precision)
 
     def __repr__(self):
         return f"<zelmar.Calculation: {len(self.texts)} rows, Bc = {self.Bc_text} {self.unit}, P = {self.P_text} W>"
