@@ -90,10 +90,10 @@ def _longdouble(value):
 
 
 def _column(values, n=None):
-    if isinstance(values, np.ndarray) and values.dtype != object and values.dtype.kind in "fiu":
+    if isinstance(values, np.ndarray) and values.ndim > 0 and values.dtype != object and values.dtype.kind in "fiu":
         column = np.array(values, dtype=np.longdouble).reshape(-1)
     else:
-        if np.ndim(values) == 0 and n is not None:
+        if (np.ndim(values) == 0 or isinstance(values, str)) and n is not None:
             values = [values] * n
         column = np.array([_longdouble(v) for v in values], dtype=np.longdouble)
     return column
@@ -107,8 +107,8 @@ class CoilSystem:
     calculation, `range`).
 
     CoilSystem(dz, a, b, N, I, D=0.001, Roe=1.67E-8, range=None): each an
-    array-like of one value per coil (D and Roe also a single value for
-    every coil). Values are kept as numpy.longdouble; a text ("0.1") is read
+    array-like of one value per coil, or a single value for every coil
+    (a=1.0; one coil when every column is a single value). Values are kept as numpy.longdouble; a text ("0.1") is read
     as the program reads a cell, a Python float is taken as its exact value
     (0.1 is then 0.1000000000000000055511151231257827, not the nearest
     extended value to 0.1: give texts or longdoubles where that matters).
@@ -120,9 +120,12 @@ class CoilSystem:
     """
 
     def __init__(self, dz, a, b, N, I, D=DEFAULT_D, Roe=DEFAULT_ROE, range=None):  # noqa: E741
-        columns = [_column(v) for v in (dz, a, b, N, I)]
-        n = len(columns[0])
-        columns += [_column(D, n), _column(Roe, n)]
+        given = (dz, a, b, N, I, D, Roe)
+        lengths = {len(v) for v in given if np.ndim(v) != 0 and not isinstance(v, str)}
+        if len(lengths) > 1:
+            raise ValueError("every coil column needs one value per coil")
+        n = lengths.pop() if lengths else 1
+        columns = [_column(v, n) for v in given]
         if any(len(c) != n for c in columns):
             raise ValueError("every coil column needs one value per coil")
         if n > 100:
@@ -254,53 +257,112 @@ def _unit_factor(unit):
     raise ValueError(f"unit is 'T' (tesla) or 'G' (gauss), not {unit!r}")
 
 
-def _evaluate(system, points, unit, dtype, threads, columns):
+def _threads(threads):
+    """The thread count of a heavy call, checked here so that a wrong one is
+    a plain ValueError."""
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
+        raise ValueError(f"threads is a whole number from 0 (one per usable processor) to 1024, not {threads!r}")
+    return int(threads)
+
+
+def _faults_as_nan(on_singular):
+    if on_singular == "raise":
+        return False
+    if on_singular == "nan":
+        return True
+    raise ValueError(f"on_singular is 'raise' or 'nan', not {on_singular!r}")
+
+
+def _point_array(points, dtype):
+    array = points if isinstance(points, np.ndarray) else np.asarray(points, dtype=dtype)
+    if array.ndim == 0 or array.shape[-1] != 3:
+        raise ValueError(f"points must be an array of shape (..., 3) of x, y, z, not {array.shape}")
+    # (n, 3) is read as it is (any strides); other shapes as a view where one
+    # does, else a copy.
+    return array.shape[:-1], array if array.ndim == 2 else array.reshape(-1, 3)
+
+
+def _evaluate(system, points, unit, dtype, threads, columns, on_singular="raise", precision="exact"):
     if not isinstance(system, CoilSystem):
         raise TypeError("system must be a zelmar.CoilSystem")
-    array = points if isinstance(points, np.ndarray) else np.asarray(points, dtype=np.longdouble)
-    single = array.ndim == 1
-    if single:
-        array = array.reshape(1, -1)
-    out = _core.evaluate(system._columns(), array, _unit_factor(unit), int(threads), columns)
-    if dtype is not None and np.dtype(dtype) != out.dtype:
-        out = out.astype(dtype)
-    return out[0] if single else out
+    threads = _threads(threads)
+    nan = _faults_as_nan(on_singular)
+    factor = _unit_factor(unit)
+    if precision == "double":
+        if columns not in ("xyz", "B"):
+            raise ValueError("precision='double' is for field and modulus")
+        if np.dtype(dtype) != np.float64:
+            raise ValueError("precision='double' gives float64 values: dtype=numpy.longdouble needs precision='exact'")
+        shape, flat = _point_array(points, np.float64)
+        out = _core.fast_field(system._columns(), flat, float(factor), threads)
+        bad = np.isnan(out[:, 0])
+        if not nan and bad.any():
+            index = int(np.argmax(bad))
+            raise FloatingPointError("Invalid floating point operation", "invalid", index)
+        if columns == "B":
+            out = np.sqrt(out[:, 2] * out[:, 2] + (out[:, 1] * out[:, 1] + out[:, 0] * out[:, 0]))
+    elif precision == "exact":
+        shape, flat = _point_array(points, np.longdouble)
+        out = _core.evaluate(system._columns(), flat, factor, threads, columns, nan)
+        if np.dtype(dtype) != out.dtype:
+            out = out.astype(dtype)
+    else:
+        raise ValueError(f"precision is 'exact' or 'double', not {precision!r}")
+    return out.reshape(shape + out.shape[1:])
 
 
-def fields(system, points, unit="T", dtype=np.longdouble, threads=0):
-    """Bx, By, Bz, B and Fi at each point: an (n, 5) array for an (n, 3)
-    array-like of x, y, z in metres (a (5,) array for one point).
+_FIELD_DOC = """
+
+    points: an array-like of shape (..., 3), x, y, z in metres (one point
+    (3,), a list of points (n, 3), a grid (nx, ny, nz, 3), ...); the result
+    has the same leading shape. unit: "T" (tesla, the default) or "G"
+    (gauss), any case. dtype: numpy.float64 (the default: the exact values
+    rounded once) or numpy.longdouble (the 80-bit values themselves, bit for
+    bit the program's). on_singular: "raise" (the default) raises
+    FloatingPointError at the first point in array order where the
+    calculation faults (on the straight line through a side of a coil, in
+    the coil's plane; an overflow next to one), its index that of the
+    flattened points (numpy.unravel_index(index, shape) gives the position);
+    "nan" gives NaN there and computes every other point. threads: 0 (one
+    per usable processor) or a count. Releases the GIL; Ctrl+C stops it."""
+
+
+def fields(system, points, unit="T", dtype=np.float64, threads=0, on_singular="raise"):
+    """Bx, By, Bz, B and Fi at each point: shape (..., 5).
 
     Bx, By, Bz are the sums over the coils of each coil's exact field, B the
-    modulus sqrt(Bz^2 + (By^2 + Bx^2)), all in `unit` ("T" tesla or "G"
-    gauss); Fi the angle between the field and the Z axis in degrees (360
-    for the zero field, 90 for a horizontal one). With dtype numpy.longdouble
-    every value is bit for bit what the program computes at that point
-    (zelmar-cli point prints them to 15 digits); float64 is those values
-    rounded once.
-
-    A point is evaluated as zelmar-cli point evaluates it; the first point in
-    array order where the calculation faults (on the straight line through a
-    side of a coil, in the coil's plane; an overflow) raises
-    FloatingPointError with its index. A longdouble array is read in place
-    (any strides); others are converted once. Releases the GIL and uses
-    `threads` threads (0: one per core)."""
-    return _evaluate(system, points, unit, dtype, threads, "xyzBF")
+    modulus sqrt(Bz^2 + (By^2 + Bx^2)), all in `unit`; Fi the angle between
+    the field and the Z axis in degrees (360 for the zero field, 90 for a
+    horizontal one). Each is computed in 80-bit extended precision exactly
+    as the program computes it at that point (zelmar-cli point prints them
+    to 15 digits). A longdouble array of shape (n, 3) is read in place (any
+    strides); others are converted once."""
+    return _evaluate(system, points, unit, dtype, threads, "xyzBF", on_singular)
 
 
-def field(system, points, unit="T", dtype=np.longdouble, threads=0):
-    """Bx, By, Bz at each point: an (n, 3) array (see fields)."""
-    return _evaluate(system, points, unit, dtype, threads, "xyz")
+def field(system, points, unit="T", dtype=np.float64, threads=0, on_singular="raise", precision="exact"):
+    """Bx, By, Bz at each point: shape (..., 3) (see fields).
+
+    precision: "exact" (the default) computes in 80-bit extended precision,
+    bit for bit the program's values; "double" computes in float64 with the
+    SIMD engine of the core (calc/FastField.h), many times faster, within
+    1e-12 of |B| of the exact values at points farther than 1e-6 a from the
+    line of every side (a the coil's side); it gives float64 only."""
+    return _evaluate(system, points, unit, dtype, threads, "xyz", on_singular, precision)
 
 
-def modulus(system, points, unit="T", dtype=np.longdouble, threads=0):
-    """B at each point: an (n,) array (see fields)."""
-    return _evaluate(system, points, unit, dtype, threads, "B")
+def modulus(system, points, unit="T", dtype=np.float64, threads=0, on_singular="raise", precision="exact"):
+    """B at each point: shape (...) (see fields; precision as for field)."""
+    return _evaluate(system, points, unit, dtype, threads, "B", on_singular, precision)
 
 
-def angle(system, points, dtype=np.longdouble, threads=0):
-    """Fi at each point, degrees: an (n,) array (see fields)."""
-    return _evaluate(system, points, "T", dtype, threads, "F")
+def angle(system, points, dtype=np.float64, threads=0, on_singular="raise"):
+    """Fi at each point, degrees: shape (...) (see fields)."""
+    return _evaluate(system, points, "T", dtype, threads, "F", on_singular)
+
+
+for _function in (fields, field, modulus, angle):
+    _function.__doc__ += _FIELD_DOC
 
 
 class Calculation:
@@ -342,7 +404,7 @@ class Calculation:
         since) fails Calculate's checks, and for a VTKHDF file at a device or a
         pipe; FileError ("Disk full", ...). Releases the GIL."""
         return _core.export_field(self.system._columns(), tuple(self.range), self.unit == "T", self._Bc_tesla,
-                                  self.P, os.fspath(path), format or "", int(threads))
+                                  self.P, os.fspath(path), format or "", _threads(threads))
 
     def __repr__(self):
         return f"<zelmar.Calculation: {len(self.texts)} rows, Bc = {self.Bc_text} {self.unit}, P = {self.P_text} W>"
@@ -356,7 +418,7 @@ def calculate(system, range=None, unit="T", threads=0):
     FloatingPointError where the run faults. Releases the GIL."""
     grid = system.range if range is None else Range(*(_longdouble(v) for v in range))
     tesla = _unit_factor(unit) == 1
-    raw = _core.calculate(system._columns(), tuple(grid), tesla, int(threads))
+    raw = _core.calculate(system._columns(), tuple(grid), tesla, _threads(threads))
     return Calculation(system, grid, "T" if tesla else "G", raw)
 
 
@@ -371,7 +433,7 @@ def calculate_file(path, results=None, unit="T", comma=False, decimal_separator=
     decimal_separator that is not one character. Releases the GIL."""
     tesla = _unit_factor(unit) == 1
     _core.calculate_file(os.fspath(path), "" if results is None else os.fspath(results), tesla, bool(comma),
-                         decimal_separator, int(threads))
+                         decimal_separator, _threads(threads))
 
 
 class Design:

@@ -17,7 +17,7 @@ def test_square_helmholtz_pair():
     assert found.system.n == 2 and dz[0] == -dz[1]
     assert abs(float((dz[1] - dz[0]) / np.longdouble("0.5")) - 0.5445) < 5e-4
     # Its B0 is the module's field at the centre, to the last bit.
-    centre = zelmar.field(found.system, [0, 0, 0])
+    centre = zelmar.field(found.system, [0, 0, 0], dtype=np.longdouble)
     assert centre[2] == found.B0 and centre[0] == 0 and centre[1] == 0
     assert found.flat_orders == [2]
 
