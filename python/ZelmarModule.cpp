@@ -105,6 +105,20 @@ py::tuple RangeValues(const CalcRange& r) {
                         LongScalar(r.StepZ));
 }
 
+// The levels of the grid of a range along x, y and z, as the run walks them.
+py::tuple GridLevels(const py::sequence& range) {
+  const Grid grid(RangeOf(range));
+  grid.RefuseTooLarge();
+  py::list axes;
+  for (int a = 0; a < 3; ++a) {
+    const GridAxis& axis = grid.Axis(a);
+    std::vector<long double> levels;
+    for (std::int32_t k = 1; k <= axis.count; ++k) levels.push_back(axis.CheckedLevel(k));
+    axes.append(LongVector(levels));
+  }
+  return py::tuple(axes);
+}
+
 // --- Files --------------------------------------------------------------------------
 
 // The coil data file and its range file, read as Open reads them and turned
@@ -644,6 +658,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("export_field", &ExportGridField, py::arg("coils"), py::arg("range"), py::arg("tesla"),
         py::arg("Bc_tesla"), py::arg("power"), py::arg("path"), py::arg("format"), py::arg("threads"),
         "The full-grid export of a calculation.");
+  m.def("grid_levels", &GridLevels, py::arg("range"), "The x, y and z levels of the grid of a range.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
   m.attr("goals") = GoalNames();
   DefineCircuit(m);

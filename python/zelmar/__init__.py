@@ -45,7 +45,8 @@ from .errors import (  # noqa: F401  (the public names)
 )
 
 __all__ = [
-    "Coil", "CoilSystem", "Range", "Calculation", "Circuit", "Design", "design", "field", "modulus", "angle", "fields",
+    "Coil", "CoilSystem", "Range", "grid_points", "Calculation", "Circuit", "Design", "design", "field", "modulus",
+    "angle", "fields",
     "calculate",
     "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
     "ConversionError", "ListIndexError", "FileError", "FileNotFound", "FileAccessDenied", "Cancelled",
@@ -410,12 +411,27 @@ class Calculation:
         return f"<zelmar.Calculation: {len(self.texts)} rows, Bc = {self.Bc_text} {self.unit}, P = {self.P_text} W>"
 
 
+def grid_points(range):
+    """The points of the grid of a range (a Range or nine values), each level
+    computed as the program's run computes it: shape (nx, ny, nz, 3), x, y, z
+    in metres. Flattened (reshape(-1, 3)) they are in the order of the
+    result rows, z fastest. Raises FloatingPointError for a zero step, and
+    InputRejected for a grid too large to be walked."""
+    grid = range if isinstance(range, Range) else Range(*(_longdouble(v) for v in range))
+    x, y, z = _core.grid_levels(tuple(grid))
+    return np.stack(np.meshgrid(x, y, z, indexing="ij"), axis=-1)
+
+
 def calculate(system, range=None, unit="T", threads=0):
     """The program's Calculate command on `system` over `range` (a Range or
     nine values; default system.range): the input checks, then the field at
     every grid point, the mean Bc and the power. Raises InputRejected with
-    the check's status text when a check fails (for example "Введите D > 0"),
-    FloatingPointError where the run faults. Releases the GIL."""
+    the check's status text when a check fails (for example "Введите D > 0",
+    or "Расчетная сетка совпадает с рамкой ..." for a grid with points on
+    the line of a coil's side, which the program refuses: the field at every
+    other point of such a grid is field(system, grid_points(range),
+    on_singular="nan")), FloatingPointError where the run faults. Releases
+    the GIL."""
     grid = system.range if range is None else Range(*(_longdouble(v) for v in range))
     tesla = _unit_factor(unit) == 1
     raw = _core.calculate(system._columns(), tuple(grid), tesla, _threads(threads))

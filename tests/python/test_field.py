@@ -247,3 +247,27 @@ def test_double_precision_on_the_sides_lines_raises_or_gives_nan():
     got = zelmar.field(system, grid, precision="double", on_singular="nan")
     assert got.shape == grid.shape
     assert np.isnan(got[singular]).all() and not np.isnan(got[~singular]).any()
+
+
+def test_the_field_of_a_refused_grid_with_nan_on_the_sides():
+    # Calculate refuses a grid with points on the sides' lines, as the
+    # program does; the field at its other points is still to be had.
+    system = square_pair()
+    system.range = ("-0.25", "0.25", "0.05") * 3
+    with pytest.raises(zelmar.InputRejected, match="совпадает с рамкой"):
+        zelmar.calculate(system)
+    grid = zelmar.grid_points(system.range)
+    assert grid.shape == (11, 11, 11, 3) and grid.dtype == np.longdouble
+    # The levels are the run's: (k-1)*step + min, so that 0 is 1.4E-17, not 0.
+    step, low = zelmar.read_number("0.05"), zelmar.read_number("-0.25")
+    assert bits(grid[:, 0, 0, 0]) == bits([np.longdouble(k) * step + low for k in range(11)])
+    values = zelmar.field(system, grid, on_singular="nan")
+    singular = on_a_side_line(grid)
+    assert singular.sum() == 2 * 40 and np.isnan(values[singular]).all() and not np.isnan(values[~singular]).any()
+
+
+def test_grid_points_are_the_rows_of_calculate_in_order():
+    system = zelmar.CoilSystem.load(EXAMPLE)
+    result = zelmar.calculate(system)
+    points = zelmar.grid_points(system.range).reshape(-1, 3)
+    assert bits(points[:len(result.values)]) == bits(result.values[:, :3])
