@@ -24,6 +24,7 @@
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
 #include "design/Designer.h"
+#include "design/DesignTexts.h"
 #include "design/Goals.h"
 #include "export/FieldExport.h"
 #include "files/Batch.h"
@@ -465,7 +466,9 @@ std::vector<long double> LongsOf(const py::handle& values) {
   return std::vector<long double>(a.data(), a.data() + a.size());
 }
 
-design::Region RegionOf(const py::sequence& r) {
+design::Region RegionOf(const py::object& given) {
+  if (py::isinstance<py::str>(given)) return design::ParseRegion(given.cast<std::string>());
+  const py::sequence r = given;
   design::Region region;
   const std::string shape = r[0].cast<std::string>();
   if (shape == "box" && py::len(r) == 4) {
@@ -513,7 +516,8 @@ py::dict Design(const py::dict& o) {
   p.minGap = LongOf(o["min_gap"]);
   if (!o["max_length"].is_none()) p.maxLength = LongOf(o["max_length"]);
   if (!o["region"].is_none()) p.region = RegionOf(o["region"]);
-  if (!o["tolerance"].is_none()) p.tolerance = LongOf(o["tolerance"]);
+  // In percent, divided as the batch tool's text is.
+  if (!o["tolerance_percent"].is_none()) p.tolerance = LongOf(o["tolerance_percent"]) / 100;
   if (!o["ratios"].is_none()) p.fixedRatios = LongsOf(o["ratios"]);
   p.turns = LongOf(o["turns"]);
   p.current = LongOf(o["current"]);
@@ -553,15 +557,16 @@ py::dict Design(const py::dict& o) {
   out["coils"] = ColumnsOf(d.coils);
   out["range"] = RangeValues(d.range);
   out["ratios"] = LongVector(d.ratios);
-  out["ratio_error"] = LongScalar(d.ratioError);
+  // Deviations and shares in percent, as the batch tool reports them.
+  out["ratio_error"] = LongScalar(d.ratioError * 100);
   out["region"] = RegionTuple(d.region);
   out["scale"] = LongScalar(d.scale);
   out["B0"] = LongScalar(d.figures.B0);
   out["G"] = LongScalar(d.figures.G);
   out["stopped"] = d.stop == design::Design::Stop::TimeLimit;
-  out["worst"] = LongScalar(d.figures.worst);
+  out["worst"] = LongScalar(d.figures.worst * 100);
   out["worst_angle"] = LongScalar(d.figures.worstAngle);
-  out["share"] = LongScalar(d.figures.share);
+  out["share"] = LongScalar(d.figures.share * 100);
   out["grid_points"] = d.figures.gridPoints;
   out["P"] = LongScalar(d.figures.P);
   out["meets_tolerance"] = d.meetsTolerance;

@@ -458,12 +458,13 @@ class Design:
     system: the CoilSystem (positions, sides, N, I, D, Roe), its range the
     calculation grid over the target region. ratios: the ampere-turn ratios
     (the largest 1); ratio_error: with round_turns, the largest relative
-    error of the ratios. region: ("box", hx, hy, hz) or ("sphere", r) in
+    error of the ratios, %. region: ("box", hx, hy, hz) or ("sphere", r) in
     metres (scaled by `scale` for the largest-region goal). Figures of the
     exact evaluation on the grid and a dense sampling of the region's
-    boundary: B0 (Bz at the centre, T), worst (largest |B - B0|/|B0|),
-    worst_angle (degrees), share (of grid points within the tolerance),
-    grid_points, P (W); meets_tolerance. Flat centre: flat_orders (the
+    boundary: B0 (Bz at the centre, T), worst (largest |B - B0|/|B0|, %),
+    worst_angle (degrees), share (of grid points within the tolerance, %),
+    grid_points, P (W); meets_tolerance. Percentages as the batch tool
+    prints them (the fractions times 100). Flat centre: flat_orders (the
     derivative orders of Bz made zero) and flat_residuals. Gradient goals:
     G (dBz/dz at the centre, T/m), worst and share of |dBz/dz - G|/|G|.
     stopped: the search reached max_time and this is the best design it
@@ -478,7 +479,34 @@ class Design:
 
     def __repr__(self):
         return (f"<zelmar.Design of {self.system.n} coils: B0 = {format_number(self.B0, 4)} T, "
-                f"worst deviation {format_number(self.worst * 100, 4)} %>")
+                f"worst deviation {format_number(self.worst, 4)} %>")
+
+
+def _typed(value):
+    """A number as the batch tool reads its text: a float (Python's or
+    numpy's) by the shortest text that reads back to it (0.1 is the
+    extended value nearest to 0.1, as zelmar-cli's "0.1"), a text as the
+    program reads it; integers and longdoubles as they are."""
+    if isinstance(value, (float, np.float64, np.float32, np.float16)):
+        if not np.isfinite(value):
+            raise InputRejected(f"{value} is not a finite number")
+        return read_number(str(value))
+    return _longdouble(value)
+
+
+def _typed_column(values, n=None):
+    if np.ndim(values) == 0 or isinstance(values, str):
+        values = [values] * (1 if n is None else n)
+    return np.array([_typed(v) for v in np.asarray(values, dtype=object).reshape(-1)], dtype=np.longdouble)
+
+
+def _region(region):
+    if region is None or isinstance(region, str):
+        return region  # the batch tool's text, read by the designer's own reader
+    if isinstance(region, (tuple, list)) and region and isinstance(region[0], str):
+        return (region[0], *(_typed(v) for v in region[1:]))
+    raise ValueError("a region is 'box:HX,HY,HZ' or 'sphere:R' (half sides or radius in metres), "
+                     "or ('box', hx, hy, hz) or ('sphere', r)")
 
 
 def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=True, min_gap=0, max_length=None,
@@ -486,7 +514,10 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
            Roe=DEFAULT_ROE, max_time=None):
     """The program's coil-system designer: positions (and, with
     free_currents, ampere-turns) of n coaxial rectangular coils for a
-    uniform field. Returns a Design.
+    uniform field. Returns a Design. The same designer as zelmar-cli design
+    with the same units, except D in metres: a number here gives the design
+    that its text gives there (a float is read by its shortest text, as the
+    batch tool reads "0.1").
 
     a, b: sides of the coils in metres (one value for all, or one per coil;
     b defaults to a). goal: "flat_centre" (the derivatives of Bz at the
@@ -494,26 +525,28 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
     (the largest |B - B0|/|B0| over `region` is minimised) or
     "largest_region" (the largest scaled `region` within `tolerance`);
     "flat_gradient" and "gradient_region" the same for dBz/dz of coils in
-    opposition. symmetric: a design symmetric about z = 0. min_gap, max_length: metres
-    between neighbouring coils, first to last. region: ("box", hx, hy, hz)
-    or ("sphere", r), half sides in metres (default a box of 0.2a x 0.2b x
-    0.2a). tolerance: a fraction (0.001 is 0.1 %). ratios: fixed ampere-turn
-    ratios when the currents are not free. turns, current, round_turns, D
-    (m), Roe (ohm*m): the coil values written. Raises InputRejected with the
+    opposition. symmetric: a design symmetric about z = 0. min_gap,
+    max_length: metres between neighbouring coils, first to last. region:
+    the batch tool's text "box:HX,HY,HZ" or "sphere:R", or ("box", hx, hy,
+    hz) or ("sphere", r): half sides or radius in metres (default the box of
+    half sides 0.2a, 0.2b, 0.2a). tolerance: in percent, as in the batch
+    tool and the dialog (0.1 is 0.1 %). ratios: fixed ampere-turn ratios
+    when the currents are not free. turns, current, round_turns, D (m), Roe
+    (ohm*m): the coil values written. Raises InputRejected with the
     designer's message for a problem it refuses. max_time: the search's
     time limit in seconds (default 60); a region search then returns the
     best design it has found (Design.stopped). Releases the GIL; Ctrl+C
     stops it."""
-    sides_a = _column(a, n)
-    sides_b = sides_a if b is None else _column(b, n)
+    sides_a = _typed_column(a, n)
+    sides_b = sides_a if b is None else _typed_column(b, n)
     options = {
         "n": int(n), "a": sides_a, "b": sides_b, "goal": goal, "free_currents": bool(free_currents),
-        "symmetric": bool(symmetric), "min_gap": _longdouble(min_gap),
-        "max_length": None if max_length is None else _longdouble(max_length),
-        "region": None if region is None else (region[0], *(_longdouble(v) for v in region[1:])),
-        "tolerance": None if tolerance is None else _longdouble(tolerance),
-        "ratios": None if ratios is None else _column(ratios), "turns": _longdouble(turns),
-        "current": _longdouble(current), "round_turns": bool(round_turns), "D": _longdouble(D),
-        "Roe": _longdouble(Roe), "max_time": None if max_time is None else float(max_time),
+        "symmetric": bool(symmetric), "min_gap": _typed(min_gap),
+        "max_length": None if max_length is None else _typed(max_length),
+        "region": _region(region),
+        "tolerance_percent": None if tolerance is None else _typed(tolerance),
+        "ratios": None if ratios is None else _typed_column(ratios), "turns": _typed(turns),
+        "current": _typed(current), "round_turns": bool(round_turns), "D": _typed(D),
+        "Roe": _typed(Roe), "max_time": None if max_time is None else float(max_time),
     }
     return Design(_core.design(options))
