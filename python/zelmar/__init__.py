@@ -1,25 +1,43 @@
 """Zelmar from Python: the static magnetic field of up to 100 coaxial
 rectangular coils, exact closed-form Biot-Savart of each straight side in the
 thin-turn approximation, computed by the same core as the Zelmar program and
-its batch tool ``zelmar-cli``: every value is bit for bit the program's, in
-x87 80-bit extended precision (``numpy.longdouble`` on x86-64 Linux).
+its batch tool ``zelmar-cli``.
 
-Units are SI: metres, amperes, ohm*metres, tesla (``unit="G"`` for gauss),
-degrees for the angle Fi between the field and the Z axis.
+Two engines compute the field (``precision=``):
+
+- "exact" (the default): the program's own evaluation in x87 80-bit
+  extended precision, every value bit for bit the program's. With
+  ``dtype=numpy.longdouble`` you get those values; the default float64 is
+  them rounded once.
+- "double" (``field`` and ``modulus``): the float64 SIMD engine, many times
+  faster, within 1e-12 of |B| of the exact values away from the wires; for
+  exploring (sweeps, searches), never for the program's results.
+
+Units are SI: metres (D too, which the program's files and table give in
+millimetres), amperes, ohm*metres, tesla (``unit="G"`` for gauss; the batch
+tool's default is gauss), degrees for the angle Fi between the field and
+the Z axis, percent for deviations and tolerances (as the batch tool and the
+program's dialogs).
 
     import numpy as np, zelmar
     system = zelmar.CoilSystem.load("examples/helmholtz_square.csv")
-    points = np.zeros((5, 3), dtype=np.longdouble)
+    points = np.zeros((5, 3))
     points[:, 2] = np.linspace(-0.1, 0.1, 5)          # along the axis
-    print(zelmar.field(system, points))               # Bx, By, Bz in tesla
+    print(zelmar.field(system, points))               # Bx, By, Bz in tesla, float64
+
+Points are any array of shape (..., 3); the result keeps the leading shape.
+A point on the line of a coil's side raises FloatingPointError, or with
+``on_singular="nan"`` gets NaN while every other point is computed.
 
 The heavy calls release the GIL and use every core; ``threads=`` limits them
 (0: one per processor the process may use, by its affinity and its cgroup's
-CPU quota, or the number in the environment variable ZELMAR_THREADS). Ctrl+C stops them (KeyboardInterrupt). Errors are the
-program's, as Python exceptions (zelmar.errors): FloatingPointError (an
-ArithmeticError, with the index of the first faulting point), InputRejected
-and ConversionError (ValueErrors), FileError (an OSError). A path holding a
-NUL character is a ValueError, as for open().
+CPU quota, or the number in the environment variable ZELMAR_THREADS).
+Ctrl+C stops them (KeyboardInterrupt). Errors are the program's, as Python
+exceptions (zelmar.errors): FloatingPointError (an ArithmeticError, with
+the index of the first faulting point), InputRejected and ConversionError
+(ValueErrors), FileError (an OSError with errno and filename;
+FileNotFoundError for a missing file or folder). A path holding a NUL
+character, or a bad thread count, is a ValueError.
 """
 
 import collections
