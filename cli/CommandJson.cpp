@@ -127,7 +127,8 @@ std::string DesignJson(const design::Problem& problem, const design::Design& d, 
       .Integer("grid_points", d.figures.gridPoints)
       .Number("P", d.figures.P)
       .Number("ratio_error", d.ratioError * 100)
-      .Json("flat_orders", JsonList(d.flatOrders.size(), [&d](std::size_t k) { return std::to_string(d.flatOrders[k]); }))
+      .Json("flat_orders",
+            JsonList(d.flatOrders.size(), [&d](std::size_t k) { return std::to_string(d.flatOrders[k]); }))
       .Bool("meets_tolerance", d.meetsTolerance)
       .Json("stopped", stopped)
       .Integer("evaluations", d.evaluations)

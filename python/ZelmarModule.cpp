@@ -621,8 +621,8 @@ void TranslateErrors(std::exception_ptr p) {
   } catch (const ListIndexError& e) {
     Raise("ListIndexError", py::make_tuple(e.what(), e.index()));
   } catch (const InOutError& e) {
-    Raise("FileError", py::make_tuple(e.what(), e.code(), e.errnoValue() != 0 ? py::object(py::int_(e.errnoValue())) : py::none(),
-                                      PathObject(e.path())));
+    const py::object errnoValue = e.errnoValue() != 0 ? py::object(py::int_(e.errnoValue())) : py::none();
+    Raise("FileError", py::make_tuple(e.what(), e.code(), errnoValue, PathObject(e.path())));
   } catch (const RunCancelled& e) {
     Raise("Cancelled", py::make_tuple(e.what()));
   } catch (const ExportCancelled& e) {

@@ -133,7 +133,8 @@ TEST_F(CommandJsonRun, StatsAndDesignPrintOneObjectEach) {
   const auto design = Run({"design", "--coils", "2", "--goal", "flat", "--json"});
   ASSERT_EQ(design.status, 0) << design.err;
   for (const char* part : {"{\n  \"goal\": \"flat\",\n  \"symmetric\": true,\n  \"n\": 2,\n  \"coils\": [{\"dz\": -0.",
-                           "\"D\": 0.001,", "\"tolerance\": 0.1,", "\"region\": {\"shape\": \"box\", \"hx\": 0.2, \"hy\": 0.2, \"hz\": 0.2}",
+                           "\"D\": 0.001,", "\"tolerance\": 0.1,",
+                           "\"region\": {\"shape\": \"box\", \"hx\": 0.2, \"hy\": 0.2, \"hz\": 0.2}",
                            "\"unit\": \"G\"", "\"G\": null", "\"flat_orders\": [2]", "\"stopped\": null"}) {
     EXPECT_NE(design.out.find(part), std::string::npos) << part << "\n" << design.out;
   }

@@ -101,7 +101,8 @@ def test_a_bad_thread_count_is_a_plain_value_error(threads):
         with pytest.raises(ValueError) as caught:
             call()
         assert type(caught.value) is ValueError
-        assert str(caught.value) == f"threads is a whole number from 0 (one per usable processor) to 1024, not {threads!r}"
+        assert str(caught.value) == ("threads is a whole number from 0 (one per usable processor) to 1024, "
+                                     f"not {threads!r}")
 
 
 def test_not_a_coil_data_file(tmp_path):

@@ -65,7 +65,9 @@ def test_point_layouts_read_in_place_or_converted(rng):
     # Fortran order, float64 and lists are converted once.
     assert bits(zelmar.field(system, np.asfortranarray(points), dtype=np.longdouble)) == bits(want)
     as_double = points.astype(np.float64)
-    assert bits(zelmar.field(system, as_double, dtype=np.longdouble)) == bits(zelmar.field(system, as_double.astype(np.longdouble), dtype=np.longdouble))
+    converted = as_double.astype(np.longdouble)
+    assert bits(zelmar.field(system, as_double, dtype=np.longdouble)) == bits(
+        zelmar.field(system, converted, dtype=np.longdouble))
     assert bits(zelmar.field(system, points[:2].tolist(), dtype=np.longdouble)) == bits(want[:2])
     assert zelmar.field(system, np.zeros((0, 3)), dtype=np.longdouble).shape == (0, 3)
 
