@@ -80,7 +80,7 @@ def test_calculate_gives_numbers_and_the_program_texts():
     # zelmar.fields at the row's point.
     for values, texts in zip(result.values, result.texts):
         assert [zelmar.format_number(v, 4) for v in values] == list(texts)
-    at = zelmar.fields(system, result.values[:, :3], unit="G")
+    at = zelmar.fields(system, result.values[:, :3], unit="G", dtype=np.longdouble)
     assert np.array_equal(at[:, :4], result.values[:, [3, 4, 5, 7]]) and np.array_equal(at[:, 4], result.values[:, 8])
     assert zelmar.format_number(result.Bc, 4) == result.Bc_text
     assert zelmar.format_number(result.P, 4) == result.P_text == "8.76"
