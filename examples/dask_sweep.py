@@ -5,7 +5,9 @@ the ratio of their currents, each pair scored by the field at the centre and
 its uniformity over a cube of +-5 cm about the centre. Each task scores a
 batch of systems on one thread (threads=1: the worker processes share the
 cores, one each), so the tasks are large enough for the cluster's overhead
-not to matter; the field comes from zelmar, exact.
+not to matter. The sweep explores, so the field comes from zelmar's float64
+engine (precision="double", within 1e-12 of |B| of the exact values); check
+the chosen system with the exact default afterwards.
 
     # on this machine (a LocalCluster of worker processes)
     PYTHONPATH=build/python /usr/bin/python3 examples/dask_sweep.py --workers 2
@@ -34,19 +36,22 @@ def pair(spacing, ratio):
                              I=[np.longdouble(1), np.longdouble(ratio)])
 
 
-def probe_points(half_width=0.05, steps=21):
+def probe_points(half_width=0.05, steps=41):
     """A cube of steps^3 points, +-half_width metres about the origin."""
-    levels = np.linspace(-half_width, half_width, steps).astype(np.longdouble)
+    levels = np.linspace(-half_width, half_width, steps)
     x, y, z = np.meshgrid(levels, levels, levels, indexing="ij")
     return np.stack([x.ravel(), y.ravel(), z.ravel()], axis=1)
+
+
+PROBE = probe_points()
 
 
 def score(spacing, ratio, threads=1):
     """One system: (spacing, ratio, B at the centre in tesla, the largest
     |B - B0| / B0 over the probe cube)."""
     system = pair(spacing, ratio)
-    b = zelmar.modulus(system, probe_points(), threads=threads)
-    b0 = zelmar.modulus(system, [0, 0, 0], threads=threads)
+    b = zelmar.modulus(system, PROBE, threads=threads, precision="double")
+    b0 = zelmar.modulus(system, [0, 0, 0], threads=threads, precision="double")
     return spacing, ratio, b0, np.max(np.abs(b - b0)) / b0
 
 
