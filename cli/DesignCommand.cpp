@@ -157,7 +157,7 @@ int Design(const DesignOptions& o, const SharedOptions& shared) {
     throw Refused(e.what());
   }
   bar.Clear();
-  std::cout << design::DesignReport(problem, result, tesla, separator);
+  std::cout << Said(design::DesignReport(problem, result, tesla, separator));
   if (result.stop == design::Design::Stop::Cancelled) {
     std::cout.flush();
     throw RunCancelled();

@@ -25,7 +25,7 @@ Runner DefineStats(CLI::App& command, const SharedOptions& shared) {
     data.SetReference(chosen);
     for (const std::string& line :
          UniformityLines(ComputeUniformity(data), data.Tesla(), ws.decimalSeparator)) {
-      std::cout << line << '\n';
+      std::cout << Said(line) << '\n';
     }
     return kExitSuccess;
   };

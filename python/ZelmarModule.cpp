@@ -32,6 +32,7 @@
 #include "model/CoilTable.h"
 #include "numeric/Errors.h"
 #include "numeric/FloatingPoint.h"
+#include "numeric/Messages.h"
 #include "session/InputPanel.h"
 #include "session/Calculate.h"
 #include "session/InputPanel.h"
@@ -540,10 +541,17 @@ const char* KindName(FloatingPointError::Kind kind) {
   return "invalid";
 }
 
-// Raises errors.<name>(*args) as the pending Python exception.
+// The language of the exceptions' messages: module state that
+// zelmar.set_language sets (the user's locale at import), never the locale.
+std::atomic<zelmar::Language> messageLanguage{zelmar::LanguageOfEnvironment()};
+
+// Raises errors.<name>(*args) as the pending Python exception, its message
+// (the first argument) in the module's language.
 void Raise(const char* name, const py::tuple& args) {
   const py::object cls = py::module_::import("zelmar.errors").attr(name);
-  const py::object instance = cls(*args);
+  py::list said(args);
+  said[0] = py::str(zelmar::TranslateLines(py::cast<std::string>(said[0]), messageLanguage.load()));
+  const py::object instance = cls(*py::tuple(said));
   PyErr_SetObject(cls.ptr(), instance.ptr());
 }
 
@@ -606,6 +614,16 @@ PYBIND11_MODULE(_core, m) {
         "The full-grid export of a calculation.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
   m.attr("goals") = GoalNames();
+  m.def(
+      "set_language",
+      [](const std::string& code) {
+        const std::optional<zelmar::Language> language = zelmar::LanguageOfCode(code);
+        if (!language) throw py::value_error("the language is \"ru\" or \"en\", not \"" + code + "\"");
+        messageLanguage.store(*language);
+      },
+      py::arg("code"), "The language of the exceptions' messages: \"ru\" or \"en\".");
+  m.def("language", [] { return zelmar::CodeOfLanguage(messageLanguage.load()); },
+        "The language of the exceptions' messages.");
   DefineCircuit(m);
   m.def(
       "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },
