@@ -113,11 +113,11 @@
     </message>
     <message>
         <source>Подбор длится не дольше 60 с; «Отмена» останавливает его и показывает лучшую найденную систему</source>
-        <translation>A design takes at most 60 s; «Cancel» stops it and shows the best system found</translation>
+        <translation>A design takes at most 60 s; “Cancel” stops it and shows the best system found</translation>
     </message>
     <message>
         <source>Задайте входные данные и нажмите «Подобрать»</source>
-        <translation>Enter the input data and press «Design»</translation>
+        <translation>Enter the input data and press “Design”</translation>
     </message>
     <message>
         <source>Результат подбора:</source>
@@ -149,11 +149,11 @@
     </message>
     <message>
         <source>«Применить» заносит катушки в таблицу и задает область расчета.</source>
-        <translation>«Apply» puts the coils into the table and sets the calculation range.</translation>
+        <translation>“Apply” puts the coils into the table and sets the calculation range.</translation>
     </message>
     <message>
         <source>Подбор закончен. «Применить» заносит катушки в таблицу и задает область расчета.</source>
-        <translation>Design finished. «Apply» puts the coils into the table and sets the calculation range.</translation>
+        <translation>Design finished. “Apply” puts the coils into the table and sets the calculation range.</translation>
     </message>
     <message>
         <source>Допуск не достигнут: наибольшее отклонение </source>
@@ -225,7 +225,7 @@
     </message>
     <message>
         <source>Нажмите «Обновить»</source>
-        <translation>Press «Update»</translation>
+        <translation>Press “Update”</translation>
     </message>
     <message>
         <source>Матрица индуктивностей M(i,j), Гн</source>
@@ -385,15 +385,15 @@
     </message>
     <message>
         <source>Катушек в таблице: %1. Частота %2 Гц. После изменения таблицы катушек или полей нажмите «Обновить».</source>
-        <translation>Coils in the table: %1. Frequency %2 Hz. After changing the coil table or the fields, press «Update».</translation>
+        <translation>Coils in the table: %1. Frequency %2 Hz. After changing the coil table or the fields, press “Update”.</translation>
     </message>
     <message>
         <source>Таблица катушек изменилась: показаны данные прежней таблицы. Нажмите «Обновить».</source>
-        <translation>The coil table has changed: the figures of the former table are shown. Press «Update».</translation>
+        <translation>The coil table has changed: the figures of the former table are shown. Press “Update”.</translation>
     </message>
     <message>
         <source>Таблица катушек изменилась. Нажмите «Обновить».</source>
-        <translation>The coil table has changed. Press «Update».</translation>
+        <translation>The coil table has changed. Press “Update”.</translation>
     </message>
     <message>
         <source>Справочная информация</source>
@@ -669,7 +669,7 @@
     </message>
     <message>
         <source>«Графики» — карта поля в плоскости сетки,</source>
-        <translation>«Plots»: field map in a grid plane,</translation>
+        <translation>“Plots”: field map in a grid plane,</translation>
     </message>
     <message>
         <source>профиль вдоль линии сетки, однородность поля</source>
@@ -677,7 +677,7 @@
     </message>
     <message>
         <source>«Подбор системы» — положения и токи катушек</source>
-        <translation>«System design»: positions and currents</translation>
+        <translation>“System design”: positions and currents</translation>
     </message>
     <message>
         <source>для однородного поля в заданной области</source>
@@ -685,7 +685,7 @@
     </message>
     <message>
         <source>«Экспорт» — все точки сетки в файл VTKHDF</source>
-        <translation>«Export»: all grid points to a VTKHDF</translation>
+        <translation>“Export”: all grid points to a VTKHDF</translation>
     </message>
     <message>
         <source>(ParaView) или CSV</source>
@@ -693,7 +693,7 @@
     </message>
     <message>
         <source>«Индуктивность» — индуктивности катушек,</source>
-        <translation>«Inductance»: the coils&apos; inductances,</translation>
+        <translation>“Inductance”: the coils&apos; inductances,</translation>
     </message>
     <message>
         <source>последовательная цепь и силы между</source>

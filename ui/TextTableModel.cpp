@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/TextTableModel.h"
 
 #include <algorithm>
