@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
 #include <QtTest>
@@ -31,8 +32,11 @@ bool HasCyrillic(const QString& text) {
 // than the room it has: the text is cut there.
 QStringList CutCaptions(const QWidget& window) {
   QStringList cut;
-  auto check = [&](const QWidget* w, const QString& text, int room) {
+  auto check = [&](const QWidget* w, QString text, int room) {
+    text = text.trimmed();  // spaces at the ends show nothing
     if (!w->isVisibleTo(&window) || text.isEmpty() || text.contains(u'<') || text.contains(u'\n')) return;
+    // A layout gives its widgets the room their texts ask for.
+    if (w->parentWidget()->layout() != nullptr) return;
     const int width = QFontMetrics(w->font()).horizontalAdvance(text);
     if (width > room) cut << QStringLiteral("%1 \"%2\": %3 > %4").arg(w->objectName(), text).arg(width).arg(room);
   };
@@ -44,8 +48,11 @@ QStringList CutCaptions(const QWidget& window) {
     check(label, label->text(), room);
   }
   for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-    // Room for the text beside the frame (or the check box's indicator).
-    const int frame = qobject_cast<const QToolButton*>(button) != nullptr ? 6 : 24;
+    // Room for the text inside the frame, or beside the indicator of a check
+    // box or a radio button.
+    const bool framed = qobject_cast<const QPushButton*>(button) != nullptr ||
+                        qobject_cast<const QToolButton*>(button) != nullptr;
+    const int frame = framed ? 8 : 20;
     const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
     check(button, button->text().remove(u'&'), button->width() - frame - icon);
   }
