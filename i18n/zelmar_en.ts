@@ -1015,5 +1015,21 @@ A click on the map shows the profile through that point.</translation>
         <source>Zelmar: карта поля</source>
         <translation>Zelmar: field map</translation>
     </message>
+    <message>
+        <source>Идет экспорт ...</source>
+        <translation>Exporting ...</translation>
+    </message>
+    <message>
+        <source>Экспорт прерывается ...</source>
+        <translation>Stopping the export ...</translation>
+    </message>
+    <message>
+        <source>Идет расчет ...</source>
+        <translation>Calculating ...</translation>
+    </message>
+    <message>
+        <source>Расчет прерывается ...</source>
+        <translation>Stopping the calculation ...</translation>
+    </message>
 </context>
 </TS>

@@ -91,7 +91,8 @@ std::string RunExport(LongRun& runner, zelmar::Workspace& ws, const zelmar::Calc
     ProgressTexts saved;
     ~Restore() { runner.SetProgressTexts(saved); }
   } restore{runner, runner.GetProgressTexts()};
-  runner.SetProgressTexts({QStringLiteral("Идет экспорт ..."), QStringLiteral("Экспорт прерывается ...")});
+  runner.SetProgressTexts({QCoreApplication::translate("Zelmar", "Идет экспорт ..."),
+                          QCoreApplication::translate("Zelmar", "Экспорт прерывается ...")});
   const std::exception_ptr error =
       runner.Run(ws, [&](zelmar::Workspace&, const zelmar::RunControl& control) {
         zelmar::ExportControl exportControl;
