@@ -543,7 +543,7 @@ void PlotsWindow::UpdateProfile() {
   QAbstractAxis* xAxis = MakeNumberAxis(pMin - pPad, pMax + pPad, 5, separator_,
                                         Utf8(AxisName(along)) + QCoreApplication::translate("Zelmar", ", м"));
   QAbstractAxis* yAxis = MakeNumberAxis(
-      low, high, 6, separator_, QCoreApplication::translate("Zelmar", "Индукция, ") + Utf8(QuantityUnit(PlotQuantity::B, data_.Tesla())));
+      low, high, 6, separator_, QCoreApplication::translate("Zelmar", "Индукция, ") + CoreText(QuantityUnit(PlotQuantity::B, data_.Tesla())));
   chart_->addAxis(xAxis, Qt::AlignBottom);
   chart_->addAxis(yAxis, Qt::AlignLeft);
   for (const Curve& c : curves) {
