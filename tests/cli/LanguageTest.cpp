@@ -126,6 +126,19 @@ TEST_F(CliLanguage, FilesWrittenAreTheSameBytesInBothLanguages) {
   EXPECT_EQ(designs[0], designs[1]);
 }
 
+TEST_F(CliLanguage, MapCaptionsFollowLang) {
+  for (const char* language : {"ru", "en"}) {
+    const std::string name = std::string("map_") + language + ".svg";
+    const test::ProgramRun run =
+        Run({"map", "helmholtz_square.csv", "--plane", "xz", "--lang", language, "-o", name});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string svg = test::ReadBytes(folder_ / name);
+    const bool english = std::string(language) == "en";
+    EXPECT_EQ(svg.find("plane XZ, y = 0 m") != std::string::npos, english) << language;
+    EXPECT_EQ(svg.find("плоскость XZ, y = 0 м") != std::string::npos, !english) << language;
+  }
+}
+
 TEST_F(CliLanguage, LangTakesRuOrEnOnly) {
   const test::ProgramRun run = Run({"point", "helmholtz_square.csv", "0", "0", "0", "--lang", "de"});
   EXPECT_EQ(run.status, 2);
