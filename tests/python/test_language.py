@@ -42,7 +42,7 @@ def test_messages_follow_the_language_and_the_code_does_not(english):
 def test_messages_that_are_english_already_stay_as_they_are(english, tmp_path):
     with pytest.raises(zelmar.FileNotFound) as caught:
         zelmar.CoilSystem.load(tmp_path / "missing.csv")
-    assert str(caught.value) == "File not found"
+    assert caught.value.message == "File not found"
     with pytest.raises(zelmar.ConversionError) as caught:
         zelmar.read_number("abc")
     assert str(caught.value) == "'abc' is not a valid floating point value"
