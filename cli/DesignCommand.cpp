@@ -165,7 +165,8 @@ int Design(const DesignOptions& o, const SharedOptions& shared) {
     throw Refused(e.what());
   }
   bar.Clear();
-  std::cout << (o.json ? DesignJson(problem, result, tesla) : design::DesignReport(problem, result, tesla, separator));
+  std::cout << (o.json ? DesignJson(problem, result, tesla)
+                      : Said(design::DesignReport(problem, result, tesla, separator)));
   if (result.stop == design::Design::Stop::Cancelled) {
     std::cout.flush();
     throw RunCancelled();

@@ -33,6 +33,10 @@ Options:
                             (default: the one of the user's locale, "." when
                             the locale has none); files written with the
                             other separator are converted when read
+  --lang ru|en              language of the messages and reports (default:
+                            English when the language of LC_ALL, LC_MESSAGES
+                            or LANG is neither Russian nor C/POSIX); the
+                            files written are the same in both
   -h, --help                show this text
   --version                 print the program's name and version
 
@@ -58,6 +62,7 @@ a terminal, and nothing else except these messages.
 )";
 
 std::vector<std::string> words;
+Language language = Language::Russian;
 
 // --- Words handed to CLI11 ------------------------------------------------------
 // CLI11 takes "-.5" and "-,5" for short options ("-0.5" it already reads as a
@@ -149,7 +154,7 @@ void PrintWholeHelp() {
 }
 
 int UsageFailure(const std::string& message, bool pointToHelp = true) {
-  std::cerr << "zelmar-cli: " << message << '\n';
+  std::cerr << "zelmar-cli: " << Said(message) << '\n';
   if (pointToHelp) std::cerr << "Try 'zelmar-cli --help'.\n";
   return kExitUsage;
 }
@@ -171,13 +176,13 @@ int Guarded(const Runner& run) {
   } catch (const UsageError& e) {
     return UsageFailure(e.what(), e.PointToHelp());
   } catch (const Refused& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << Said(e.what()) << '\n';
     return kExitRefused;
   } catch (const Error& e) {
-    std::cerr << VisibleText(e.message()) << '\n';  // a NUL or control byte shown, not cut at
+    std::cerr << VisibleText(Said(e.message())) << '\n';  // a NUL or control byte shown, not cut at
     return kExitError;
   } catch (const std::exception& e) {
-    std::cerr << e.what() << '\n';
+    std::cerr << Said(e.what()) << '\n';
     return kExitError;
   }
 }
@@ -280,6 +285,10 @@ void WriteStandardOutput(std::string_view bytes) {
 
 const std::vector<std::string>& CommandLineWords() { return words; }
 
+Language MessageLanguage() { return language; }
+
+std::string Said(std::string_view text) { return TranslateLines(text, language); }
+
 int Run(int argc, char** argv) {
   words.assign(argv + 1, argv + argc);
 
@@ -296,6 +305,8 @@ int Run(int argc, char** argv) {
   app.add_flag("--version", version);
   CLI::Option* unit = app.add_option("--unit", shared.unit);
   CLI::Option* separator = app.add_option("--decimal-separator", shared.decimalSeparator);
+  std::string languageCode;
+  CLI::Option* lang = app.add_option("--lang", languageCode);
   UnescapeValuesOf(app);
 
   struct Defined {
@@ -328,6 +339,12 @@ int Run(int argc, char** argv) {
     return UsageFailure(option + " needs a value");
   } catch (const CLI::ParseError& e) {
     return UsageFailure(e.what());
+  }
+  language = LanguageOfEnvironment();
+  if (lang->count() > 0) {
+    const std::optional<Language> chosenLanguage = LanguageOfCode(languageCode);
+    if (!chosenLanguage) return UsageFailure("--lang takes ru or en, not '" + languageCode + "'");
+    language = *chosenLanguage;
   }
   shared.unitGiven = unit->count() > 0;
   shared.separatorGiven = separator->count() > 0;

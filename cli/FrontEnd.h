@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "files/Batch.h"
+#include "numeric/Messages.h"
 
 namespace CLI {
 class App;
@@ -149,6 +150,13 @@ class FileWriting {
 // The words zelmar-cli was started with, for a command that hands over to
 // a helper program.
 const std::vector<std::string>& CommandLineWords();
+
+// The language of the messages and reports the batch tool prints: --lang,
+// else the user's locale (LanguageOfEnvironment), Russian before the parse.
+Language MessageLanguage();
+// A message or report, each line in that language. The files written never
+// pass through it.
+std::string Said(std::string_view text);
 
 // The whole tool: parse, run, print, exit status.
 int Run(int argc, char** argv);

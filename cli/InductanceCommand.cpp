@@ -87,7 +87,7 @@ int Inductance(const InductanceOptions& o, const SharedOptions& shared) {
   } catch (const InputError& e) {
     throw Refused(e.what());
   }
-  std::cout << (o.json ? CircuitJson(figures) : CircuitReport(figures, ws.decimalSeparator));
+  std::cout << (o.json ? CircuitJson(figures) : Said(CircuitReport(figures, ws.decimalSeparator)));
   return kExitSuccess;
 }
 

@@ -2,6 +2,7 @@
 // Gui on the offscreen platform.
 #include <QGuiApplication>
 #include <QString>
+#include <QTranslator>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "files/FileSystem.h"
 #include "plots/Captions.h"
 #include "render/PlotRender.h"
+#include "render/Translation.h"
 
 namespace zelmar::cli {
 
@@ -31,6 +33,12 @@ std::unique_ptr<QGuiApplication> StartGuiApplication() {
   });
   auto app = std::make_unique<QGuiApplication>(argc, argv);
   ResetFloatingPointControl();
+  // The picture's captions in the language of the messages.
+  SetShownLanguage(MessageLanguage());
+  static QTranslator english;
+  if (MessageLanguage() == Language::English && english.load(QStringLiteral(":/i18n/zelmar_en.qm"))) {
+    QCoreApplication::installTranslator(&english);
+  }
   return app;
 }
 
@@ -62,7 +70,7 @@ int DrawMap(const MapRequest& o, const SharedOptions& shared) {
   picture.scaleHigh = o.scaleHigh;
   QString error;
   if (!ui::SaveMapPicture(picture, output, QSize(o.width, o.height), &error)) {
-    std::cerr << error.toStdString() << '\n';
+    std::cerr << Said(error.toStdString()) << '\n';
     return kExitError;
   }
   return kExitSuccess;

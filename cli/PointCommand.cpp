@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <iostream>
+#include <sstream>
 #include <memory>
 
 #include "calc/CalcRange.h"
@@ -57,11 +58,13 @@ int Point(const SharedOptions& shared, bool json) {
     std::cout << PointJson({x, y, z, Bx, By, Bz, B, Fi}, ws.tesla);
     return kExitSuccess;
   }
-  std::cout << "Bx, " << unit << " = " << WriteGeneral15(Bx, sep) << '\n'
+  std::ostringstream out;
+  out << "Bx, " << unit << " = " << WriteGeneral15(Bx, sep) << '\n'
             << "By, " << unit << " = " << WriteGeneral15(By, sep) << '\n'
             << "Bz, " << unit << " = " << WriteGeneral15(Bz, sep) << '\n'
             << "B, " << unit << " = " << WriteGeneral15(B, sep) << '\n'
             << "Fi, градусов = " << WriteGeneral15(Fi, sep) << '\n';
+  std::cout << Said(out.str());
   return kExitSuccess;
 }
 

@@ -32,7 +32,7 @@ Runner DefineStats(CLI::App& command, const SharedOptions& shared) {
       return kExitSuccess;
     }
     for (const std::string& line : UniformityLines(figures, data.Tesla(), ws.decimalSeparator)) {
-      std::cout << line << '\n';
+      std::cout << Said(line) << '\n';
     }
     return kExitSuccess;
   };

@@ -126,7 +126,7 @@ int Tolerance(const ToleranceOptions& o, const SharedOptions& shared) {
   out << "Ошибки одного вида на всех катушках (медиана, %): положения " << percent(f.positionMedian)
       << ", стороны " << percent(f.sizeMedian) << ", ампер-витки " << percent(f.turnsMedian) << '\n';
   out << "Вычислений поля: " << f.evaluations << ", время, с = " << figure(f.seconds) << '\n';
-  std::cout << out.str();
+  std::cout << Said(out.str());
   return kExitSuccess;
 }
 

@@ -35,6 +35,7 @@
 #include "model/CoilTable.h"
 #include "numeric/Errors.h"
 #include "numeric/FloatingPoint.h"
+#include "numeric/Messages.h"
 #include "python/CoilColumns.h"
 #include "session/Calculate.h"
 #include "session/InputPanel.h"
@@ -598,10 +599,17 @@ py::object PathObject(const std::string& path) {
       PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size())));
 }
 
-// Raises errors.<name>(*args) as the pending Python exception.
+// The language of the exceptions' messages: module state that
+// zelmar.set_language sets (the user's locale at import), never the locale.
+std::atomic<zelmar::Language> messageLanguage{zelmar::LanguageOfEnvironment()};
+
+// Raises errors.<name>(*args) as the pending Python exception, its message
+// (the first argument) in the module's language.
 void Raise(const char* name, const py::tuple& args) {
   const py::object cls = py::module_::import("zelmar.errors").attr(name);
-  const py::object instance = cls(*args);
+  py::list said(args);
+  said[0] = py::str(zelmar::TranslateLines(py::cast<std::string>(said[0]), messageLanguage.load()));
+  const py::object instance = cls(*py::tuple(said));
   PyErr_SetObject(cls.ptr(), instance.ptr());
 }
 
@@ -668,6 +676,16 @@ PYBIND11_MODULE(_core, m) {
   m.def("grid_levels", &GridLevels, py::arg("range"), "The x, y and z levels of the grid of a range.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
   m.attr("goals") = GoalNames();
+  m.def(
+      "set_language",
+      [](const std::string& code) {
+        const std::optional<zelmar::Language> language = zelmar::LanguageOfCode(code);
+        if (!language) throw py::value_error("the language is \"ru\" or \"en\", not \"" + code + "\"");
+        messageLanguage.store(*language);
+      },
+      py::arg("code"), "The language of the exceptions' messages: \"ru\" or \"en\".");
+  m.def("language", [] { return zelmar::CodeOfLanguage(messageLanguage.load()); },
+        "The language of the exceptions' messages.");
   DefineCircuit(m);
   m.def(
       "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },

@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "render/PlotRender.h"
 
 #include <QFile>
@@ -229,8 +230,8 @@ void DrawAxes(QPainter& p, const MapPicture& picture, const MapLayout& layout, c
   }
 
   const PlotPlane plane = picture.map.plane;
-  const QString hTitle = QString::fromUtf8(AxisName(HorizontalAxis(plane))) + ", м";
-  const QString vTitle = QString::fromUtf8(AxisName(VerticalAxis(plane))) + ", м";
+  const QString hTitle = QString::fromUtf8(AxisName(HorizontalAxis(plane))) + QCoreApplication::translate("Zelmar", ", м");
+  const QString vTitle = QString::fromUtf8(AxisName(VerticalAxis(plane))) + QCoreApplication::translate("Zelmar", ", м");
   p.setFont(PictureFont(13));
   p.drawText(QRectF(plot.left(), plot.bottom() + tick + fm.height() + 6, plot.width(), 22),
              Qt::AlignHCenter | Qt::AlignTop, hTitle);
@@ -280,7 +281,7 @@ void DrawColourBar(QPainter& p, const MapPicture& picture, const MapLayout& layo
 
   p.setFont(PictureFont(13));
   p.drawText(layout.unit, Qt::AlignCenter | Qt::TextDontClip,
-             QString::fromUtf8(QuantityUnit(picture.map.quantity, picture.tesla)));
+             CoreText(QuantityUnit(picture.map.quantity, picture.tesla)));
 }
 
 }  // namespace
@@ -308,7 +309,7 @@ void ScaleRange(const MapPicture& picture, double& low, double& high) {
 }
 
 QString QuantityCaption(PlotQuantity quantity, bool tesla, DeviationReference reference) {
-  const QString unit = QString::fromUtf8(QuantityUnit(quantity, tesla));
+  const QString unit = CoreText(QuantityUnit(quantity, tesla));
   switch (quantity) {
     case PlotQuantity::Deviation:  // the result table's header, or its like for B0
       return QString::fromStdString(DeviationName(reference)) + ",%";
@@ -322,8 +323,8 @@ QString MapTitle(const MapPicture& picture) {
   const QString normal = QString::fromUtf8(AxisName(NormalAxis(map.plane)));
   const QString at = LevelValueText(map.levelValue, map.normalStep, picture.decimalSeparator);
   return QuantityCaption(map.quantity, picture.tesla, picture.reference) +
-         QString::fromUtf8(" — плоскость ") + QString::fromUtf8(PlaneName(map.plane)) + ", " +
-         normal + " = " + at + " м";
+         QCoreApplication::translate("Zelmar", " — плоскость ") + QString::fromUtf8(PlaneName(map.plane)) + ", " +
+         normal + " = " + at + QCoreApplication::translate("Zelmar", " м");
 }
 
 QString ReferenceCaption(const MapPicture& picture) {
@@ -335,12 +336,13 @@ QString ReferenceCaption(const MapPicture& picture) {
   const std::string value =
       FormatFigure(static_cast<double>(picture.referenceField * UnitFactorOf(UnitOf(picture.tesla))),
                    5, separator) +
-      " " + QuantityUnit(PlotQuantity::B, picture.tesla);
+      " " + Translate(QuantityUnit(PlotQuantity::B, picture.tesla), ShownLanguage());
   if (picture.reference == DeviationReference::Mean) {
-    return QString::fromStdString("Опорное поле: Bc = " + value + ", среднее по сетке");
+    return QCoreApplication::translate("Zelmar", "Опорное поле: Bc = %1, среднее по сетке")
+        .arg(QString::fromStdString(value));
   }
-  return QString::fromStdString("Опорное поле: B0 = " + value + " в узле (" +
-                                PointFigure(picture.centre, separator) + ") м, ближайшем к центру системы");
+  return QCoreApplication::translate("Zelmar", "Опорное поле: B0 = %1 в узле (%2) м, ближайшем к центру системы")
+      .arg(QString::fromStdString(value), QString::fromStdString(PointFigure(picture.centre, separator)));
 }
 
 QString LevelValueText(long double value, long double step, const QString& decimalSeparator) {
@@ -531,7 +533,7 @@ MapLayout LayoutMap(const MapPicture& picture, const QSizeF& size) {
   double low = 0, high = 1;
   ScaleRange(picture, low, high);
   const double above = picture.map.maximum > high ? kTipHeight : 0;
-  const QString unit = QString::fromUtf8(QuantityUnit(map.quantity, picture.tesla));
+  const QString unit = CoreText(QuantityUnit(map.quantity, picture.tesla));
   const double unitWidth = unitMetrics.horizontalAdvance(unit);
   layout.unit = QRectF(layout.colourBar.center().x() - unitWidth / 2,
                        barTop - above - kUnitGap - unitMetrics.height(), unitWidth, unitMetrics.height());
@@ -553,7 +555,7 @@ void DrawMapPicture(QPainter& painter, const MapPicture& picture, const QSizeF& 
   if (picture.map.values.empty()) {
     painter.setFont(PictureFont(14));
     painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter,
-                     QString::fromUtf8("Нет результатов расчета"));
+                     QCoreApplication::translate("Zelmar", "Нет результатов расчета"));
     painter.restore();
     return;
   }
@@ -590,19 +592,19 @@ bool SaveMapPicture(const MapPicture& picture, const QString& fileName, const QS
     svg.setSize(size);
     svg.setViewBox(QRect(QPoint(0, 0), size));
     svg.setTitle(MapTitle(picture));
-    svg.setDescription(QString::fromUtf8("Zelmar: карта поля"));
+    svg.setDescription(QCoreApplication::translate("Zelmar", "Zelmar: карта поля"));
     QPainter painter;
     if (!painter.begin(&svg))
-      return fail(QString::fromUtf8("Не удалось записать файл ") + fileName);
+      return fail(QCoreApplication::translate("Zelmar", "Не удалось записать файл ") + fileName);
     DrawMapPicture(painter, picture, QSizeF(size));
     painter.end();
     if (!QFileInfo(fileName).isFile() && !QFile::exists(fileName)) {
-      return fail(QString::fromUtf8("Не удалось записать файл ") + fileName);
+      return fail(QCoreApplication::translate("Zelmar", "Не удалось записать файл ") + fileName);
     }
     return true;
   }
   if (!RenderMapImage(picture, size).save(fileName, "PNG")) {
-    return fail(QString::fromUtf8("Не удалось записать файл ") + fileName);
+    return fail(QCoreApplication::translate("Zelmar", "Не удалось записать файл ") + fileName);
   }
   return true;
 }

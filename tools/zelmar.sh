@@ -31,6 +31,7 @@ case "${1:-run}" in
   test)
     install_missing "${packages[@]}"
     generate_locale ru_RU.UTF-8
+    generate_locale en_US.UTF-8  # the English runs of the tests
     build_all
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2

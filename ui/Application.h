@@ -4,7 +4,16 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include "render/Translation.h"
+
 namespace zelmar::ui {
+
+// The language of the windows: the one chosen in the «Язык / Language» menu
+// (kept in the user's settings, ~/.config/zelmar/zelmar.conf), else the
+// user's locale (LanguageOfEnvironment). A choice takes effect at the next
+// start.
+Language ChosenLanguage();
+void ChooseLanguage(Language language);
 
 class Application : public QApplication {
   Q_OBJECT
@@ -17,7 +26,8 @@ class Application : public QApplication {
   bool notify(QObject* receiver, QEvent* event) override;
 
  private:
-  QTranslator qtTexts_;
+  QTranslator texts_;    // the program's texts in English (i18n/zelmar_en.ts)
+  QTranslator qtTexts_;  // Qt's own texts in Russian
 };
 
 }  // namespace zelmar::ui

@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/DesignDialog.h"
 
 #include <QChart>
@@ -53,7 +54,7 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       main_(mainWindow) {
   setObjectName(QStringLiteral("fDesign"));
-  setWindowTitle(QStringLiteral("Подбор системы катушек"));
+  setWindowTitle(QCoreApplication::translate("Zelmar", "Подбор системы катушек"));
   setWindowIcon(InputIcon());
   setFont(WindowFont());
   setModal(false);
@@ -64,7 +65,7 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
 
   int top = 8;
   auto caption = [&](const char* name, const char* text) {
-    auto* label = new QLabel(QString::fromUtf8(text), this);
+    auto* label = new QLabel(Tr(text), this);
     label->setObjectName(QLatin1String(name));
     label->adjustSize();
     FitToWidth(label, kCaptionWidth);
@@ -82,58 +83,58 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
                    const char* captionText) {
     auto* c = new QComboBox(this);
     c->setObjectName(QLatin1String(name));
-    for (const char* item : items) c->addItem(QString::fromUtf8(item));
+    for (const char* item : items) c->addItem(Tr(item));
     c->setGeometry(kControlLeft, top, kControlWidth, 21);
     caption(label, captionText);
     top += kRowHeight;
     return c;
   };
   auto check = [&](const char* name, const char* text) {
-    auto* c = new QCheckBox(QString::fromUtf8(text), this);
+    auto* c = new QCheckBox(Tr(text), this);
     c->setObjectName(QLatin1String(name));
     c->setGeometry(kControlLeft, top, kControlWidth + kCaptionWidth, 21);
     top += kRowHeight;
     return c;
   };
 
-  enn = edit("enn", "4", "lnn", "Число катушек n (1..100)");
-  ea = edit("ea", "1", "la", "Сторона катушки a (вдоль X), м");
-  eb = edit("eb", "1", "lb", "Сторона катушки b (вдоль Y), м");
-  cbGoal = combo("cbGoal", {}, "lGoal", "Цель подбора");
-  for (const zelmar::design::GoalEntry& goal : zelmar::design::kGoals) cbGoal->addItem(QString::fromUtf8(goal.label));
-  cbFree = combo("cbFree", {"Положения", "Положения и токи"}, "lFree", "Свободные параметры");
+  enn = edit("enn", "4", "lnn", QT_TRANSLATE_NOOP("Zelmar", "Число катушек n (1..100)"));
+  ea = edit("ea", "1", "la", QT_TRANSLATE_NOOP("Zelmar", "Сторона катушки a (вдоль X), м"));
+  eb = edit("eb", "1", "lb", QT_TRANSLATE_NOOP("Zelmar", "Сторона катушки b (вдоль Y), м"));
+  cbGoal = combo("cbGoal", {}, "lGoal", QT_TRANSLATE_NOOP("Zelmar", "Цель подбора"));
+  for (const zelmar::design::GoalEntry& goal : zelmar::design::kGoals) cbGoal->addItem(CoreText(goal.label));
+  cbFree = combo("cbFree", {QT_TRANSLATE_NOOP("Zelmar", "Положения"), QT_TRANSLATE_NOOP("Zelmar", "Положения и токи")}, "lFree", QT_TRANSLATE_NOOP("Zelmar", "Свободные параметры"));
   cbFree->setCurrentIndex(1);
-  cbSymmetric = check("cbSymmetric", "Симметричная относительно z = 0");
+  cbSymmetric = check("cbSymmetric", QT_TRANSLATE_NOOP("Zelmar", "Симметричная относительно z = 0"));
   cbSymmetric->setChecked(true);
-  cbShape = combo("cbShape", {"Параллелепипед", "Шар"}, "lShape", "Форма области");
-  eHX = edit("eHX", "0.2", "lHX", "Полуразмер области по X (радиус шара), м");
-  eHY = edit("eHY", "0.2", "lHY", "Полуразмер области по Y, м");
-  eHZ = edit("eHZ", "0.2", "lHZ", "Полуразмер области по Z, м");
-  eTolerance = edit("eTolerance", "0.1", "lTolerance", "Допуск |B - B0|/|B0|, %");
-  eMinGap = edit("eMinGap", "0", "lMinGap", "Наименьший зазор между катушками, м");
-  eMaxLength = edit("eMaxLength", "", "lMaxLength", "Наибольшая длина системы, м");
-  eN = edit("eN", "1", "lN", "Число витков катушки N");
-  eI = edit("eI", "1", "lI", "Ток через катушку I, А");
-  cbRoundTurns = check("cbRoundTurns", "Округлять число витков до целого");
-  eD = edit("eD", "1", "lD", "Диаметр провода D, мм");
-  eRoe = edit("eRoe", "1.67E-8", "lRoe", "Удельное сопротивление провода Roe, Ом*м");
+  cbShape = combo("cbShape", {QT_TRANSLATE_NOOP("Zelmar", "Параллелепипед"), QT_TRANSLATE_NOOP("Zelmar", "Шар")}, "lShape", QT_TRANSLATE_NOOP("Zelmar", "Форма области"));
+  eHX = edit("eHX", "0.2", "lHX", QT_TRANSLATE_NOOP("Zelmar", "Полуразмер области по X (радиус шара), м"));
+  eHY = edit("eHY", "0.2", "lHY", QT_TRANSLATE_NOOP("Zelmar", "Полуразмер области по Y, м"));
+  eHZ = edit("eHZ", "0.2", "lHZ", QT_TRANSLATE_NOOP("Zelmar", "Полуразмер области по Z, м"));
+  eTolerance = edit("eTolerance", "0.1", "lTolerance", QT_TRANSLATE_NOOP("Zelmar", "Допуск |B - B0|/|B0|, %"));
+  eMinGap = edit("eMinGap", "0", "lMinGap", QT_TRANSLATE_NOOP("Zelmar", "Наименьший зазор между катушками, м"));
+  eMaxLength = edit("eMaxLength", "", "lMaxLength", QT_TRANSLATE_NOOP("Zelmar", "Наибольшая длина системы, м"));
+  eN = edit("eN", "1", "lN", QT_TRANSLATE_NOOP("Zelmar", "Число витков катушки N"));
+  eI = edit("eI", "1", "lI", QT_TRANSLATE_NOOP("Zelmar", "Ток через катушку I, А"));
+  cbRoundTurns = check("cbRoundTurns", QT_TRANSLATE_NOOP("Zelmar", "Округлять число витков до целого"));
+  eD = edit("eD", "1", "lD", QT_TRANSLATE_NOOP("Zelmar", "Диаметр провода D, мм"));
+  eRoe = edit("eRoe", "1.67E-8", "lRoe", QT_TRANSLATE_NOOP("Zelmar", "Удельное сопротивление провода Roe, Ом*м"));
   // The start texts in the separator the program writes numbers with.
   const QString separator = Utf8(main_.workspace().decimalSeparator);
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->setText(e->text().replace(u'.', separator));
 
   top += 4;
   auto button = [&](const char* name, const char* text, int left) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    auto* b = new QPushButton(Tr(text), this);
     b->setObjectName(QLatin1String(name));
     b->setGeometry(left, top, 90, 25);
     return b;
   };
-  bDesign = button("bDesign", "Подобрать", kControlLeft);
-  bCancel = button("bCancel", "Отмена", kControlLeft + 98);
-  bApply = button("bApply", "Применить", kControlLeft + 196);
-  bClose = button("bClose", "Закрыть", kControlLeft + 294);
+  bDesign = button("bDesign", QT_TRANSLATE_NOOP("Zelmar", "Подобрать"), kControlLeft);
+  bCancel = button("bCancel", QT_TRANSLATE_NOOP("Zelmar", "Отмена"), kControlLeft + 98);
+  bApply = button("bApply", QT_TRANSLATE_NOOP("Zelmar", "Применить"), kControlLeft + 196);
+  bClose = button("bClose", QT_TRANSLATE_NOOP("Zelmar", "Закрыть"), kControlLeft + 294);
   bDesign->setDefault(true);
-  bDesign->setToolTip(QStringLiteral("Подбор длится не дольше 60 с; «Отмена» останавливает его и показывает лучшую "
+  bDesign->setToolTip(QCoreApplication::translate("Zelmar", "Подбор длится не дольше 60 с; «Отмена» останавливает его и показывает лучшую "
                                      "найденную систему"));
   bCancel->setEnabled(false);
   bApply->setEnabled(false);
@@ -145,7 +146,7 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
   pbDesign->setValue(0);
   pbDesign->setTextVisible(false);
   top += 24;
-  lStatus = new QLabel(QStringLiteral("Задайте входные данные и нажмите «Подобрать»"), this);
+  lStatus = new QLabel(QCoreApplication::translate("Zelmar", "Задайте входные данные и нажмите «Подобрать»"), this);
   lStatus->setObjectName(QStringLiteral("lStatus"));
   lStatus->setWordWrap(true);
   lStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -153,7 +154,7 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
 
   // The result.
   const int right = 416, width = this->width() - right - 8;
-  auto* lResult = new QLabel(QStringLiteral("Результат подбора:"), this);
+  auto* lResult = new QLabel(QCoreApplication::translate("Zelmar", "Результат подбора:"), this);
   lResult->setObjectName(QStringLiteral("lResult"));
   lResult->move(right, 8);
   mReport = new QPlainTextEdit(this);
@@ -164,7 +165,7 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
   mReport->setGeometry(right, 26, width, 248);
   chart_ = new QChart;
   chart_->legend()->hide();
-  chart_->setTitle(QStringLiteral("Bz вдоль оси Z (x = 0, y = 0)"));
+  chart_->setTitle(QCoreApplication::translate("Zelmar", "Bz вдоль оси Z (x = 0, y = 0)"));
   chart_->setTitleFont(WindowFont());
   chartView = new QChartView(chart_, this);
   chartView->setObjectName(QStringLiteral("chartView"));
@@ -227,7 +228,7 @@ void DesignDialog::bDesignClick() {
   } catch (const zelmar::design::DesignError& e) {
     ShowNoResult();
     // A refused number quoted as it was typed, with the user's separator.
-    QString message = Utf8(e.what());
+    QString message = CoreText(e.what());
     for (const QLineEdit* field : findChildren<QLineEdit*>()) {
       const QString typed = field->text().trimmed();
       const QString read = Utf8(ToDecimalSeparator(typed.toStdString(), "."));
@@ -244,7 +245,7 @@ void DesignDialog::bDesignClick() {
   outcome_->problem = problem;
   pbDesign->setValue(0);
   ShowNoResult();
-  lStatus->setText(QStringLiteral("Идет подбор ..."));
+  lStatus->setText(QCoreApplication::translate("Zelmar", "Идет подбор ..."));
   bDesign->setEnabled(false);
   bCancel->setEnabled(true);
   Outcome* outcome = outcome_.get();
@@ -272,7 +273,7 @@ void DesignDialog::bDesignClick() {
 
 void DesignDialog::bCancelClick() {
   cancel_ = true;
-  lStatus->setText(QStringLiteral("Подбор прерывается ..."));
+  lStatus->setText(QCoreApplication::translate("Zelmar", "Подбор прерывается ..."));
 }
 
 void DesignDialog::bApplyClick() {
@@ -307,11 +308,11 @@ void DesignDialog::Finish() {
     try {
       std::rethrow_exception(outcome->error);
     } catch (const zelmar::design::DesignCancelled& e) {
-      lStatus->setText(Utf8(e.what()));
+      lStatus->setText(CoreText(e.what()));
     } catch (const RunCancelled&) {
-      lStatus->setText(QStringLiteral("Подбор прерван"));
+      lStatus->setText(QCoreApplication::translate("Zelmar", "Подбор прерван"));
     } catch (const zelmar::design::DesignError& e) {
-      lStatus->setText(Utf8(e.what()));
+      lStatus->setText(CoreText(e.what()));
     }
     return;
   }
@@ -330,20 +331,20 @@ void DesignDialog::ShowNoResult() {
 void DesignDialog::ShowResult(const Outcome& outcome) {
   const zelmar::design::Design& d = *outcome.design;
   const std::string& sep = main_.workspace().decimalSeparator;
-  mReport->setPlainText(Utf8(zelmar::design::DesignReport(outcome.problem, d, outcome.plots.tesla, sep)));
+  mReport->setPlainText(CoreText(zelmar::design::DesignReport(outcome.problem, d, outcome.plots.tesla, sep)));
   design_ = d;
   if (d.meetsTolerance && d.stop != zelmar::design::Design::Stop::Finished) {
     lStatus->setText((d.stop == zelmar::design::Design::Stop::Cancelled
-                          ? QStringLiteral("Подбор прерван: показана лучшая найденная система. ")
-                          : QStringLiteral("Время подбора истекло: показана лучшая найденная система. ")) +
-                     QStringLiteral("«Применить» заносит катушки в таблицу и задает область расчета."));
+                          ? QCoreApplication::translate("Zelmar", "Подбор прерван: показана лучшая найденная система. ")
+                          : QCoreApplication::translate("Zelmar", "Время подбора истекло: показана лучшая найденная система. ")) +
+                     QCoreApplication::translate("Zelmar", "«Применить» заносит катушки в таблицу и задает область расчета."));
     bApply->setEnabled(true);
   } else if (d.meetsTolerance) {
-    lStatus->setText(QStringLiteral("Подбор закончен. «Применить» заносит катушки в таблицу и задает область "
+    lStatus->setText(QCoreApplication::translate("Zelmar", "Подбор закончен. «Применить» заносит катушки в таблицу и задает область "
                                     "расчета."));
     bApply->setEnabled(true);
   } else {
-    lStatus->setText(QStringLiteral("Допуск не достигнут: наибольшее отклонение ") +
+    lStatus->setText(QCoreApplication::translate("Zelmar", "Допуск не достигнут: наибольшее отклонение ") +
                      Utf8(WriteReal(d.figures.worst * 100, 6, 0, sep)) + QStringLiteral(" %"));
     bApply->setEnabled(false);
   }
@@ -378,9 +379,9 @@ void DesignDialog::ShowProfile(const FieldPlotData& data) {
   const QString separator = Utf8(main_.workspace().decimalSeparator);
   const auto [zLow, zHigh] = std::minmax_element(profile.position.begin(), profile.position.end());
   QAbstractAxis* xAxis = MakeNumberAxis(profile.position.empty() ? 0 : *zLow,
-                                        profile.position.empty() ? 0 : *zHigh, 5, separator, QStringLiteral("z, м"));
+                                        profile.position.empty() ? 0 : *zHigh, 5, separator, QCoreApplication::translate("Zelmar", "z, м"));
   QAbstractAxis* yAxis = MakeNumberAxis(low - pad, high + pad, 5, separator,
-                                        data.Tesla() ? QStringLiteral("Bz, Тл") : QStringLiteral("Bz, Гс"));
+                                        data.Tesla() ? QCoreApplication::translate("Zelmar", "Bz, Тл") : QCoreApplication::translate("Zelmar", "Bz, Гс"));
   chart_->addAxis(xAxis, Qt::AlignBottom);
   chart_->addAxis(yAxis, Qt::AlignLeft);
   series->setPen(QPen(QColor(0xd6, 0x27, 0x28), 1.8));

@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/ErrorBox.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ ErrorPresenter& Presenter() {
 }  // namespace
 
 QString ApplicationTitle() {
-  return QStringLiteral("Программа расчета системы n соосных прямоугольных катушек Zelmar V1.0");
+  return QCoreApplication::translate("Zelmar", "Программа расчета системы n соосных прямоугольных катушек Zelmar V1.0");
 }
 
 QString ErrorBoxText(const QString& message) {
@@ -47,7 +48,7 @@ void ShowErrorBox(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const std::exception& e) {
-    ShowErrorBox(QString::fromUtf8(e.what()));
+    ShowErrorBox(CoreText(e.what()));
   } catch (...) {
     ShowErrorBox(QStringLiteral("Unknown error"));
   }

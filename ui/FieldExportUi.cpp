@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/FieldExportUi.h"
 
 #include <QDir>
@@ -15,9 +16,9 @@
 namespace zelmar::ui {
 
 QString ExportFilterVtkHdf() {
-  return QStringLiteral("VTKHDF для ParaView, h5py, MATLAB (*.hdf *.vtkhdf *.h5)");
+  return QCoreApplication::translate("Zelmar", "VTKHDF для ParaView, h5py, MATLAB (*.hdf *.vtkhdf *.h5)");
 }
-QString ExportFilterCsv() { return QStringLiteral("CSV UTF-8 для pandas, numpy, таблиц (*.csv)"); }
+QString ExportFilterCsv() { return QCoreApplication::translate("Zelmar", "CSV UTF-8 для pandas, numpy, таблиц (*.csv)"); }
 
 ExportChoice ExportChoiceOf(const QString& name, const QString& filter) {
   ExportChoice choice;
@@ -35,7 +36,7 @@ ExportChoice ExportChoiceOf(const QString& name, const QString& filter) {
 DialogExportChooser::DialogExportChooser(QWidget* parent, std::function<std::string()> dataFile)
     : ExportDialog1(new QFileDialog(parent)), dataFile_(std::move(dataFile)) {
   ExportDialog1->setObjectName(QStringLiteral("ExportDialog1"));
-  ExportDialog1->setWindowTitle(QStringLiteral("Экспорт всех точек сетки"));
+  ExportDialog1->setWindowTitle(QCoreApplication::translate("Zelmar", "Экспорт всех точек сетки"));
   ExportDialog1->setAcceptMode(QFileDialog::AcceptSave);
   ExportDialog1->setFileMode(QFileDialog::AnyFile);
   ExportDialog1->setNameFilters({ExportFilterVtkHdf(), ExportFilterCsv()});
@@ -90,7 +91,8 @@ std::string RunExport(LongRun& runner, zelmar::Workspace& ws, const zelmar::Calc
     ProgressTexts saved;
     ~Restore() { runner.SetProgressTexts(saved); }
   } restore{runner, runner.GetProgressTexts()};
-  runner.SetProgressTexts({QStringLiteral("Идет экспорт ..."), QStringLiteral("Экспорт прерывается ...")});
+  runner.SetProgressTexts({QCoreApplication::translate("Zelmar", "Идет экспорт ..."),
+                          QCoreApplication::translate("Zelmar", "Экспорт прерывается ...")});
   const std::exception_ptr error =
       runner.Run(ws, [&](zelmar::Workspace&, const zelmar::RunControl& control) {
         zelmar::ExportControl exportControl;

@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/FileChooser.h"
 
 #include "ui/Placement.h"
@@ -22,9 +23,9 @@
 
 namespace zelmar::ui {
 
-QString OpenFilter() { return QStringLiteral("Текстовые файлы csv (*.csv)"); }
-QString SaveFilterPoint() { return QStringLiteral("Текстовые файлы csv с точкой (*.csv)"); }
-QString SaveFilterComma() { return QStringLiteral("Текстовые файлы csv с запятой (*.csv)"); }
+QString OpenFilter() { return QCoreApplication::translate("Zelmar", "Текстовые файлы csv (*.csv)"); }
+QString SaveFilterPoint() { return QCoreApplication::translate("Zelmar", "Текстовые файлы csv с точкой (*.csv)"); }
+QString SaveFilterComma() { return QCoreApplication::translate("Zelmar", "Текстовые файлы csv с запятой (*.csv)"); }
 
 namespace {
 
@@ -80,11 +81,11 @@ QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const {
 }
 
 QString NameOnlyIconProvider::type(const QFileInfo& info) const {
-  if (info.absoluteFilePath() == QLatin1String("/")) return QStringLiteral("Диск");
-  if (info.isDir()) return QStringLiteral("Папка");
-  if (!info.isFile()) return QStringLiteral("Особый файл");  // FIFO, socket, device
+  if (info.absoluteFilePath() == QLatin1String("/")) return QCoreApplication::translate("Zelmar", "Диск");
+  if (info.isDir()) return QCoreApplication::translate("Zelmar", "Папка");
+  if (!info.isFile()) return QCoreApplication::translate("Zelmar", "Особый файл");  // FIFO, socket, device
   const QString suffix = info.suffix();
-  return suffix.isEmpty() ? QStringLiteral("Файл") : QStringLiteral("Файл %1").arg(suffix);
+  return suffix.isEmpty() ? QCoreApplication::translate("Zelmar", "Файл") : QCoreApplication::translate("Zelmar", "Файл %1").arg(suffix);
 }
 
 namespace {

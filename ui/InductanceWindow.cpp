@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/InductanceWindow.h"
 
 #include <QEvent>
@@ -145,7 +146,7 @@ InductanceWindow::InductanceWindow(const Workspace& source, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       source_(source) {
   setObjectName(QStringLiteral("fInductance"));
-  setWindowTitle(QStringLiteral("Индуктивность и силы"));
+  setWindowTitle(QCoreApplication::translate("Zelmar", "Индуктивность и силы"));
   setWindowIcon(InductanceIcon());
   setFont(WindowFont());
   setModal(false);
@@ -174,8 +175,8 @@ InductanceWindow::InductanceWindow(const Workspace& source, QWidget* parent)
 
   connect(bUpdate, &QPushButton::clicked, this, [this] { Guarded([this] { bUpdateClick(); }); });
   connect(bClose, &QPushButton::clicked, this, &QWidget::close);
-  ShowNoFigures(QStringLiteral("Нажмите «Обновить»"));
-  ShowStatus(QStringLiteral("Нажмите «Обновить»"), false);
+  ShowNoFigures(QCoreApplication::translate("Zelmar", "Нажмите «Обновить»"));
+  ShowStatus(QCoreApplication::translate("Zelmar", "Нажмите «Обновить»"), false);
 }
 
 InductanceWindow::~InductanceWindow() {
@@ -195,15 +196,15 @@ void InductanceWindow::Show(TextGrid* grid, ShownTable& shown, TextTable table) 
 }
 
 QWidget* InductanceWindow::BuildMatrixPanel() {
-  QGroupBox* group = MakeGroup(this, "gbMatrix", QStringLiteral("Матрица индуктивностей M(i,j), Гн"));
+  QGroupBox* group = MakeGroup(this, "gbMatrix", QCoreApplication::translate("Zelmar", "Матрица индуктивностей M(i,j), Гн"));
   sgMatrix = new TextGrid(QColor(255, 255, 0), group);
   sgMatrix->setObjectName(QStringLiteral("sgMatrix"));
   sgMatrix->setEditTriggers(QAbstractItemView::NoEditTriggers);
   sgMatrix->setToolTip(
-      QStringLiteral("M(i,i) — индуктивность катушки i, M(i,j) — взаимная индуктивность "
+      QCoreApplication::translate("Zelmar", "M(i,i) — индуктивность катушки i, M(i,j) — взаимная индуктивность "
                      "катушек i и j (с учетом N(i)·N(j)); Ctrl+C копирует выделенные ячейки"));
   auto* note = new QLabel(
-      QStringLiteral("На диагонали — индуктивности катушек, вне ее — взаимные индуктивности"), group);
+      QCoreApplication::translate("Zelmar", "На диагонали — индуктивности катушек, вне ее — взаимные индуктивности"), group);
   note->setObjectName(QStringLiteral("lMatrixNote"));
   note->setWordWrap(true);
   auto* box = new QVBoxLayout(group);
@@ -215,7 +216,7 @@ QWidget* InductanceWindow::BuildMatrixPanel() {
 
 QWidget* InductanceWindow::BuildForcesPanel() {
   QGroupBox* group =
-      MakeGroup(this, "gbForces", QStringLiteral("Осевые силы Fz, Н (сила на катушку от всех остальных)"));
+      MakeGroup(this, "gbForces", QCoreApplication::translate("Zelmar", "Осевые силы Fz, Н (сила на катушку от всех остальных)"));
   sgForces = new TextGrid(QColor(0, 255, 0), group);
   sgForces->setObjectName(QStringLiteral("sgForces"));
   sgForces->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -224,7 +225,7 @@ QWidget* InductanceWindow::BuildForcesPanel() {
   sgForces->setItemDelegateForColumn(kForceBar, bars_);
 
   auto* legend =
-      new QLabel(QStringLiteral("<span style=\"color:%1\">&#9632;</span> Fz &gt; 0: вдоль оси +z (вправо)"
+      new QLabel(QCoreApplication::translate("Zelmar", "<span style=\"color:%1\">&#9632;</span> Fz &gt; 0: вдоль оси +z (вправо)"
                                 "&nbsp;&nbsp;&nbsp;<span style=\"color:%2\">&#9632;</span> Fz &lt; 0: "
                                 "против оси, к −z (влево)")
                      .arg(kAlongColour.name(), kAgainstColour.name()),
@@ -234,16 +235,16 @@ QWidget* InductanceWindow::BuildForcesPanel() {
 
   eNetForce = MakeFigure(group, "eNetForce");
   eNetForce->setToolTip(
-      QStringLiteral("Силы между катушками попарно равны и противоположны: сумма равна нулю "
+      QCoreApplication::translate("Zelmar", "Силы между катушками попарно равны и противоположны: сумма равна нулю "
                      "с точностью до округлений"));
   eLargestPull = MakeFigure(group, "eLargestPull");
   eLargestPull->setToolTip(
-      QStringLiteral("Сила на все катушки ниже зазора между соседними катушками, "
+      QCoreApplication::translate("Zelmar", "Сила на все катушки ниже зазора между соседними катушками, "
                      "которую держит каркас; больше 0, когда группы притягиваются"));
-  lLargestPull = new QLabel(QStringLiteral("Наибольшее притяжение через зазор, Н"), group);
+  lLargestPull = new QLabel(QCoreApplication::translate("Zelmar", "Наибольшее притяжение через зазор, Н"), group);
   lLargestPull->setObjectName(QStringLiteral("lLargestPull"));
   auto* form = MakeForm();
-  form->addRow(QStringLiteral("Сумма осевых сил, Н"), eNetForce);
+  form->addRow(QCoreApplication::translate("Zelmar", "Сумма осевых сил, Н"), eNetForce);
   form->addRow(lLargestPull, eLargestPull);
 
   auto* box = new QVBoxLayout(group);
@@ -259,64 +260,64 @@ QWidget* InductanceWindow::BuildSidePanel() {
   panel->setObjectName(QStringLiteral("pSide"));
   panel->setFixedWidth(kSidePanelWidth);
 
-  QGroupBox* inputs = MakeGroup(panel, "gbInputs", QStringLiteral("Входные данные:"));
+  QGroupBox* inputs = MakeGroup(panel, "gbInputs", QCoreApplication::translate("Zelmar", "Входные данные:"));
   eFrequency = new QLineEdit(QStringLiteral("0"), inputs);
   eFrequency->setObjectName(QStringLiteral("eFrequency"));
-  eFrequency->setToolTip(QStringLiteral("Частота тока; 0 — постоянный ток"));
+  eFrequency->setToolTip(QCoreApplication::translate("Zelmar", "Частота тока; 0 — постоянный ток"));
   eWindingWidth = new QLineEdit(inputs);
   eWindingWidth->setObjectName(QStringLiteral("eWindingWidth"));
   eWindingWidth->setToolTip(
-      QStringLiteral("Размер сечения обмотки в плоскости катушки, поперек провода; "
+      QCoreApplication::translate("Zelmar", "Размер сечения обмотки в плоскости катушки, поперек провода; "
                      "пусто — квадратный пучок витков"));
   eWindingHeight = new QLineEdit(inputs);
   eWindingHeight->setObjectName(QStringLiteral("eWindingHeight"));
   eWindingHeight->setToolTip(
-      QStringLiteral("Размер сечения обмотки вдоль оси Z; пусто — квадратный пучок витков"));
+      QCoreApplication::translate("Zelmar", "Размер сечения обмотки вдоль оси Z; пусто — квадратный пучок витков"));
   lWinding = new QLabel(inputs);
   lWinding->setObjectName(QStringLiteral("lWinding"));
   lWinding->setWordWrap(true);
   auto* inputForm = MakeForm();
-  inputForm->addRow(QStringLiteral("Частота f, Гц"), eFrequency);
-  inputForm->addRow(QStringLiteral("Ширина обмотки, мм"), eWindingWidth);
-  inputForm->addRow(QStringLiteral("Высота обмотки, мм"), eWindingHeight);
+  inputForm->addRow(QCoreApplication::translate("Zelmar", "Частота f, Гц"), eFrequency);
+  inputForm->addRow(QCoreApplication::translate("Zelmar", "Ширина обмотки, мм"), eWindingWidth);
+  inputForm->addRow(QCoreApplication::translate("Zelmar", "Высота обмотки, мм"), eWindingHeight);
   auto* inputBox = new QVBoxLayout(inputs);
   SetGroupMargins(inputBox);
   inputBox->addLayout(inputForm);
   inputBox->addWidget(lWinding);
 
-  bUpdate = new QPushButton(QStringLiteral("Обновить"), panel);
+  bUpdate = new QPushButton(QCoreApplication::translate("Zelmar", "Обновить"), panel);
   bUpdate->setObjectName(QStringLiteral("bUpdate"));
   bUpdate->setDefault(true);
   bUpdate->setToolTip(
-      QStringLiteral("Рассчитать заново для таблицы катушек главного окна и введенных данных"));
-  bClose = new QPushButton(QStringLiteral("Закрыть"), panel);
+      QCoreApplication::translate("Zelmar", "Рассчитать заново для таблицы катушек главного окна и введенных данных"));
+  bClose = new QPushButton(QCoreApplication::translate("Zelmar", "Закрыть"), panel);
   bClose->setObjectName(QStringLiteral("bClose"));
   bClose->setAutoDefault(false);
 
-  QGroupBox* circuit = MakeGroup(panel, "gbCircuit", QStringLiteral("Катушки, включенные последовательно:"));
+  QGroupBox* circuit = MakeGroup(panel, "gbCircuit", QCoreApplication::translate("Zelmar", "Катушки, включенные последовательно:"));
   circuit->setToolTip(
-      QStringLiteral("Один ток через все катушки; направление тока в каждой катушке — по знаку I"));
+      QCoreApplication::translate("Zelmar", "Один ток через все катушки; направление тока в каждой катушке — по знаку I"));
   eL = MakeFigure(circuit, "eL");
   eR = MakeFigure(circuit, "eR");
   eTau = MakeFigure(circuit, "eTau");
   eI = MakeFigure(circuit, "eI");
   eEnergy = MakeFigure(circuit, "eEnergy");
-  eEnergy->setToolTip(QStringLiteral("W = ½·ΣM(i,j)·I(i)·I(j) при токах таблицы"));
+  eEnergy->setToolTip(QCoreApplication::translate("Zelmar", "W = ½·ΣM(i,j)·I(i)·I(j) при токах таблицы"));
   eReactance = MakeFigure(circuit, "eReactance");
   eImpedance = MakeFigure(circuit, "eImpedance");
   eVoltage = MakeFigure(circuit, "eVoltage");
-  lCurrentNote = new QLabel(QStringLiteral("Токи катушек различны: взят наибольший |I|"), circuit);
+  lCurrentNote = new QLabel(QCoreApplication::translate("Zelmar", "Токи катушек различны: взят наибольший |I|"), circuit);
   lCurrentNote->setObjectName(QStringLiteral("lCurrentNote"));
   lCurrentNote->setWordWrap(true);
   auto* circuitForm = MakeForm();
-  circuitForm->addRow(QStringLiteral("Индуктивность L, Гн"), eL);
-  circuitForm->addRow(QStringLiteral("Сопротивление R, Ом"), eR);
-  circuitForm->addRow(QStringLiteral("Постоянная времени τ = L/R, с"), eTau);
-  circuitForm->addRow(QStringLiteral("Ток I, А"), eI);
-  circuitForm->addRow(QStringLiteral("Энергия поля W, Дж"), eEnergy);
-  circuitForm->addRow(QStringLiteral("Реактивное сопротивление ωL, Ом"), eReactance);
-  circuitForm->addRow(QStringLiteral("Полное сопротивление |Z|, Ом"), eImpedance);
-  circuitForm->addRow(QStringLiteral("Напряжение |Z|·I, В"), eVoltage);
+  circuitForm->addRow(QCoreApplication::translate("Zelmar", "Индуктивность L, Гн"), eL);
+  circuitForm->addRow(QCoreApplication::translate("Zelmar", "Сопротивление R, Ом"), eR);
+  circuitForm->addRow(QCoreApplication::translate("Zelmar", "Постоянная времени τ = L/R, с"), eTau);
+  circuitForm->addRow(QCoreApplication::translate("Zelmar", "Ток I, А"), eI);
+  circuitForm->addRow(QCoreApplication::translate("Zelmar", "Энергия поля W, Дж"), eEnergy);
+  circuitForm->addRow(QCoreApplication::translate("Zelmar", "Реактивное сопротивление ωL, Ом"), eReactance);
+  circuitForm->addRow(QCoreApplication::translate("Zelmar", "Полное сопротивление |Z|, Ом"), eImpedance);
+  circuitForm->addRow(QCoreApplication::translate("Zelmar", "Напряжение |Z|·I, В"), eVoltage);
   auto* circuitBox = new QVBoxLayout(circuit);
   SetGroupMargins(circuitBox);
   circuitBox->addLayout(circuitForm);
@@ -358,19 +359,19 @@ std::optional<std::string> InductanceWindow::ReadInputs(const std::string& separ
   input.frequency = 0;
   if (!eFrequency->text().trimmed().isEmpty() &&
       (!read(eFrequency, input.frequency) || !(input.frequency >= 0) || std::isinf(input.frequency))) {
-    return "Введите частоту f, Гц: число не меньше 0";
+    return QT_TRANSLATE_NOOP("Zelmar", "Введите частоту f, Гц: число не меньше 0");
   }
   const bool widthGiven = !eWindingWidth->text().trimmed().isEmpty();
   const bool heightGiven = !eWindingHeight->text().trimmed().isEmpty();
   input.winding.reset();
   if (!widthGiven && !heightGiven) return std::nullopt;
-  if (widthGiven != heightGiven) return "Введите и ширину, и высоту обмотки или оставьте оба поля пустыми";
+  if (widthGiven != heightGiven) return QT_TRANSLATE_NOOP("Zelmar", "Введите и ширину, и высоту обмотки или оставьте оба поля пустыми");
   long double width = 0, height = 0;
   if (!read(eWindingWidth, width) || !(width > 0) || std::isinf(width)) {
-    return "Введите ширину обмотки, мм: число больше 0";
+    return QT_TRANSLATE_NOOP("Zelmar", "Введите ширину обмотки, мм: число больше 0");
   }
   if (!read(eWindingHeight, height) || !(height > 0) || std::isinf(height)) {
-    return "Введите высоту обмотки, мм: число больше 0";
+    return QT_TRANSLATE_NOOP("Zelmar", "Введите высоту обмотки, мм: число больше 0");
   }
   input.winding = WindingSection{width / 1000, height / 1000};
   return std::nullopt;
@@ -386,27 +387,27 @@ void InductanceWindow::bUpdateClick() {
   for (int step : {kStepX, kStepY, kStepZ}) ws.range[step] = std::string("1");
   CircuitInput input;
   if (const std::optional<std::string> message = ReadInputs(ws.decimalSeparator, input)) {
-    ShowNoFigures(Text(*message));
+    ShowNoFigures(Tr(message->c_str()));
     return;
   }
   ShowWindingSection(input, ws.decimalSeparator);
   try {
     ReadInputData(ws);
     if (ws.coils.n < 1) {
-      ShowNoFigures(Text(kStatusNoInput));
+      ShowNoFigures(CoreText(kStatusNoInput));
       return;
     }
     if (const std::int32_t code = CheckCircuitInput(ws.coils); code != kCheckPassed) {
-      ShowNoFigures(Text(StatusTextOf(code)));
+      ShowNoFigures(CoreText(StatusTextOf(code)));
       return;
     }
     figures_ = ComputeCircuit(ws.coils, input);
   } catch (const InputError& e) {
-    ShowNoFigures(Text(e.what()));
+    ShowNoFigures(CoreText(e.what()));
     return;
   } catch (const std::exception& e) {
     // A number that is not one, or arithmetic that faults: the error box too.
-    ShowNoFigures(Text(e.what()));
+    ShowNoFigures(CoreText(e.what()));
     throw;
   }
   ShowFigures(ws.coils, ws.decimalSeparator);
@@ -414,12 +415,12 @@ void InductanceWindow::bUpdateClick() {
 
 void InductanceWindow::ShowWindingSection(const CircuitInput& input, const std::string& separator) {
   if (input.winding) {
-    lWinding->setText(QStringLiteral("Сечение обмотки каждой катушки: %1 × %2 мм (ширина × высота)")
+    lWinding->setText(QCoreApplication::translate("Zelmar", "Сечение обмотки каждой катушки: %1 × %2 мм (ширина × высота)")
                           .arg(Text(WriteGeneral15(input.winding->width * 1000, separator)),
                                Text(WriteGeneral15(input.winding->height * 1000, separator))));
   } else {
     lWinding->setText(
-        QStringLiteral("Поля пусты: сечение обмотки каждой катушки — квадратный пучок витков "
+        QCoreApplication::translate("Zelmar", "Поля пусты: сечение обмотки каждой катушки — квадратный пучок витков "
                        "со стороной √N·D (N витков провода диаметром D)"));
   }
 }
@@ -470,16 +471,16 @@ void InductanceWindow::ShowFigures(const CoilTable& coils, const std::string& se
   eVoltage->setText(Text(number(f.voltage)));
   eNetForce->setText(Text(number(f.netForce)));
   if (f.largestPull) {
-    lLargestPull->setText(QStringLiteral("Наибольшее притяжение: катушки %1 и %2, Н")
+    lLargestPull->setText(QCoreApplication::translate("Zelmar", "Наибольшее притяжение: катушки %1 и %2, Н")
                               .arg(f.largestPull->lower)
                               .arg(f.largestPull->upper));
     eLargestPull->setText(Text(number(f.largestPull->pull)));
   } else {
-    lLargestPull->setText(QStringLiteral("Наибольшее притяжение через зазор, Н"));
-    eLargestPull->setText(n > 1 ? QStringLiteral("нет: катушки отталкиваются")
-                                : QStringLiteral("нет зазоров"));
+    lLargestPull->setText(QCoreApplication::translate("Zelmar", "Наибольшее притяжение через зазор, Н"));
+    eLargestPull->setText(n > 1 ? QCoreApplication::translate("Zelmar", "нет: катушки отталкиваются")
+                                : QCoreApplication::translate("Zelmar", "нет зазоров"));
   }
-  ShowStatus(QStringLiteral("Катушек в таблице: %1. Частота %2 Гц. После изменения таблицы катушек или полей "
+  ShowStatus(QCoreApplication::translate("Zelmar", "Катушек в таблице: %1. Частота %2 Гц. После изменения таблицы катушек или полей "
                             "нажмите «Обновить».")
                  .arg(n)
                  .arg(Text(number(f.frequency))),
@@ -498,7 +499,7 @@ void InductanceWindow::ShowNoFigures(const QString& message) {
     e->clear();
   }
   lCurrentNote->hide();
-  lLargestPull->setText(QStringLiteral("Наибольшее притяжение через зазор, Н"));
+  lLargestPull->setText(QCoreApplication::translate("Zelmar", "Наибольшее притяжение через зазор, Н"));
   if (lWinding->text().isEmpty()) ShowWindingSection({}, source_.decimalSeparator);
   ShowStatus(message, true);
 }
@@ -510,9 +511,9 @@ void InductanceWindow::ShowStatus(const QString& text, bool refusal) {
 
 void InductanceWindow::NoteSourceChange() {
   if (!SourceChanged()) return;
-  ShowStatus(figures_ ? QStringLiteral("Таблица катушек изменилась: показаны данные прежней таблицы. "
+  ShowStatus(figures_ ? QCoreApplication::translate("Zelmar", "Таблица катушек изменилась: показаны данные прежней таблицы. "
                                        "Нажмите «Обновить».")
-                      : QStringLiteral("Таблица катушек изменилась. Нажмите «Обновить»."),
+                      : QCoreApplication::translate("Zelmar", "Таблица катушек изменилась. Нажмите «Обновить»."),
              true);
 }
 

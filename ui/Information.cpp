@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/Information.h"
 
 #include <QGroupBox>
@@ -20,14 +21,14 @@ struct Line {
 
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption, QRect geometry,
                      std::initializer_list<Line> lines, bool purpleCaption = false) {
-  auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
+  auto* group = new QGroupBox(Tr(caption), parent);
   group->setObjectName(QLatin1String(name));
   group->setGeometry(geometry);
   group->setStyleSheet(
       GroupBoxStyleSheet() +
       (purpleCaption ? QStringLiteral("QGroupBox::title { color: #800080; }") : QString()));
   for (const Line& line : lines) {
-    auto* label = new QLabel(QString::fromUtf8(line.text), group);
+    auto* label = new QLabel(Tr(line.text), group);
     label->setObjectName(QLatin1String(line.name));
     label->move(8, line.top);
     FitToWidth(label, geometry.width() - 8 - 3);
@@ -49,100 +50,100 @@ TfInformation::TfInformation(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fInformation"));
-  setWindowTitle(QStringLiteral("Справочная информация"));
+  setWindowTitle(QCoreApplication::translate("Zelmar", "Справочная информация"));
   setWindowIcon(InformationIcon());
   setFont(WindowFont());
   setModal(false);
   setFixedSize(942, 753);
   move(18, 6);
 
-  gbInf = MakeGroup(this, "gbInf", "Программа Zelmar v1.0", QRect(8, 8, 313, 121),
+  gbInf = MakeGroup(this, "gbInf", QT_TRANSLATE_NOOP("Zelmar", "Программа Zelmar v1.0"), QRect(8, 8, 313, 121),
                     {
-                        {"l1", 16, "Расчет магнитного поля осесимметричной системы"},
-                        {"l2", 32, "n прямоугольных катушек в приближении тонкого витка."},
-                        {"l3", 48, "Ввод (вывод) конструктивных данных из файла (в файл)"},
-                        {"l3_1", 64, "Ввод (вывод) диапазона расчета из файла (в файл)"},
-                        {"l4", 80, "Вывод рассчитанных значений магн. индукции в файл"},
-                        {"l5", 96, "Оперативный ввод для системы одинаковых катушек"},
+                        {"l1", 16, QT_TRANSLATE_NOOP("Zelmar", "Расчет магнитного поля осесимметричной системы")},
+                        {"l2", 32, QT_TRANSLATE_NOOP("Zelmar", "n прямоугольных катушек в приближении тонкого витка.")},
+                        {"l3", 48, QT_TRANSLATE_NOOP("Zelmar", "Ввод (вывод) конструктивных данных из файла (в файл)")},
+                        {"l3_1", 64, QT_TRANSLATE_NOOP("Zelmar", "Ввод (вывод) диапазона расчета из файла (в файл)")},
+                        {"l4", 80, QT_TRANSLATE_NOOP("Zelmar", "Вывод рассчитанных значений магн. индукции в файл")},
+                        {"l5", 96, QT_TRANSLATE_NOOP("Zelmar", "Оперативный ввод для системы одинаковых катушек")},
                     },
                     true);
-  gbContact = MakeGroup(this, "gbContact", "Контактная информация:", QRect(328, 8, 313, 121),
+  gbContact = MakeGroup(this, "gbContact", QT_TRANSLATE_NOOP("Zelmar", "Контактная информация:"), QRect(328, 8, 313, 121),
                         {
-                            {"lContact1", 16, "Zelmar V1.0: программа с открытыми"},
-                            {"lContact2", 32, "исходными текстами."},
-                            {"lContact3", 48, "Описание, примеры и исходные тексты"},
-                            {"lContact4", 64, "находятся в хранилище проекта."},
-                            {"lContact5", 80, "Сообщения об ошибках и предложения"},
-                            {"lContact6", 96, "направляйте через список задач проекта."},
+                            {"lContact1", 16, QT_TRANSLATE_NOOP("Zelmar", "Zelmar V1.0: программа с открытыми")},
+                            {"lContact2", 32, QT_TRANSLATE_NOOP("Zelmar", "исходными текстами.")},
+                            {"lContact3", 48, QT_TRANSLATE_NOOP("Zelmar", "Описание, примеры и исходные тексты")},
+                            {"lContact4", 64, QT_TRANSLATE_NOOP("Zelmar", "находятся в хранилище проекта.")},
+                            {"lContact5", 80, QT_TRANSLATE_NOOP("Zelmar", "Сообщения об ошибках и предложения")},
+                            {"lContact6", 96, QT_TRANSLATE_NOOP("Zelmar", "направляйте через список задач проекта.")},
                         },
                         true);
-  gbInput = MakeGroup(this, "gbInput", "Входные данные:", QRect(8, 136, 313, 353),
+  gbInput = MakeGroup(this, "gbInput", QT_TRANSLATE_NOOP("Zelmar", "Входные данные:"), QRect(8, 136, 313, 353),
                       {
-                          {"lInput1", 16, "Номер катушки INDEX = i"},
-                          {"lInput2", 32, "Сдвиг i-й катушки по оси Z от начала координат dz, м"},
-                          {"lInput3", 48, "Длина i-й катушки (вдоль оси X) a, м"},
-                          {"lInput4", 64, "Ширина i-й катушки (вдоль оси Y) b, м"},
-                          {"lInput5", 80, "Число витков i-й катушки N"},
-                          {"lInput6", 96, "Ток через i-ю катушку I, А"},
-                          {"lInput7", 112, "Диаметр провода i-й катушки D, мм"},
-                          {"Label4", 128, "Удельное сопротивление провода Roe, Ом*м"},
-                          {"lInput8", 144, "Сопротивление i-й катушки R, Ом"},
-                          {"lInput8_1", 160, "Напряжение на i-катушке U, В"},
-                          {"lInput19", 184, "Диапазон расчета магнитной индукции по координатам:"},
-                          {"lInput20", 200, "Начальное значение по оси абсцисс Xmin, м"},
-                          {"lInput21", 216, "Конечное значение по оси абсцисс Xmax, м"},
-                          {"lInput22", 232, "Шаг по оси абсцисс StepX, м"},
-                          {"lInput23", 248, "Начальное значение по оси ординат Ymin, м"},
-                          {"lInput24", 264, "Конечное значение по оси ординат Ymax, м"},
-                          {"lInput25", 280, "Шаг по оси ординат StepY, м"},
-                          {"lInput26", 296, "Начальное значение по оси апликат Zmin, м"},
-                          {"lInput27", 312, "Конечное значение по оси апликат Zmax, м"},
-                          {"lInput28", 328, "Шаг по оси апликат StepZ, м"},
+                          {"lInput1", 16, QT_TRANSLATE_NOOP("Zelmar", "Номер катушки INDEX = i")},
+                          {"lInput2", 32, QT_TRANSLATE_NOOP("Zelmar", "Сдвиг i-й катушки по оси Z от начала координат dz, м")},
+                          {"lInput3", 48, QT_TRANSLATE_NOOP("Zelmar", "Длина i-й катушки (вдоль оси X) a, м")},
+                          {"lInput4", 64, QT_TRANSLATE_NOOP("Zelmar", "Ширина i-й катушки (вдоль оси Y) b, м")},
+                          {"lInput5", 80, QT_TRANSLATE_NOOP("Zelmar", "Число витков i-й катушки N")},
+                          {"lInput6", 96, QT_TRANSLATE_NOOP("Zelmar", "Ток через i-ю катушку I, А")},
+                          {"lInput7", 112, QT_TRANSLATE_NOOP("Zelmar", "Диаметр провода i-й катушки D, мм")},
+                          {"Label4", 128, QT_TRANSLATE_NOOP("Zelmar", "Удельное сопротивление провода Roe, Ом*м")},
+                          {"lInput8", 144, QT_TRANSLATE_NOOP("Zelmar", "Сопротивление i-й катушки R, Ом")},
+                          {"lInput8_1", 160, QT_TRANSLATE_NOOP("Zelmar", "Напряжение на i-катушке U, В")},
+                          {"lInput19", 184, QT_TRANSLATE_NOOP("Zelmar", "Диапазон расчета магнитной индукции по координатам:")},
+                          {"lInput20", 200, QT_TRANSLATE_NOOP("Zelmar", "Начальное значение по оси абсцисс Xmin, м")},
+                          {"lInput21", 216, QT_TRANSLATE_NOOP("Zelmar", "Конечное значение по оси абсцисс Xmax, м")},
+                          {"lInput22", 232, QT_TRANSLATE_NOOP("Zelmar", "Шаг по оси абсцисс StepX, м")},
+                          {"lInput23", 248, QT_TRANSLATE_NOOP("Zelmar", "Начальное значение по оси ординат Ymin, м")},
+                          {"lInput24", 264, QT_TRANSLATE_NOOP("Zelmar", "Конечное значение по оси ординат Ymax, м")},
+                          {"lInput25", 280, QT_TRANSLATE_NOOP("Zelmar", "Шаг по оси ординат StepY, м")},
+                          {"lInput26", 296, QT_TRANSLATE_NOOP("Zelmar", "Начальное значение по оси апликат Zmin, м")},
+                          {"lInput27", 312, QT_TRANSLATE_NOOP("Zelmar", "Конечное значение по оси апликат Zmax, м")},
+                          {"lInput28", 328, QT_TRANSLATE_NOOP("Zelmar", "Шаг по оси апликат StepZ, м")},
                       });
   gbFiles = MakeGroup(
-      this, "gbFiles", "Формат файлов:", QRect(328, 136, 313, 353),
+      this, "gbFiles", QT_TRANSLATE_NOOP("Zelmar", "Формат файлов:"), QRect(328, 136, 313, 353),
       {
-          {"lFiles1", 16, "Файл входных данных Name.csv"},
-          {"lFiles1_1", 32, "Первая текстовая строка - заголовок:"},
-          {"lFiles2", 48, "dz, м;a, м;b, м;N;I, А;D, мм;Roe, Ом*м;R, Ом;U, В"},
-          {"lFiles3", 64, "Далее набор текстовых строк вида:"},
+          {"lFiles1", 16, QT_TRANSLATE_NOOP("Zelmar", "Файл входных данных Name.csv")},
+          {"lFiles1_1", 32, QT_TRANSLATE_NOOP("Zelmar", "Первая текстовая строка - заголовок:")},
+          {"lFiles2", 48, QT_TRANSLATE_NOOP("Zelmar", "dz, м;a, м;b, м;N;I, А;D, мм;Roe, Ом*м;R, Ом;U, В")},
+          {"lFiles3", 64, QT_TRANSLATE_NOOP("Zelmar", "Далее набор текстовых строк вида:")},
           {"lFiles4", 80, "dz(i); a(i); b(i); N(i); I(i); D(i); Roe(i); R(i); U(i)"},
-          {"lFiles5", 96, "количество строк равно количеству катушек в системе"},
-          {"lFiles10", 120, "Файл диапазона расчета Name_Range.csv"},
-          {"lFiles11", 136, "Первая текстовая строка - заголовок:"},
-          {"lFiles12", 152, "Xmin, м;Xmax, м;StepX, м;Ymin, м;Ymax, м;StepY, м;"},
-          {"lFiles12_1", 168, "Zmin, м;Zmax, м;StepZ, м"},
-          {"lFiles13", 184, "Вторая текстовая строка вида:"},
+          {"lFiles5", 96, QT_TRANSLATE_NOOP("Zelmar", "количество строк равно количеству катушек в системе")},
+          {"lFiles10", 120, QT_TRANSLATE_NOOP("Zelmar", "Файл диапазона расчета Name_Range.csv")},
+          {"lFiles11", 136, QT_TRANSLATE_NOOP("Zelmar", "Первая текстовая строка - заголовок:")},
+          {"lFiles12", 152, QT_TRANSLATE_NOOP("Zelmar", "Xmin, м;Xmax, м;StepX, м;Ymin, м;Ymax, м;StepY, м;")},
+          {"lFiles12_1", 168, QT_TRANSLATE_NOOP("Zelmar", "Zmin, м;Zmax, м;StepZ, м")},
+          {"lFiles13", 184, QT_TRANSLATE_NOOP("Zelmar", "Вторая текстовая строка вида:")},
           {"lFiles14", 200, "Xmin; Xmax; StepX; Ymin; Ymax; StepY; Zmin; Zmax; StepZ"},
-          {"lFiles21", 224, "Файл расчетных значений Name_Results.csv"},
-          {"lFiles22", 240, "Первая текстовая строка - заголовок:"},
-          {"lFiles23", 256, "x, м;y, м;z, м;Bx(x,y,z), Гс(Тл); By(x,y,z), Гс(Тл);"},
-          {"lFiles24", 272, "Bz(x,y,z), Гс(Тл);(B-Bc)/Bc, %;B(x,y,z), Гс(Тл);Fi, градусов"},
-          {"Label1", 288, "Далее набор текстовых строк вида:"},
-          {"Label2", 304, "x; y; z; Bx(x,y,z); By(x,y,z); Bz(x,y,z); Отклонение; B(x,y,z); Fi"},
-          {"Label3", 320, "количество строк равно количеству расчетных точек"},
+          {"lFiles21", 224, QT_TRANSLATE_NOOP("Zelmar", "Файл расчетных значений Name_Results.csv")},
+          {"lFiles22", 240, QT_TRANSLATE_NOOP("Zelmar", "Первая текстовая строка - заголовок:")},
+          {"lFiles23", 256, QT_TRANSLATE_NOOP("Zelmar", "x, м;y, м;z, м;Bx(x,y,z), Гс(Тл); By(x,y,z), Гс(Тл);")},
+          {"lFiles24", 272, QT_TRANSLATE_NOOP("Zelmar", "Bz(x,y,z), Гс(Тл);(B-Bc)/Bc, %;B(x,y,z), Гс(Тл);Fi, градусов")},
+          {"Label1", 288, QT_TRANSLATE_NOOP("Zelmar", "Далее набор текстовых строк вида:")},
+          {"Label2", 304, QT_TRANSLATE_NOOP("Zelmar", "x; y; z; Bx(x,y,z); By(x,y,z); Bz(x,y,z); Отклонение; B(x,y,z); Fi")},
+          {"Label3", 320, QT_TRANSLATE_NOOP("Zelmar", "количество строк равно количеству расчетных точек")},
       });
   gbOutput =
-      MakeGroup(this, "gbOutput", "Расчетные значения:", QRect(8, 496, 313, 249),
+      MakeGroup(this, "gbOutput", QT_TRANSLATE_NOOP("Zelmar", "Расчетные значения:"), QRect(8, 496, 313, 249),
                 {
-                    {"lCalc1", 16, "Абсцисса точки расчета магнитной индукции x, м"},
-                    {"lCalc2", 32, "Ордината точки расчета магнитной индукции y, м"},
-                    {"lCalc3", 48, "Апликата точки расчета магнитной индукции z, м"},
-                    {"lCalc4", 64, "x-компонента магнитной индукции Bx(x,y,z), Гс (Тл)"},
-                    {"lCalc5", 80, "y-компонента магнитной индукции By(x,y,z), Гс (Тл)"},
-                    {"lCalc6", 96, "z-компонента магнитной индукции Bz(x,y,z), Гс (Тл)"},
-                    {"lCalc7", 112, "Отклонение модуля магнитной индукции в точке (x,y,z)"},
-                    {"lCalc8", 128, "от его среднего значения в области расчета, %"},
-                    {"lCalc9", 144, "Модуль магнитной индукции в точке (x,y,z) B(x,y,z), Гс (Тл)"},
-                    {"lCalc10", 160, "Угол между вектором магнитной индукции в точке (x,y,z)"},
-                    {"lCalc11", 176, "и осью Z Fi, градусов"},
-                    {"lCalc12", 192, "Среднее значение модуля магнитной индукции"},
-                    {"lCalc13", 208, "в зоне расчета Bcp, Гс (Тл)"},
-                    {"lCalc14", 224, "Потребляемая системой мощность P, Вт"},
+                    {"lCalc1", 16, QT_TRANSLATE_NOOP("Zelmar", "Абсцисса точки расчета магнитной индукции x, м")},
+                    {"lCalc2", 32, QT_TRANSLATE_NOOP("Zelmar", "Ордината точки расчета магнитной индукции y, м")},
+                    {"lCalc3", 48, QT_TRANSLATE_NOOP("Zelmar", "Апликата точки расчета магнитной индукции z, м")},
+                    {"lCalc4", 64, QT_TRANSLATE_NOOP("Zelmar", "x-компонента магнитной индукции Bx(x,y,z), Гс (Тл)")},
+                    {"lCalc5", 80, QT_TRANSLATE_NOOP("Zelmar", "y-компонента магнитной индукции By(x,y,z), Гс (Тл)")},
+                    {"lCalc6", 96, QT_TRANSLATE_NOOP("Zelmar", "z-компонента магнитной индукции Bz(x,y,z), Гс (Тл)")},
+                    {"lCalc7", 112, QT_TRANSLATE_NOOP("Zelmar", "Отклонение модуля магнитной индукции в точке (x,y,z)")},
+                    {"lCalc8", 128, QT_TRANSLATE_NOOP("Zelmar", "от его среднего значения в области расчета, %")},
+                    {"lCalc9", 144, QT_TRANSLATE_NOOP("Zelmar", "Модуль магнитной индукции в точке (x,y,z) B(x,y,z), Гс (Тл)")},
+                    {"lCalc10", 160, QT_TRANSLATE_NOOP("Zelmar", "Угол между вектором магнитной индукции в точке (x,y,z)")},
+                    {"lCalc11", 176, QT_TRANSLATE_NOOP("Zelmar", "и осью Z Fi, градусов")},
+                    {"lCalc12", 192, QT_TRANSLATE_NOOP("Zelmar", "Среднее значение модуля магнитной индукции")},
+                    {"lCalc13", 208, QT_TRANSLATE_NOOP("Zelmar", "в зоне расчета Bcp, Гс (Тл)")},
+                    {"lCalc14", 224, QT_TRANSLATE_NOOP("Zelmar", "Потребляемая системой мощность P, Вт")},
                 });
-  gbInform = MakeGroup(this, "gbInform", "Справочные данные:", QRect(328, 496, 313, 249),
+  gbInform = MakeGroup(this, "gbInform", QT_TRANSLATE_NOOP("Zelmar", "Справочные данные:"), QRect(328, 496, 313, 249),
                        {
-                           {"lTl_Gs", 48, "1 Тл = 10000 Гс (магнитная индукция в СИ и СГС)"},
+                           {"lTl_Gs", 48, QT_TRANSLATE_NOOP("Zelmar", "1 Тл = 10000 Гс (магнитная индукция в СИ и СГС)")},
                        });
   // The magnetic constant, mu0 = 4 pi * 10^-7 H/m, set from pieces so that
   // the subscript and the exponent sit lower and higher.
@@ -158,24 +159,24 @@ TfInformation::TfInformation(QWidget* parent)
       {"lMu_03", QStringLiteral("π"), 40, 24, 8},
       {"lMu_04", QStringLiteral("* 10"), 48, 24, 24},
       {"lMu_05", QStringLiteral("-7"), 72, 16, 16},
-      {"lMu_06", QStringLiteral("Гн/м (магнитная постоянная)"), 88, 24, 313 - 88 - 3},
+      {"lMu_06", QCoreApplication::translate("Zelmar", "Гн/м (магнитная постоянная)"), 88, 24, 313 - 88 - 3},
   };
   for (const Piece& piece : pieces) {
     FitToWidth(MakeLabel(gbInform, piece.name, piece.text, piece.left, piece.top), piece.room);
   }
 
   // The tool bar's buttons beyond the files and the identical coils.
-  gbTools = MakeGroup(this, "gbTools", "Кнопки панели инструментов:", QRect(648, 320, 281, 169),
+  gbTools = MakeGroup(this, "gbTools", QT_TRANSLATE_NOOP("Zelmar", "Кнопки панели инструментов:"), QRect(648, 320, 281, 169),
                       {
-                          {"lTools1", 16, "«Графики» — карта поля в плоскости сетки,"},
-                          {"lTools2", 32, "профиль вдоль линии сетки, однородность поля"},
-                          {"lTools3", 48, "«Подбор системы» — положения и токи катушек"},
-                          {"lTools4", 64, "для однородного поля в заданной области"},
-                          {"lTools5", 80, "«Экспорт» — все точки сетки в файл VTKHDF"},
-                          {"lTools6", 96, "(ParaView) или CSV"},
-                          {"lTools7", 112, "«Индуктивность» — индуктивности катушек,"},
-                          {"lTools8", 128, "последовательная цепь и силы между"},
-                          {"lTools9", 144, "катушками"},
+                          {"lTools1", 16, QT_TRANSLATE_NOOP("Zelmar", "«Графики» — карта поля в плоскости сетки,")},
+                          {"lTools2", 32, QT_TRANSLATE_NOOP("Zelmar", "профиль вдоль линии сетки, однородность поля")},
+                          {"lTools3", 48, QT_TRANSLATE_NOOP("Zelmar", "«Подбор системы» — положения и токи катушек")},
+                          {"lTools4", 64, QT_TRANSLATE_NOOP("Zelmar", "для однородного поля в заданной области")},
+                          {"lTools5", 80, QT_TRANSLATE_NOOP("Zelmar", "«Экспорт» — все точки сетки в файл VTKHDF")},
+                          {"lTools6", 96, QT_TRANSLATE_NOOP("Zelmar", "(ParaView) или CSV")},
+                          {"lTools7", 112, QT_TRANSLATE_NOOP("Zelmar", "«Индуктивность» — индуктивности катушек,")},
+                          {"lTools8", 128, QT_TRANSLATE_NOOP("Zelmar", "последовательная цепь и силы между")},
+                          {"lTools9", 144, QT_TRANSLATE_NOOP("Zelmar", "катушками")},
                       });
 
   iSystem_01 = new QLabel(this);
@@ -184,7 +185,7 @@ TfInformation::TfInformation(QWidget* parent)
   iSystem_01->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   iSystem_01->setPixmap(CoilSystemPicture());
 
-  bClose = new QPushButton(QStringLiteral("Закрыть"), this);
+  bClose = new QPushButton(QCoreApplication::translate("Zelmar", "Закрыть"), this);
   bClose->setObjectName(QStringLiteral("bClose"));
   bClose->setGeometry(768, 704, 75, 25);
   bClose->setDefault(true);

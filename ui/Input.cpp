@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/Input.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ TfInput::TfInput(TfZelmar_V10& mainWindow, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       main_(mainWindow) {
   setObjectName(QStringLiteral("fInput"));
-  setWindowTitle(QStringLiteral("Ввод входных данных для n одинаковых катушек"));
+  setWindowTitle(QCoreApplication::translate("Zelmar", "Ввод входных данных для n одинаковых катушек"));
   setWindowIcon(InputIcon());
   setFont(WindowFont());
   setModal(false);
@@ -45,21 +46,21 @@ TfInput::TfInput(TfZelmar_V10& mainWindow, QWidget* parent)
     QLabel** labelMember;
   };
   const Row rows[] = {
-      {"enn", "lInput_nn", start.nn, "Общее число катушек n", &enn, &lInput_nn},
-      {"edz", "lInput_dz", start.dz, "Расстояние между катушками по оси Z, м", &edz, &lInput_dz},
-      {"ea", "lInput_a", start.a, "Длина катушки a, м", &ea, &lInput_a},
-      {"eb", "lInput_b", start.b, "Ширина катушки b, м", &eb, &lInput_b},
-      {"eN", "lInput_N", start.N, "Число витков катушки N", &eN, &lInput_N},
-      {"eI", "lInput_I", start.I, "Ток через катушку I, А", &eI, &lInput_I},
-      {"eD", "lD", start.D, "Диаметр провода D, мм", &eD, &lD},
-      {"eRoe", "lRoe", start.Roe, "Удельное сопротивление провода Roe, Ом*м", &eRoe, &lRoe},
+      {"enn", "lInput_nn", start.nn, QT_TRANSLATE_NOOP("Zelmar", "Общее число катушек n"), &enn, &lInput_nn},
+      {"edz", "lInput_dz", start.dz, QT_TRANSLATE_NOOP("Zelmar", "Расстояние между катушками по оси Z, м"), &edz, &lInput_dz},
+      {"ea", "lInput_a", start.a, QT_TRANSLATE_NOOP("Zelmar", "Длина катушки a, м"), &ea, &lInput_a},
+      {"eb", "lInput_b", start.b, QT_TRANSLATE_NOOP("Zelmar", "Ширина катушки b, м"), &eb, &lInput_b},
+      {"eN", "lInput_N", start.N, QT_TRANSLATE_NOOP("Zelmar", "Число витков катушки N"), &eN, &lInput_N},
+      {"eI", "lInput_I", start.I, QT_TRANSLATE_NOOP("Zelmar", "Ток через катушку I, А"), &eI, &lInput_I},
+      {"eD", "lD", start.D, QT_TRANSLATE_NOOP("Zelmar", "Диаметр провода D, мм"), &eD, &lD},
+      {"eRoe", "lRoe", start.Roe, QT_TRANSLATE_NOOP("Zelmar", "Удельное сопротивление провода Roe, Ом*м"), &eRoe, &lRoe},
   };
   int top = 8;
   for (const Row& row : rows) {
     auto* edit = new QLineEdit(QString::fromStdString(row.text), this);
     edit->setObjectName(QLatin1String(row.edit));
     edit->setGeometry(16, top, 73, 21);
-    auto* label = new QLabel(QString::fromUtf8(row.caption), this);
+    auto* label = new QLabel(Tr(row.caption), this);
     label->setObjectName(QLatin1String(row.label));
     label->adjustSize();
     label->move(104, top + 8);
@@ -68,11 +69,11 @@ TfInput::TfInput(TfZelmar_V10& mainWindow, QWidget* parent)
     top += 24;
   }
 
-  bInput = new QPushButton(QStringLiteral("Ввод-Выход"), this);
+  bInput = new QPushButton(QCoreApplication::translate("Zelmar", "Ввод-Выход"), this);
   bInput->setObjectName(QStringLiteral("bInput"));
   bInput->setGeometry(16, 208, 75, 25);
   bInput->setDefault(true);
-  bInputClose = new QPushButton(QStringLiteral("Закрыть"), this);
+  bInputClose = new QPushButton(QCoreApplication::translate("Zelmar", "Закрыть"), this);
   bInputClose->setObjectName(QStringLiteral("bInputClose"));
   bInputClose->setGeometry(104, 208, 75, 25);
 

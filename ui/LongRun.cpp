@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/LongRun.h"
 
 #include <atomic>
@@ -39,7 +40,7 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
   pbProgress->setObjectName(QStringLiteral("pbProgress"));
   pbProgress->setRange(0, kBarSteps);
   pbProgress->setValue(0);
-  bCancel = new QPushButton(QStringLiteral("Отмена"), this);
+  bCancel = new QPushButton(QCoreApplication::translate("Zelmar", "Отмена"), this);
   bCancel->setObjectName(QStringLiteral("bCancel"));
   bCancel->setFixedSize(75, 25);
   connect(bCancel, &QPushButton::clicked, this, &ProgressDialog::reject);

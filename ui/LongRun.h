@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QObject>
 
@@ -28,8 +29,8 @@ namespace zelmar::ui {
 // The label of the progress dialog while a run goes on and once it is asked
 // to stop; a calculation's unless the caller says otherwise.
 struct ProgressTexts {
-  QString running = QStringLiteral("Идет расчет ...");
-  QString stopping = QStringLiteral("Расчет прерывается ...");
+  QString running = QCoreApplication::translate("Zelmar", "Идет расчет ...");
+  QString stopping = QCoreApplication::translate("Zelmar", "Расчет прерывается ...");
 };
 
 // The progress dialog. Cancel, Esc and the close box all ask the run to stop;

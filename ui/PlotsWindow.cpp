@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/PlotsWindow.h"
 
 #include "ui/ChartAxes.h"
@@ -41,8 +42,8 @@ QString Utf8(const char* text) { return QString::fromUtf8(text); }
 
 // The deviation's entry in the list of quantities, against its reference.
 QString DeviationItem(DeviationReference reference) {
-  return reference == DeviationReference::Mean ? Utf8("(B-Bc)/Bc — отклонение от среднего, %")
-                                               : Utf8("(B-B0)/B0 — отклонение от поля в центре, %");
+  return reference == DeviationReference::Mean ? QCoreApplication::translate("Zelmar", "(B-Bc)/Bc — отклонение от среднего, %")
+                                               : QCoreApplication::translate("Zelmar", "(B-B0)/B0 — отклонение от поля в центре, %");
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ QString DeviationItem(DeviationReference reference) {
 MapView::MapView(QWidget* parent) : QWidget(parent) {
   setMinimumSize(420, 320);
   setCursor(Qt::CrossCursor);
-  setToolTip(Utf8("Щелчок по карте показывает профиль через выбранную точку"));
+  setToolTip(QCoreApplication::translate("Zelmar", "Щелчок по карте показывает профиль через выбранную точку"));
 }
 
 void MapView::SetPicture(MapPicture picture) {
@@ -89,7 +90,7 @@ constexpr int kSidePanelMaxWidth = 360;
 
 PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName("fPlots");
-  setWindowTitle(Utf8("Графики поля"));
+  setWindowTitle(QCoreApplication::translate("Zelmar", "Графики поля"));
   setAttribute(Qt::WA_WindowPropagation);  // the main window's font
   resize(kWindowSize);
 
@@ -103,8 +104,8 @@ PlotsWindow::PlotsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   QWidget* profilePage = BuildProfilePage();
   tcPages = new QTabWidget(this);
   tcPages->setObjectName("tcPages");
-  tcPages->addTab(mapView, Utf8("Карта"));
-  tcPages->addTab(profilePage, Utf8("Профиль"));
+  tcPages->addTab(mapView, QCoreApplication::translate("Zelmar", "Карта"));
+  tcPages->addTab(profilePage, QCoreApplication::translate("Zelmar", "Профиль"));
 
   auto* middle = new QHBoxLayout;
   middle->addWidget(tcPages, 1);
@@ -128,12 +129,12 @@ QLayout* PlotsWindow::BuildMapControls() {
   cbQuantity->setObjectName("cbQuantity");
   // Wide enough for the longest entry, also after the deviation's changes with the reference.
   cbQuantity->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  cbQuantity->addItem(Utf8("B — модуль индукции"));
-  cbQuantity->addItem(Utf8("Bx — составляющая по оси X"));
-  cbQuantity->addItem(Utf8("By — составляющая по оси Y"));
-  cbQuantity->addItem(Utf8("Bz — составляющая по оси Z"));
+  cbQuantity->addItem(QCoreApplication::translate("Zelmar", "B — модуль индукции"));
+  cbQuantity->addItem(QCoreApplication::translate("Zelmar", "Bx — составляющая по оси X"));
+  cbQuantity->addItem(QCoreApplication::translate("Zelmar", "By — составляющая по оси Y"));
+  cbQuantity->addItem(QCoreApplication::translate("Zelmar", "Bz — составляющая по оси Z"));
   cbQuantity->addItem(DeviationItem(DeviationReference::Mean));
-  cbQuantity->addItem(Utf8("Fi — угол между полем и осью Z, градусов"));
+  cbQuantity->addItem(QCoreApplication::translate("Zelmar", "Fi — угол между полем и осью Z, градусов"));
 
   cbPlane = new QComboBox(this);
   cbPlane->setObjectName("cbPlane");
@@ -149,10 +150,10 @@ QLayout* PlotsWindow::BuildMapControls() {
   lLevelValue->setMinimumWidth(110);
 
   auto* top = new QHBoxLayout;
-  top->addWidget(new QLabel(Utf8("Величина:"), this));
+  top->addWidget(new QLabel(QCoreApplication::translate("Zelmar", "Величина:"), this));
   top->addWidget(cbQuantity);
   top->addSpacing(12);
-  top->addWidget(new QLabel(Utf8("Плоскость:"), this));
+  top->addWidget(new QLabel(QCoreApplication::translate("Zelmar", "Плоскость:"), this));
   top->addWidget(cbPlane);
   top->addSpacing(12);
   top->addWidget(lLevel);
@@ -168,36 +169,36 @@ QLayout* PlotsWindow::BuildScaleControls() {
   cbScale = new QComboBox(this);
   cbScale->setObjectName("cbScale");
   // In the order of ColourScale.
-  cbScale->addItems({Utf8("все значения плоскости"), Utf8("центральные 98 % значений"),
-                     Utf8("задать:")});
-  cbScale->setToolTip(Utf8("Центральные 98 %: несколько значений у проводов не растягивают шкалу, "
+  cbScale->addItems({QCoreApplication::translate("Zelmar", "все значения плоскости"), QCoreApplication::translate("Zelmar", "центральные 98 % значений"),
+                     QCoreApplication::translate("Zelmar", "задать:")});
+  cbScale->setToolTip(QCoreApplication::translate("Zelmar", "Центральные 98 %: несколько значений у проводов не растягивают шкалу, "
                            "и область однородного поля видна"));
   cbReference = new QComboBox(this);
   cbReference->setObjectName("cbReference");
   // In the order of DeviationReference.
-  cbReference->addItems({Utf8("Bc — среднее по сетке"), Utf8("B0 — в центре системы")});
+  cbReference->addItems({QCoreApplication::translate("Zelmar", "Bc — среднее по сетке"), QCoreApplication::translate("Zelmar", "B0 — в центре системы")});
   cbReference->setToolTip(
-      Utf8("Поле, от которого отсчитываются (B-B0)/B0, линии 0,1 %, 1 %, 5 % и доли точек: "
+      QCoreApplication::translate("Zelmar", "Поле, от которого отсчитываются (B-B0)/B0, линии 0,1 %, 1 %, 5 % и доли точек: "
            "Bc — среднее по всем точкам сетки, B0 — в узле сетки, ближайшем к центру системы катушек"));
   eScaleLow = new QLineEdit(this);
   eScaleLow->setObjectName("eScaleLow");
   eScaleHigh = new QLineEdit(this);
   eScaleHigh->setObjectName("eScaleHigh");
   for (QLineEdit* e : {eScaleLow, eScaleHigh}) e->setMaximumWidth(110);
-  cbContours = new QCheckBox(Utf8("Линии 0,1 %, 1 %, 5 %"), this);
+  cbContours = new QCheckBox(QCoreApplication::translate("Zelmar", "Линии 0,1 %, 1 %, 5 %"), this);
   cbContours->setObjectName("cbContours");
   cbContours->setChecked(true);
-  cbContours->setToolTip(Utf8("Для карт B и отклонения: границы областей, где поле отличается от "
+  cbContours->setToolTip(QCoreApplication::translate("Zelmar", "Для карт B и отклонения: границы областей, где поле отличается от "
                               "опорного не более чем на 0,1 %, 1 % и 5 %"));
   auto* scaleRow = new QHBoxLayout;
-  scaleRow->addWidget(new QLabel(Utf8("Шкала цвета:"), this));
+  scaleRow->addWidget(new QLabel(QCoreApplication::translate("Zelmar", "Шкала цвета:"), this));
   scaleRow->addWidget(cbScale);
-  scaleRow->addWidget(new QLabel(Utf8("от"), this));
+  scaleRow->addWidget(new QLabel(QCoreApplication::translate("Zelmar", "от"), this));
   scaleRow->addWidget(eScaleLow);
-  scaleRow->addWidget(new QLabel(Utf8("до"), this));
+  scaleRow->addWidget(new QLabel(QCoreApplication::translate("Zelmar", "до"), this));
   scaleRow->addWidget(eScaleHigh);
   scaleRow->addSpacing(16);
-  scaleRow->addWidget(new QLabel(Utf8("Опорное поле:"), this));
+  scaleRow->addWidget(new QLabel(QCoreApplication::translate("Zelmar", "Опорное поле:"), this));
   scaleRow->addWidget(cbReference);
   scaleRow->addSpacing(8);
   scaleRow->addWidget(cbContours);
@@ -228,7 +229,7 @@ QWidget* PlotsWindow::BuildProfilePage() {
   chartView->setObjectName("chartView");
   chartView->setRenderHint(QPainter::Antialiasing);
   auto* profileControls = new QHBoxLayout;
-  profileControls->addWidget(new QLabel(Utf8("Вдоль оси:"), profilePage));
+  profileControls->addWidget(new QLabel(QCoreApplication::translate("Zelmar", "Вдоль оси:"), profilePage));
   profileControls->addWidget(cbProfileAxis);
   profileControls->addSpacing(12);
   profileControls->addWidget(lFirst);
@@ -248,14 +249,14 @@ QWidget* PlotsWindow::BuildProfilePage() {
 
 // The uniformity figures and the legend beside the pages.
 QWidget* PlotsWindow::BuildSidePanel() {
-  gbUniformity = new QGroupBox(Utf8("Однородность поля"), this);
+  gbUniformity = new QGroupBox(QCoreApplication::translate("Zelmar", "Однородность поля"), this);
   gbUniformity->setObjectName("gbUniformity");
   lUniformity = new QLabel(gbUniformity);
   lUniformity->setObjectName("lUniformity");
   lUniformity->setTextInteractionFlags(Qt::TextSelectableByMouse);
   lUniformity->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   auto* uniformityNote = new QLabel(
-      Utf8("По всем точкам сетки; Bc — среднее значение модуля индукции B, B0 — B в узле сетки, "
+      QCoreApplication::translate("Zelmar", "По всем точкам сетки; Bc — среднее значение модуля индукции B, B0 — B в узле сетки, "
            "ближайшем к центру системы катушек."),
       gbUniformity);
   uniformityNote->setWordWrap(true);
@@ -264,9 +265,9 @@ QWidget* PlotsWindow::BuildSidePanel() {
   uniformityLayout->addWidget(lUniformity);
   uniformityLayout->addWidget(uniformityNote);
 
-  auto* gbLegend = new QGroupBox(Utf8("Обозначения"), this);
+  auto* gbLegend = new QGroupBox(QCoreApplication::translate("Zelmar", "Обозначения"), this);
   auto* legend =
-      new QLabel(Utf8("Карта: значения в узлах сетки, между узлами — линейная интерполяция; "
+      new QLabel(QCoreApplication::translate("Zelmar", "Карта: значения в узлах сетки, между узлами — линейная интерполяция; "
                       "серым — вне сетки.\n\n"
                       "Контуры катушек: в плоскости XY — катушки, лежащие в ней (с точностью до "
                       "половины шага по z); в плоскостях XZ и YZ — провода, пересекающие "
@@ -295,10 +296,10 @@ QWidget* PlotsWindow::BuildSidePanel() {
 
 // Save and Close.
 QLayout* PlotsWindow::BuildButtons() {
-  bSave = new QPushButton(Utf8("Сохранить рисунок..."), this);
+  bSave = new QPushButton(QCoreApplication::translate("Zelmar", "Сохранить рисунок..."), this);
   bSave->setObjectName("bSave");
-  bSave->setToolTip(Utf8("Сохранить показанный рисунок в файл PNG или SVG"));
-  bClose = new QPushButton(Utf8("Закрыть"), this);
+  bSave->setToolTip(QCoreApplication::translate("Zelmar", "Сохранить показанный рисунок в файл PNG или SVG"));
+  bClose = new QPushButton(QCoreApplication::translate("Zelmar", "Закрыть"), this);
   bClose->setObjectName("bClose");
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
@@ -400,7 +401,7 @@ PlotAxis PlotsWindow::ProfileAxis() const {
 QString PlotsWindow::LevelText(PlotAxis axis, std::int32_t k) const {
   if (!data_.Valid()) return QString();
   return Utf8(AxisName(axis)) + " = " +
-         LevelValueText(data_.Level(axis, k), data_.Step(axis), separator_) + Utf8(" м");
+         LevelValueText(data_.Level(axis, k), data_.Step(axis), separator_) + QCoreApplication::translate("Zelmar", " м");
 }
 
 std::int32_t PlotsWindow::CentreLevel(PlotAxis axis) const {
@@ -409,7 +410,7 @@ std::int32_t PlotsWindow::CentreLevel(PlotAxis axis) const {
 
 void PlotsWindow::UpdateLevelRange() {
   const PlotAxis normal = NormalAxis(Plane());
-  lLevel->setText(Utf8("Уровень ") + Utf8(AxisName(normal)) + ":");
+  lLevel->setText(QCoreApplication::translate("Zelmar", "Уровень ") + Utf8(AxisName(normal)) + ":");
   const int count = std::max(1, data_.Count(normal));
   updating_ = true;
   // A new grid opens at the level nearest the coils' centre; the same grid
@@ -492,7 +493,7 @@ void PlotsWindow::UpdateProfile() {
   }
   if (!data_.Valid()) {
     lLine->setText(QString());
-    chart_->setTitle(Utf8("Нет результатов расчета"));
+    chart_->setTitle(QCoreApplication::translate("Zelmar", "Нет результатов расчета"));
     return;
   }
   const PlotAxis along = ProfileAxis();
@@ -504,8 +505,8 @@ void PlotsWindow::UpdateProfile() {
   }
   const QString line =
       LevelText(fixed[0], profile.first) + ", " + LevelText(fixed[1], profile.second);
-  lLine->setText(Utf8("Линия: ") + line);
-  chart_->setTitle(Utf8("Индукция вдоль оси ") + Utf8(AxisName(along)) + Utf8(" при ") + line);
+  lLine->setText(QCoreApplication::translate("Zelmar", "Линия: ") + line);
+  chart_->setTitle(QCoreApplication::translate("Zelmar", "Индукция вдоль оси ") + Utf8(AxisName(along)) + QCoreApplication::translate("Zelmar", " при ") + line);
 
   struct Curve {
     const char* name;
@@ -540,9 +541,9 @@ void PlotsWindow::UpdateProfile() {
   const double pPad = pMax > pMin ? 0 : std::max(std::fabs(pMin) * 0.1, 0.01);
   // Both axes in the program's number forms with the user's separator.
   QAbstractAxis* xAxis = MakeNumberAxis(pMin - pPad, pMax + pPad, 5, separator_,
-                                        Utf8(AxisName(along)) + Utf8(", м"));
+                                        Utf8(AxisName(along)) + QCoreApplication::translate("Zelmar", ", м"));
   QAbstractAxis* yAxis = MakeNumberAxis(
-      low, high, 6, separator_, Utf8("Индукция, ") + Utf8(QuantityUnit(PlotQuantity::B, data_.Tesla())));
+      low, high, 6, separator_, QCoreApplication::translate("Zelmar", "Индукция, ") + CoreText(QuantityUnit(PlotQuantity::B, data_.Tesla())));
   chart_->addAxis(xAxis, Qt::AlignBottom);
   chart_->addAxis(yAxis, Qt::AlignLeft);
   for (const Curve& c : curves) {
@@ -561,13 +562,13 @@ void PlotsWindow::UpdateProfile() {
 
 void PlotsWindow::UpdateUniformity() {
   if (!data_.Valid()) {
-    lUniformity->setText(Utf8("Нет результатов расчета"));
+    lUniformity->setText(QCoreApplication::translate("Zelmar", "Нет результатов расчета"));
     return;
   }
   const auto lines =
       UniformityLines(ComputeUniformity(data_), data_.Tesla(), separator_.toStdString());
   QStringList text;
-  for (const std::string& l : lines) text << QString::fromStdString(l);
+  for (const std::string& l : lines) text << CoreText(l);
   lUniformity->setText(text.join('\n'));
 }
 
@@ -622,7 +623,7 @@ bool PlotsWindow::SaveCurrentPicture(const QString& fileName, QString* error) {
     painter.end();
     if (image.save(fileName, "PNG")) return true;
   }
-  if (error) *error = Utf8("Не удалось записать файл ") + fileName;
+  if (error) *error = QCoreApplication::translate("Zelmar", "Не удалось записать файл ") + fileName;
   return false;
 }
 
@@ -631,8 +632,8 @@ void PlotsWindow::bSaveClick() {
   if (saveChooser_) {
     chosen = saveChooser_();
   } else {
-    QFileDialog dialog(this, Utf8("Сохранить рисунок"), QString(),
-                       Utf8("Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
+    QFileDialog dialog(this, QCoreApplication::translate("Zelmar", "Сохранить рисунок"), QString(),
+                       QCoreApplication::translate("Zelmar", "Рисунок PNG (*.png);;Рисунок SVG (*.svg)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     PrepareFileDialog(&dialog);
     QString name;

@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "ui/TextTableModel.h"
 
 #include <algorithm>
@@ -21,11 +22,17 @@ QString TextTableModel::Cell(int column, int row) const {
 
 QVariant TextTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return Cell(index.column(), index.row());
+  if (role == Qt::EditRole) return Cell(index.column(), index.row());
+  if (role == Qt::DisplayRole) {
+    // The column names (the fixed row) in the language shown; the cells as
+    // they are.
+    if (index.row() == 0) return CoreText(table_.Cell(index.column(), 0));
+    return Cell(index.column(), index.row());
+  }
   if (role == Qt::BackgroundRole || role == Qt::ToolTipRole) {
     const zelmar::SkippedCoilRow* skipped = index.column() >= 1 ? Skipped(index.row()) : nullptr;
     if (skipped == nullptr) return {};
-    if (role == Qt::ToolTipRole) return QString::fromStdString(skipped->Note());
+    if (role == Qt::ToolTipRole) return CoreText(skipped->Note());
     if (skipped->Marks(index.column())) return SkippedCellColour();
     if (skipped->hasText) return SkippedRowColour();
   }
@@ -61,10 +68,10 @@ const zelmar::SkippedCoilRow* TextTableModel::Skipped(int row) const {
 QVariant TextTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role == Qt::ToolTipRole && orientation == Qt::Vertical) {
     const zelmar::SkippedCoilRow* skipped = Skipped(section);
-    return skipped != nullptr ? QVariant(QString::fromStdString(skipped->Note())) : QVariant();
+    return skipped != nullptr ? QVariant(CoreText(skipped->Note())) : QVariant();
   }
   if (role != Qt::DisplayRole) return {};
-  return orientation == Qt::Horizontal ? Cell(section, 0) : Cell(0, section);
+  return orientation == Qt::Horizontal ? CoreText(table_.Cell(section, 0)) : Cell(0, section);
 }
 
 Qt::ItemFlags TextTableModel::flags(const QModelIndex& index) const {

@@ -1,3 +1,4 @@
+#include "render/Translation.h"
 #include "session/InputPanel.h"
 #include "ui/Zelmar_V10.h"
 
@@ -11,11 +12,14 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <QActionGroup>
+#include <QMenu>
 
 #include "numeric/Errors.h"
 #include "design/DesignOutput.h"
 #include "files/Commands.h"
 #include "files/FileSystem.h"
+#include "ui/Application.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
 #include "ui/Information.h"
@@ -130,31 +134,32 @@ void TfZelmar_V10::CreateControls() {
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);
   ToolBar1->setContentsMargins(0, 0, 0, 0);
-  tbNewInputFile = MakeToolButton(ToolBar1, "tbNewInputFile", QStringLiteral("Новый расчет"),
-                                  QStringLiteral("Новый расчет"));
-  tbOpenInputFile = MakeToolButton(ToolBar1, "tbOpenInputFile", QStringLiteral("Открыть файл"),
-                                   QStringLiteral("Открыть файл"));
-  tbSaveInputFile = MakeToolButton(ToolBar1, "tbSaveInputFile", QStringLiteral(" Сохранить файл "),
-                                   QStringLiteral("Сохранить файл"));
-  tbInformation = MakeToolButton(ToolBar1, "tbInformation", QStringLiteral("Информация"),
-                                 QStringLiteral("Информация"));
-  tbPlots = MakeToolButton(ToolBar1, "tbPlots", QStringLiteral("Графики"),
-                           QStringLiteral("Графики поля"));
+  tbNewInputFile = MakeToolButton(ToolBar1, "tbNewInputFile", QCoreApplication::translate("Zelmar", "Новый расчет"),
+                                  QCoreApplication::translate("Zelmar", "Новый расчет"));
+  tbOpenInputFile = MakeToolButton(ToolBar1, "tbOpenInputFile", QCoreApplication::translate("Zelmar", "Открыть файл"),
+                                   QCoreApplication::translate("Zelmar", "Открыть файл"));
+  tbSaveInputFile = MakeToolButton(ToolBar1, "tbSaveInputFile", QCoreApplication::translate("Zelmar", " Сохранить файл "),
+                                   QCoreApplication::translate("Zelmar", "Сохранить файл"));
+  tbInformation = MakeToolButton(ToolBar1, "tbInformation", QCoreApplication::translate("Zelmar", "Информация"),
+                                 QCoreApplication::translate("Zelmar", "Информация"));
+  tbPlots = MakeToolButton(ToolBar1, "tbPlots", QCoreApplication::translate("Zelmar", "Графики"),
+                           QCoreApplication::translate("Zelmar", "Графики поля"));
   tbPlots->setEnabled(false);
-  tbDesign = MakeToolButton(ToolBar1, "tbDesign", QStringLiteral("Подбор системы"),
-                            QStringLiteral("Подбор системы катушек для однородного поля"));
-  tbExport = MakeToolButton(ToolBar1, "tbExport", QStringLiteral("Экспорт"),
-                            QStringLiteral("Все точки сетки в файл VTKHDF (ParaView) или CSV"));
+  tbDesign = MakeToolButton(ToolBar1, "tbDesign", QCoreApplication::translate("Zelmar", "Подбор системы"),
+                            QCoreApplication::translate("Zelmar", "Подбор системы катушек для однородного поля"));
+  tbExport = MakeToolButton(ToolBar1, "tbExport", QCoreApplication::translate("Zelmar", "Экспорт"),
+                            QCoreApplication::translate("Zelmar", "Все точки сетки в файл VTKHDF (ParaView) или CSV"));
   tbExport->setEnabled(false);
-  tbInductance = MakeToolButton(ToolBar1, "tbInductance", QStringLiteral("Индуктивность"),
-                                QStringLiteral("Индуктивность и силы: матрица индуктивностей, цепь катушек, "
+  tbInductance = MakeToolButton(ToolBar1, "tbInductance", QCoreApplication::translate("Zelmar", "Индуктивность"),
+                                QCoreApplication::translate("Zelmar", "Индуктивность и силы: матрица индуктивностей, цепь катушек, "
                                                "энергия и осевые силы"));
   tbInductance->setIcon(InductanceIcon());
   tbInductance->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   tbInductance->setFixedSize(118, 21);
+  CreateLanguageMenu();
 
   // Input panel.
-  gbInput = Named(new QGroupBox(QStringLiteral("Входные данные:"), this), "gbInput");
+  gbInput = Named(new QGroupBox(QCoreApplication::translate("Zelmar", "Входные данные:"), this), "gbInput");
   gbInput->setGeometry(8, 32, 441, 609);
   gbInput->setStyleSheet(GroupBoxStyleSheet());
   sgInput = Named(new TextGrid(kInputFixedColor, gbInput), "sgInput");
@@ -163,8 +168,8 @@ void TfZelmar_V10::CreateControls() {
   inputModel_->SetSkippedRowsCheck(
       [this] { return zelmar::SkippedCoilRows(ws_.sgInput, ws_.decimalSeparator); });
   sgInput->setModel(inputModel_);
-  Label2 = MakeLabel(gbInput, "Label2", QStringLiteral("Диапазон расчета, м"), 120, 512);
-  Label5 = MakeLabel(gbInput, "Label5", QStringLiteral("Шаг, м"), 312, 512);
+  Label2 = MakeLabel(gbInput, "Label2", QCoreApplication::translate("Zelmar", "Диапазон расчета, м"), 120, 512);
+  Label5 = MakeLabel(gbInput, "Label5", QCoreApplication::translate("Zelmar", "Шаг, м"), 312, 512);
 
   struct RangeControl {
     const char* label;
@@ -193,7 +198,7 @@ void TfZelmar_V10::CreateControls() {
   }
 
   // Results panel.
-  gbOutput = Named(new QGroupBox(QStringLiteral("Расчетные значения:"), this), "gbOutput");
+  gbOutput = Named(new QGroupBox(QCoreApplication::translate("Zelmar", "Расчетные значения:"), this), "gbOutput");
   gbOutput->setGeometry(456, 32, 705, 561);
   gbOutput->setStyleSheet(GroupBoxStyleSheet());
   sgOutput = Named(new TextGrid(kOutputFixedColor, gbOutput), "sgOutput");
@@ -201,22 +206,56 @@ void TfZelmar_V10::CreateControls() {
   sgOutput->setEditTriggers(QAbstractItemView::NoEditTriggers);
   outputModel_ = new TextTableModel(ws_.sgOutput, false, this);
   sgOutput->setModel(outputModel_);
-  rbTesla = Named(new QRadioButton(QStringLiteral("Тл"), gbOutput), "rbTesla");
+  rbTesla = Named(new QRadioButton(QCoreApplication::translate("Zelmar", "Тл"), gbOutput), "rbTesla");
   rbTesla->setGeometry(16, 528, 73, 17);
-  rbGauss = Named(new QRadioButton(QStringLiteral("Гс"), gbOutput), "rbGauss");
+  rbGauss = Named(new QRadioButton(QCoreApplication::translate("Zelmar", "Гс"), gbOutput), "rbGauss");
   rbGauss->setGeometry(56, 528, 65, 17);
   rbGauss->setChecked(true);
-  bbClear = MakeButton(gbOutput, "bbClear", QStringLiteral("Очистить"), 112, 520);
+  bbClear = MakeButton(gbOutput, "bbClear", QCoreApplication::translate("Zelmar", "Очистить"), 112, 520);
   eBav = MakeEdit(gbOutput, "eBav", QString(), 216, 520, 73);
-  lBav = MakeLabel(gbOutput, "lBav", QStringLiteral("Средняя индукция Bc, Гс"), 296, 528);
+  lBav = MakeLabel(gbOutput, "lBav", QCoreApplication::translate("Zelmar", "Средняя индукция Bc, Гс"), 296, 528);
   eP = MakeEdit(gbOutput, "eP", QString(), 440, 520, 73);
-  lP = MakeLabel(gbOutput, "lP", QStringLiteral("Потребляемая мощность P, Вт"), 520, 528);
+  lP = MakeLabel(gbOutput, "lP", QCoreApplication::translate("Zelmar", "Потребляемая мощность P, Вт"), 520, 528);
 
-  bCalc = MakeButton(this, "bCalc", QStringLiteral("Расчет"), 472, 608);
+  bCalc = MakeButton(this, "bCalc", QCoreApplication::translate("Zelmar", "Расчет"), 472, 608);
   bCalc->setDefault(true);
-  eReady = MakeEdit(this, "eReady", Text(ws_.eReady), 568, 608, 481);
-  bbExit = MakeButton(this, "bbExit", QStringLiteral("Выход"), 1072, 608);
+  eReady = MakeEdit(this, "eReady", CoreText(ws_.eReady), 568, 608, 481);
+  bbExit = MakeButton(this, "bbExit", QCoreApplication::translate("Zelmar", "Выход"), 1072, 608);
   bbExit->setIcon(ExitIcon());
+}
+
+void TfZelmar_V10::CreateLanguageMenu() {
+  // Named in both languages, so that whoever cannot read one finds it.
+  tbLanguage = MakeToolButton(ToolBar1, "tbLanguage", QStringLiteral("Язык / Language"),
+                              QStringLiteral("Язык / Language"));
+  tbLanguage->setFixedSize(118, 21);
+  tbLanguage->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(tbLanguage);
+  menu->setObjectName(QStringLiteral("mLanguage"));
+  auto* group = new QActionGroup(menu);
+  const Language chosen = ChosenLanguage();
+  for (const auto& [language, name] : {std::pair{Language::Russian, QStringLiteral("Русский")},
+                                       std::pair{Language::English, QStringLiteral("English")}}) {
+    QAction* action = menu->addAction(name);
+    action->setObjectName(QLatin1String(language == Language::English ? "aEnglish" : "aRussian"));
+    action->setCheckable(true);
+    action->setChecked(language == chosen);
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, language = language] { ChooseLanguageClick(language); });
+  }
+  tbLanguage->setMenu(menu);
+}
+
+void TfZelmar_V10::ChooseLanguageClick(Language language) {
+  ChooseLanguage(language);
+  // The windows are built in one language; the choice is theirs at the next start.
+  if (language != ShownLanguage()) {
+    eReady->setText(language == Language::English
+                        ? QStringLiteral("The program speaks English from its next start")
+                        : QStringLiteral("Программа будет говорить по-русски со следующего запуска"));
+  } else {
+    eReady->setText(CoreText(ws_.eReady));
+  }
 }
 
 void TfZelmar_V10::SetTabOrder() {
@@ -264,7 +303,9 @@ void TfZelmar_V10::StoreTexts() {
   }
   ws_.eBav = eBav->text().toStdString();
   ws_.eP = eP->text().toStdString();
-  ws_.eReady = eReady->text().toStdString();
+  // The status is shown in the language of the windows; a text the user
+  // typed over it is kept as typed.
+  if (eReady->text() != CoreText(ws_.eReady)) ws_.eReady = eReady->text().toStdString();
 }
 
 void TfZelmar_V10::ShowWorkspace() {
@@ -275,11 +316,11 @@ void TfZelmar_V10::ShowWorkspace() {
   for (int field = 0; field < kRangeFieldCount; ++field) show(rangeEdits_[field], ws_.range[field]);
   show(eBav, ws_.eBav);
   show(eP, ws_.eP);
-  show(eReady, ws_.eReady);
+  if (const QString status = CoreText(ws_.eReady); eReady->text() != status) eReady->setText(status);
   showing_ = true;
   (ws_.tesla ? rbTesla : rbGauss)->setChecked(true);
   showing_ = false;
-  lBav->setText(Text(zelmar::BavCaption(ws_.tesla)));
+  lBav->setText(CoreText(zelmar::BavCaption(ws_.tesla)));
   lBav->adjustSize();
   inputModel_->Refresh();
   outputModel_->Refresh();
@@ -318,7 +359,7 @@ void TfZelmar_V10::PerformRun(const LongRun::Command& command, bool newTable) {
   StoreTexts();
   // The status of a run that has begun; the stored status stays what it was
   // in case the run is cancelled.
-  eReady->setText(Text(zelmar::kStatusReady));
+  eReady->setText(CoreText(zelmar::kStatusReady));
   auto samples = std::make_shared<std::vector<zelmar::FieldSample>>();
   std::exception_ptr error = runner_->Run(ws_, command, samples.get());
   bool cancelled = false;
@@ -418,7 +459,7 @@ void TfZelmar_V10::tbInformationClick() {
 }
 
 void TfZelmar_V10::tbOpenInputFileClick() {
-  eReady->setText(Text(zelmar::kStatusReady));
+  eReady->setText(CoreText(zelmar::kStatusReady));
   const std::optional<std::string> chosen = chooser_->ChooseOpenFile();
   // Taken before Open enters the file's folder.
   const std::string opened = chosen ? zelmar::AbsolutePath(*chosen) : std::string();
@@ -463,7 +504,7 @@ void TfZelmar_V10::tbExportClick() {
   if (!choice) return;
   StoreTexts();
   ws_.eReady = RunExport(*runner_, ws_, *lastExport_, *choice);
-  eReady->setText(Text(ws_.eReady));
+  eReady->setText(CoreText(ws_.eReady));
   TakeDecimalSeparator();  // a change announced during the export
   if (closeAfterRun_) {
     // The window was asked to close during the export, which cancelled it.

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 
+#include "numeric/Messages.h"
 #include "session/Calculate.h"
 #include "plots/FieldPlots.h"
 #include "session/Workspace.h"
@@ -85,6 +86,7 @@ class TfZelmar_V10 : public QWidget {
   QToolButton* tbExport = nullptr;
   // «Индуктивность»: the inductances and forces of the coil table.
   QToolButton* tbInductance = nullptr;
+  QToolButton* tbLanguage = nullptr;  // «Язык / Language»: Русский or English
   QGroupBox* gbInput = nullptr;
   TextGrid* sgInput = nullptr;
   QLabel* Label2 = nullptr;
@@ -129,6 +131,7 @@ class TfZelmar_V10 : public QWidget {
   void tbDesignClick();
   void tbExportClick();
   void tbInductanceClick();
+  void ChooseLanguageClick(Language language);
   void bCalcClick();
   void bbClearClick();
   void rbTeslaClick();
@@ -141,6 +144,7 @@ class TfZelmar_V10 : public QWidget {
 
  private:
   void CreateControls();
+  void CreateLanguageMenu();
   void SetTabOrder();
   void ConnectHandlers();
   // Copies the texts typed into the window into the workspace.

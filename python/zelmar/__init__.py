@@ -68,6 +68,7 @@ __all__ = [
     "calculate",
     "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
     "ConversionError", "ListIndexError", "FileError", "FileNotFound", "FileAccessDenied", "Cancelled",
+    "set_language", "language",
 ]
 
 Coil = collections.namedtuple("Coil", "dz a b N I D Roe")
@@ -84,6 +85,21 @@ range file: along each axis the levels min, min + step, ... up to max."""
 # of the range fields.
 DEFAULT_D = np.longdouble("0.001")
 DEFAULT_ROE = np.longdouble("1.67E-8")
+
+
+def set_language(code):
+    """The language of the messages of the module's exceptions: "ru" (the
+    program's own) or "en". It starts as the user's locale says (English when
+    the language of LC_ALL, LC_MESSAGES or LANG is neither Russian nor
+    C/POSIX). It is the module's own setting: the process's locale is left
+    alone, the exceptions' code and kind attributes and the files written are
+    the same in both languages. Raises ValueError for another code."""
+    _core.set_language(code)
+
+
+def language():
+    """The language of the exceptions' messages: "ru" or "en"."""
+    return _core.language()
 
 
 def read_number(text):

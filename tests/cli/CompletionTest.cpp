@@ -54,7 +54,7 @@ TEST(Completion, OffersEveryCommandOfTheTable) {
   EXPECT_EQ(Offered({"zelmar-cli", ""}), commands);
   EXPECT_EQ(Offered({"zelmar-cli", "--unit", "tesla", ""}), commands);
   EXPECT_EQ(Offered({"zelmar-cli", "-"}),
-            (std::set<std::string>{"--help", "--version", "--unit", "--decimal-separator"}));
+            (std::set<std::string>{"--help", "--version", "--unit", "--decimal-separator", "--lang"}));
 }
 
 // Each command's options as its parser defines them (the options it takes
@@ -67,7 +67,7 @@ TEST(Completion, OffersExactlyTheOptionsOfEachCommand) {
     CLI::App* sub = app.add_subcommand(command.name);
     sub->set_help_flag();
     command.define(*sub, shared);
-    std::set<std::string> options = {"--unit", "--decimal-separator", "--help"};
+    std::set<std::string> options = {"--unit", "--decimal-separator", "--lang", "--help"};
     for (const CLI::Option* option : sub->get_options()) {
       if (option->get_group().empty()) continue;
       for (const std::string& name : option->get_snames()) options.insert("-" + name);

@@ -4,6 +4,7 @@
 // closed and fails the run instead of hanging it.
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   using namespace zelmar::ui;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", ZELMAR_UI_TEST_PLATFORM);
   zelmar::ResetFloatingPointControl();
+  // Settings of the tests' own (the language menu's choice), not the user's:
+  // the windows speak the language of the locale the suite runs under.
+  QTemporaryDir settingsHome;
+  qputenv("XDG_CONFIG_HOME", settingsHome.path().toLocal8Bit());
   Application application(argc, argv);
   SetErrorPresenter([](const QString& caption, const QString& text) {
     test::Errors().push_back({caption, text});

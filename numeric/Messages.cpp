@@ -1,0 +1,333 @@
+#include "numeric/Messages.h"
+
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace zelmar {
+
+namespace {
+
+// Each message once: the Russian text the core writes (a pattern where {}
+// stands for a text put in) and its English wording with as many {} in the
+// same order. Texts that are already English (the error messages of number
+// reading, of files and of the arithmetic) are the same in both languages
+// and are not listed.
+constexpr MessageEntry kMessages[] = {
+    // Status line.
+    {"Готов ...", "Ready ..."},
+    {"Готов ... ", "Ready ... "},
+    {"Нет входных данных для расчета", "No input data for the calculation"},
+    {"Неправильный формат файла", "Wrong file format"},
+    {"Расчет прерван", "Calculation cancelled"},
+    // The checks of the coil table and of the range.
+    {"Введите D > 0", "Enter D > 0"},
+    {"Введите a > 0", "Enter a > 0"},
+    {"Введите b > 0", "Enter b > 0"},
+    {"Введите N > 0", "Enter N > 0"},
+    {"Введите Roe > 0", "Enter Roe > 0"},
+    {"Введите StepX <> 0", "Enter StepX <> 0"},
+    {"Введите StepY <> 0", "Enter StepY <> 0"},
+    {"Введите StepZ <> 0", "Enter StepZ <> 0"},
+    {"Введите Xmin < Xmax", "Enter Xmin < Xmax"},
+    {"Введите Ymin < Ymax", "Enter Ymin < Ymax"},
+    {"Введите Zmin < Zmax", "Enter Zmin < Zmax"},
+    {"Расчетная сетка совпадает с рамкой по абсциссе x", "The calculation grid meets a coil's frame along the abscissa x"},
+    {"Расчетная сетка совпадает с рамкой по ординате y", "The calculation grid meets a coil's frame along the ordinate y"},
+    {"Расчетная сетка слишком велика (более 2147483647 уровней или точек)",
+     "The calculation grid is too large (more than 2147483647 levels or points)"},
+    {"Число катушек n не может быть больше 100", "The number of coils n cannot be more than 100"},
+    // The coil table's notes on rows it leaves out.
+    {"Строка не заполнена: строки ниже нее не учитываются", "The row is empty: the rows below it are left out"},
+    {"Строка не учитывается: {}", "The row is left out: {}"},
+    {"не заполнено {}", "{} is empty"},
+    {"не заполнены {}", "{} are empty"},
+    {"не число: {}", "not a number: {}"},
+    {"не числа: {}", "not numbers: {}"},
+    {"выше нее не заполнена строка {}", "row {} above it is not filled in"},
+    // Units and names shown beside values.
+    {"Тл", "T"},
+    {"Гс", "G"},
+    {"градусов", "degrees"},
+    {"Fi, градусов", "Fi, degrees"},
+    {"Средняя индукция Bc, {}", "Mean induction Bc, {}"},
+    // Column names of the coil and result tables and of the inductance window.
+    {"dz, м", "dz, m"},
+    {"a, м", "a, m"},
+    {"b, м", "b, m"},
+    {"I, А", "I, A"},
+    {"D, мм", "D, mm"},
+    {"Roe, Ом*м", "Roe, Ohm*m"},
+    {"R, Ом", "R, Ohm"},
+    {"U, В", "U, V"},
+    {"x, м", "x, m"},
+    {"y, м", "y, m"},
+    {"z, м", "z, m"},
+    {"Bx(x,y,z), {}", "Bx(x,y,z), {}"},
+    {"By(x,y,z), {}", "By(x,y,z), {}"},
+    {"Bz(x,y,z), {}", "Bz(x,y,z), {}"},
+    {"B(x,y,z), {}", "B(x,y,z), {}"},
+    {"Катушка", "Coil"},
+    {"Fz, Н", "Fz, N"},
+    // Inductances and forces.
+    {"Размеры сечения обмотки должны быть больше 0", "The winding's cross-section sizes must be greater than 0"},
+    {"Стороны катушек {} и {} лежат на одной прямой: взаимная индуктивность бесконечна",
+     "Sides of coils {} and {} lie on one line: the mutual inductance is infinite"},
+    {"Катушки (индуктивность L, Гн; осевая сила Fz, Н):", "Coils (inductance L, H; axial force Fz, N):"},
+    {"Матрица индуктивностей M, Гн (строка i: M(i,1); ...; M(i,n)):",
+     "Inductance matrix M, H (row i: M(i,1); ...; M(i,n)):"},
+    {"Последовательная цепь (направления токов по знакам I):", "Series circuit (current senses by the signs of I):"},
+    {"  Индуктивность L, Гн = {}", "  Inductance L, H = {}"},
+    {"  Сопротивление R, Ом = {}", "  Resistance R, Ohm = {}"},
+    {"  Постоянная времени L/R, с = {}", "  Time constant L/R, s = {}"},
+    {"  Ток I, А = {} (наибольший |I|: токи катушек различны)",
+     "  Current I, A = {} (the largest |I|: the coils' currents differ)"},
+    {"  Ток I, А = {}", "  Current I, A = {}"},
+    {"  Частота f, Гц = {}", "  Frequency f, Hz = {}"},
+    {"  Реактивное сопротивление wL, Ом = {}", "  Reactance wL, Ohm = {}"},
+    {"  Полное сопротивление |Z|, Ом = {}", "  Impedance |Z|, Ohm = {}"},
+    {"  Напряжение |Z|*I, В = {}", "  Voltage |Z|*I, V = {}"},
+    {"Энергия магнитного поля W, Дж = {}", "Magnetic field energy W, J = {}"},
+    {"Сумма осевых сил, Н = {}", "Sum of the axial forces, N = {}"},
+    {"Притяжение между катушками {} и {} (сила на катушки ниже), Н = {}",
+     "Pull between coils {} and {} (force on the coils below), N = {}"},
+    {"Наибольшее притяжение: между катушками {} и {}, Н = {}", "Largest pull: between coils {} and {}, N = {}"},
+    // The uniformity figures of a run.
+    {"Число точек: {}", "Points: {}"},
+    {"Средняя индукция Bc, {}: {}", "Mean induction Bc, {}: {}"},
+    {"Индукция в центре B0, {}: {}", "Induction at the centre B0, {}: {}"},
+    {"Точка B0 (x; y; z), м: {}", "Point of B0 (x; y; z), m: {}"},
+    {"Минимальная индукция B, {}: {}", "Minimum induction B, {}: {}"},
+    {"Максимальная индукция B, {}: {}", "Maximum induction B, {}: {}"},
+    {"Размах (Bmax-Bmin)/{}, %: {}", "Spread (Bmax-Bmin)/{}, %: {}"},
+    {"Доля точек с |{}| не более {} %: {} %", "Share of points with |{}| at most {} %: {} %"},
+    // The designer.
+    {"Плоский центр", "Flat centre"},
+    {"Однородная область", "Uniform region"},
+    {"Наибольшая область", "Largest region"},
+    {"Плоский градиент", "Flat gradient"},
+    {"Однородный градиент", "Uniform gradient"},
+    {"плоский центр", "flat centre"},
+    {"однородная область", "uniform region"},
+    {"наибольшая область", "largest region"},
+    {"плоский градиент", "flat gradient"},
+    {"однородный градиент", "uniform gradient"},
+    {"Число катушек n должно быть от 1 до 100", "The number of coils n must be from 1 to 100"},
+    {"Стороны a и b нужны для каждой катушки", "Sides a and b are needed for every coil"},
+    {"Стороны катушек a и b должны быть больше нуля", "The coils' sides a and b must be greater than zero"},
+    {"Симметричная система требует одинаковых сторон у катушек, симметричных относительно z = 0",
+     "A symmetric system needs equal sides for the coils mirrored about z = 0"},
+    {"Минимальный зазор не может быть отрицательным", "The least gap cannot be negative"},
+    {"Наибольшая длина системы должна быть больше нуля", "The greatest length of the system must be greater than zero"},
+    {"Противоречивые ограничения: {} катушек с зазором не меньше {} м не помещаются в длину {} м",
+     "Contradictory constraints: {} coils with gaps of at least {} m do not fit into the length {} m"},
+    {"Допуск должен быть больше нуля", "The tolerance must be greater than zero"},
+    {"Для цели «{}» нужен допуск", "The goal \"{}\" needs a tolerance"},
+    {"Отношения ампер-витков нужны для каждой катушки", "Ampere-turn ratios are needed for every coil"},
+    {"Отношения ампер-витков не могут быть равны нулю", "Ampere-turn ratios cannot be zero"},
+    {"Число витков N должно быть больше нуля", "The number of turns N must be greater than zero"},
+    {"Ток I не может быть равен нулю", "The current I cannot be zero"},
+    {"Диаметр и удельное сопротивление провода должны быть больше нуля",
+     "The wire's diameter and resistivity must be greater than zero"},
+    {"Размеры области должны быть больше нуля", "The region's sizes must be greater than zero"},
+    {"Область достигает провода катушки: её полуразмеры по X и Y должны быть меньше половины сторон катушек",
+     "The region reaches a coil's wire: its half sizes along X and Y must be less than half the coils' sides"},
+    {"Поле в центре системы равно нулю", "The field at the centre of the system is zero"},
+    {"Градиент в центре системы равен нулю", "The gradient at the centre of the system is zero"},
+    {"Слишком мало витков: при округлении у катушки {} не остается ни одного витка",
+     "Too few turns: rounded, coil {} keeps no turn"},
+    {"Градиентная система требует катушек, симметричных относительно z = 0",
+     "A gradient system needs coils mirrored about z = 0"},
+    {"Градиентная система требует четного числа катушек", "A gradient system needs an even number of coils"},
+    {"Не найдено решение уравнений {} при заданных ограничениях{}",
+     "No solution of the equations of {} was found under the constraints given{}"},
+    {"плоского градиента", "the flat gradient"},
+    {"плоского центра", "the flat centre"},
+    {" (поиск остановлен по истечении времени)", " (the search stopped at the time limit)"},
+    {"Решение уравнений {} нарушает минимальный зазор", "The solution of the equations of {} breaks the least gap"},
+    {"Решение уравнений {} длиннее наибольшей длины системы",
+     "The solution of the equations of {} is longer than the greatest length of the system"},
+    {"Ни одна точка области, кроме центра, не укладывается в допуск",
+     "No point of the region but the centre is within the tolerance"},
+    {"Нет катушек", "No coils"},
+    {"Разброс не может быть отрицательным", "A spread cannot be negative"},
+    {"Число испытаний должно быть не меньше 1", "The number of samples must be at least 1"},
+    {"Подбор прерван", "Design cancelled"},
+    {"Допуск не достигнут: файлы не записаны", "The tolerance is not reached: no file written"},
+    // The designer's inputs as text.
+    {"{}: '{}' не является числом", "{}: '{}' is not a number"},
+    {"Полуразмер области HX", "Region half size HX"},
+    {"Полуразмер области HY", "Region half size HY"},
+    {"Полуразмер области HZ", "Region half size HZ"},
+    {"Радиус области R", "Region radius R"},
+    {"Область задается как box:HX,HY,HZ или sphere:R (полуразмеры в метрах), а не '{}'",
+     "The region is box:HX,HY,HZ or sphere:R (half sizes in metres), not '{}'"},
+    {"Наибольшее время подбора, с", "Greatest design time, s"},
+    {"Наибольшее время подбора должно быть больше нуля, а не {}", "The greatest design time must be greater than zero, not {}"},
+    {"Число катушек n: '{}' не является целым числом", "Number of coils n: '{}' is not an integer"},
+    {"Число катушек n должно быть от 1 до 100, а не {}", "The number of coils n must be from 1 to 100, not {}"},
+    {"Сторона a", "Side a"},
+    {"Сторона b", "Side b"},
+    {"Цель: {}, а не '{}'", "Goal: {}, not '{}'"},
+    {"flat, region, size, gradient или gradient-region", "flat, region, size, gradient or gradient-region"},
+    {"Свободные параметры: positions или positions,currents, а не '{}'",
+     "Free parameters: positions or positions,currents, not '{}'"},
+    {"Допуск, %", "Tolerance, %"},
+    {"Минимальный зазор", "Least gap"},
+    {"Наибольшая длина", "Greatest length"},
+    {"Число витков N", "Number of turns N"},
+    {"Ток I", "Current I"},
+    {"Диаметр провода D, мм", "Wire diameter D, mm"},
+    {"Удельное сопротивление Roe", "Resistivity Roe"},
+    // The designer's report.
+    {"Подбор системы: катушек {}, цель: {}, симметричная", "System design: {} coils, goal: {}, symmetric"},
+    {"Подбор системы: катушек {}, цель: {}, несимметричная", "System design: {} coils, goal: {}, not symmetric"},
+    {"Катушки (dz, м; a, м; b, м; N; I, А; отношение ампер-витков):",
+     "Coils (dz, m; a, m; b, m; N; I, A; ampere-turn ratio):"},
+    {"Погрешность отношений ампер-витков после округления витков, % = {}",
+     "Error of the ampere-turn ratios after rounding the turns, % = {}"},
+    {"Обращены в нуль производные Bz по z в центре порядков:{}",
+     "Derivatives of Bz along z vanishing at the centre, orders:{}"},
+    {"Область: параллелепипед с полуразмерами {} x {} x {} м", "Region: box with half sizes {} x {} x {} m"},
+    {"Область: шар радиуса {} м", "Region: sphere of radius {} m"},
+    {"Множитель области = {}", "Region factor = {}"},
+    {"G = dBz/dz в центре, Тл/м = {}", "G = dBz/dz at the centre, T/m = {}"},
+    {"Наибольшее отклонение градиента |dBz/dz - G|/|G|, % = {}", "Largest gradient deviation |dBz/dz - G|/|G|, % = {}"},
+    {"B0, Тл = {}", "B0, T = {}"},
+    {"B0, Гс = {}", "B0, G = {}"},
+    {"Наибольшее отклонение |B - B0|/|B0|, % = {}", "Largest deviation |B - B0|/|B0|, % = {}"},
+    {"Наибольший угол между B и B0, градусов = {}", "Largest angle between B and B0, degrees = {}"},
+    {"Точек сетки в допуске {} %: {} % из {}", "Grid points within the tolerance {} %: {} % of {}"},
+    {"Мощность P, Вт = {}", "Power P, W = {}"},
+    {"Вычислений поля: {}, время, с = {}", "Field evaluations: {}, time, s = {}"},
+    {"Поиск остановлен по истечении времени: лучшая найденная система",
+     "Search stopped at the time limit: the best system found"},
+    {"Поиск остановлен: лучшая найденная система", "Search stopped: the best system found"},
+    // Manufacturing tolerances.
+    {"Допуски катушек: испытаний {}, положение σ = {} м, стороны σ = {} м, ампер-витки σ = {}",
+     "Coil tolerances: {} samples, position σ = {} m, sides σ = {} m, ampere-turns σ = {}"},
+    {"Наибольшее отклонение |B - B0|/|B0| без ошибок, % = {}", "Largest deviation |B - B0|/|B0| without errors, % = {}"},
+    {"Медиана наибольшего отклонения, % = {}", "Median of the largest deviation, % = {}"},
+    {"95-й процентиль наибольшего отклонения, % = {}", "95th percentile of the largest deviation, % = {}"},
+    {"Ошибки одной катушки (медиана наибольшего отклонения, %), по убыванию:",
+     "Errors of one coil (median of the largest deviation, %), largest first:"},
+    {"  катушка {}: {}", "  coil {}: {}"},
+    {"Ошибки одного вида на всех катушках (медиана, %): положения {}, стороны {}, ампер-витки {}",
+     "Errors of one kind on all coils (median, %): positions {}, sides {}, ampere-turns {}"},
+    // The point command.
+    {"Bx, {} = {}", "Bx, {} = {}"},
+    {"By, {} = {}", "By, {} = {}"},
+    {"Bz, {} = {}", "Bz, {} = {}"},
+    {"B, {} = {}", "B, {} = {}"},
+    {"Fi, градусов = {}", "Fi, degrees = {}"},
+    // The export of the full grid.
+    {"Нет точек для экспорта", "No points to export"},
+    {"Файл VTKHDF нельзя записать в устройство или канал", "A VTKHDF file cannot be written to a device or a pipe"},
+    {"Экспорт прерван", "Export cancelled"},
+    {"Экспорт завершен: {} в {}", "Export finished: {} to {}"},
+    {"{} точек", "{} points"},
+    {"{} точка", "{} point"},
+    {"{} точки", "{} points"},
+};
+
+// The text of `message` from `at` matches `pattern` from `from`; the texts of
+// the pattern's {} places are appended to `parts`. A place takes the
+// shortest text after which the rest matches.
+bool Match(std::string_view message, std::string_view pattern, std::vector<std::string_view>& parts) {
+  const std::size_t place = pattern.find("{}");
+  if (place == std::string_view::npos) return message == pattern;
+  if (message.substr(0, place) != pattern.substr(0, place)) return false;
+  message.remove_prefix(place);
+  pattern.remove_prefix(place + 2);
+  for (std::size_t length = pattern.empty() ? message.size() : 0; length <= message.size(); ++length) {
+    parts.push_back(message.substr(0, length));
+    if (Match(message.substr(length), pattern, parts)) return true;
+    parts.pop_back();
+  }
+  return false;
+}
+
+// The English wording of a text the table holds, or nothing. Where several
+// patterns match, the one with the most fixed text is meant ("Средняя
+// индукция Bc, {}: {}" rather than "Средняя индукция Bc, {}").
+std::optional<std::string> English(std::string_view message, int depth) {
+  const MessageEntry* best = nullptr;
+  std::size_t bestFixed = 0;
+  std::vector<std::string_view> parts, bestParts;
+  for (const MessageEntry& entry : kMessages) {
+    parts.clear();
+    if (!Match(message, entry.russian, parts)) continue;
+    std::size_t fixed = message.size();
+    for (std::string_view part : parts) fixed -= part.size();
+    if (best == nullptr || fixed > bestFixed) {
+      best = &entry;
+      bestFixed = fixed;
+      bestParts = parts;
+    }
+  }
+  if (best == nullptr) return std::nullopt;
+  {
+    std::string out;
+    std::string_view english = best->english;
+    for (std::string_view part : bestParts) {
+      const std::size_t place = english.find("{}");
+      out += english.substr(0, place);
+      // A name put into a message is translated too (a goal in a refusal).
+      std::optional<std::string> inner = depth < 2 ? English(part, depth + 1) : std::nullopt;
+      out += inner ? *inner : std::string(part);
+      english.remove_prefix(place + 2);
+    }
+    out += english;
+    return out;
+  }
+}
+
+}  // namespace
+
+std::optional<Language> LanguageOfCode(std::string_view code) {
+  if (code == "ru") return Language::Russian;
+  if (code == "en") return Language::English;
+  return std::nullopt;
+}
+
+const char* CodeOfLanguage(Language language) { return language == Language::English ? "en" : "ru"; }
+
+Language LanguageOfLocaleName(std::string_view name) {
+  if (name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.")) return Language::Russian;
+  if (name.starts_with("ru") && (name.size() == 2 || name[2] == '_' || name[2] == '.' || name[2] == '@')) {
+    return Language::Russian;
+  }
+  return Language::English;
+}
+
+Language LanguageOfEnvironment() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return LanguageOfLocaleName(value);
+  }
+  return Language::Russian;
+}
+
+std::string Translate(std::string_view message, Language language) {
+  if (language == Language::Russian) return std::string(message);
+  std::optional<std::string> english = English(message, 0);
+  return english ? *english : std::string(message);
+}
+
+std::string TranslateLines(std::string_view text, Language language) {
+  if (language == Language::Russian) return std::string(text);
+  std::string out;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    out += Translate(text.substr(0, end), language);
+    if (end == std::string_view::npos) break;
+    out += '\n';
+    text.remove_prefix(end + 1);
+  }
+  return out;
+}
+
+std::span<const MessageEntry> MessageTable() { return kMessages; }
+
+}  // namespace zelmar
