@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numeric/FloatingPoint.h"
+#include "numeric/LargePages.h"
 #include "numeric/Threads.h"
 #include "calc/Grid.h"
 #include "calc/GridLevels.h"
@@ -177,7 +178,7 @@ class XSideCache {
  private:
   int coils_ = 0;
   std::int64_t ix_ = -1;
-  std::vector<XSideFactors> factors_;
+  std::vector<XSideFactors, LargePageAllocator<XSideFactors>> factors_;
   std::vector<std::uint8_t> have_;
 };
 
@@ -561,7 +562,7 @@ class HeadStore {
  public:
   explicit HeadStore(std::int64_t count) : useKept_(!keptInUse_) {
     keptInUse_ = true;
-    std::vector<HeadPoint>& store = useKept_ ? kept_ : own_;
+    Store& store = useKept_ ? kept_ : own_;
     if (store.size() < static_cast<std::size_t>(count)) store.resize(static_cast<std::size_t>(count));
     data_ = store.data();
   }
@@ -573,13 +574,14 @@ class HeadStore {
   HeadPoint* data() const { return data_; }
 
  private:
-  static thread_local std::vector<HeadPoint> kept_;
+  using Store = std::vector<HeadPoint, LargePageAllocator<HeadPoint>>;
+  static thread_local Store kept_;
   static thread_local bool keptInUse_;
   bool useKept_;
-  std::vector<HeadPoint> own_;
+  Store own_;
   HeadPoint* data_;
 };
-thread_local std::vector<HeadPoint> HeadStore::kept_;
+thread_local HeadStore::Store HeadStore::kept_;
 thread_local bool HeadStore::keptInUse_ = false;
 
 // What the run's control asks for, in the form the passes use.
