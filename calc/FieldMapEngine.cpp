@@ -649,7 +649,24 @@ FirstPassResult FirstPass(const Setup& s, std::int64_t evaluated, std::int64_t c
 // points past the head are evaluated again with Bc known.
 Fault FirstDeviationFault(const Setup& s, bool tiny, std::int64_t chunkPoints, unsigned threads,
                           const Progress& progress) {
-  for (std::int64_t p = 0; p < s.headCount; ++p) {
+  // The head's deviations in one sweep, testing the flags once: the same
+  // operations as DeviationOf's. When a flag went up or a deviation cannot
+  // be rounded, point by point again, which names the first fault.
+  bool swept = false;
+  try {
+    ClearFaultFlags();
+    long double Bc = s.Bc;
+    Launder(Bc);
+    for (std::int64_t p = 0; p < s.headCount; ++p) {
+      HeadPoint& h = s.head[p];
+      const long double difference = h.B - Bc;
+      const long double percent = difference * 100.0L;
+      h.deviation = Round(percent / Bc);
+    }
+    swept = !FaultFlagsRaised();
+  } catch (const FloatingPointError&) {
+  }
+  for (std::int64_t p = 0; !swept && p < s.headCount; ++p) {
     if (auto kind = DeviationOf(s.head[p].B, s.Bc, s.head[p].deviation)) return Fault{p, kResultDeviation, *kind};
   }
   if (!tiny || s.grid.total <= kHeadPoints) return Fault{};
@@ -667,6 +684,9 @@ Fault FirstDeviationFault(const Setup& s, bool tiny, std::int64_t chunkPoints, u
 void WriteRows(const Setup& s, const Fault& stop, TextTable& rows, const Progress& progress) {
   const std::string& sep = *s.decimalSeparator;
   const std::int64_t count = stop.Any() ? std::min(stop.point + 1, s.headCount) : s.headCount;
+  // Neighbouring points mostly share their deviation: its text is made once.
+  std::int64_t lastDeviation = 0;
+  std::string lastDeviationText;
   for (std::int64_t p = 0; p < count; ++p) {
     if (p % kRowsPerCancelTest == kRowsPerCancelTest - 1 && progress.Cancelled()) throw RunCancelled();
     HeadPoint& h = s.head[p];
@@ -675,7 +695,11 @@ void WriteRows(const Setup& s, const Fault& stop, TextTable& rows, const Progres
     const int row = static_cast<int>(p + 1);
     for (int col = kResultX; col <= columns; ++col) {
       if (col == kResultDeviation) {
-        rows.SetCell(col, row, WriteGeneral4(static_cast<long double>(h.deviation), sep));
+        if (lastDeviationText.empty() || h.deviation != lastDeviation) {
+          lastDeviation = h.deviation;
+          lastDeviationText = WriteGeneral4(static_cast<long double>(h.deviation), sep);
+        }
+        rows.SetCell(col, row, lastDeviationText);
       } else {
         const int i = TextIndexOf(col);
         rows.SetCell(col, row, h.formatted ? std::move(h.texts[i]) : WriteGeneral4(values[i], sep));
