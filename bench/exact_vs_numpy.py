@@ -24,6 +24,10 @@ zelmar_bench, on one thread's processor clock), and the whole process's
 coil-points per second against that limit on the cores used.
 
     /usr/bin/python3 bench/exact_vs_numpy.py [--runs 5] [--build build] [--points 10000,100000]
+                                            [--baseline OTHER_BUILD]
+
+--baseline times another build's zelmar-cli in each run too (e.g. one of
+tools/compare-builds.sh), for a before-and-after under the same load.
 """
 import argparse
 import json
@@ -122,8 +126,10 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--points", default="10000,100000", help="comma-separated: 10000 and/or 100000")
+    parser.add_argument("--baseline", help="another build folder whose zelmar-cli is timed beside ours")
     args = parser.parse_args()
     cli = os.path.join(args.build, "cli", "zelmar-cli")
+    baseline = os.path.join(args.baseline, "cli", "zelmar-cli") if args.baseline else None
     threads = int(os.environ.get("ZELMAR_THREADS") or usable_processors())
 
     print(f"processor: {processor_model()}; {os.cpu_count()} processors, {threads} used by zelmar-cli")
@@ -148,18 +154,27 @@ def main():
                 range_file(os.path.join(folder, "coils_Range.csv"), nx, ny, nz)
                 print(f"\n{COILS} coils x {nx}x{ny}x{nz} = {count} points; load average {load_average()}")
                 print(f"{'run':>3} {'ours wall':>10} {'cpu':>8} {'sys':>7} {'faults':>6} {'numpy':>9} "
-                      f"{'numpy/ours':>10} {'load':>5}")
-                ratios, walls = [], []
+                      f"{'numpy/ours':>10} {'load':>5}" + ("  baseline: wall, cpu, sys, faults" if baseline else ""))
+                ratios, walls, base_ratios = [], [], []
                 for run in range(1, args.runs + 1):
                     wall, cpu, sys_time, faults = run_ours(cli, data, ours_out)
                     np_wall = run_numpy(nx, ny, nz, numpy_out)
                     ratios.append(np_wall / wall)
                     walls.append(wall)
-                    print(f"{run:>3} {wall * 1e3:8.1f}ms {cpu * 1e3:6.1f}ms {sys_time * 1e3:5.1f}ms {faults:>6} "
-                          f"{np_wall * 1e3:7.1f}ms {ratios[-1]:9.2f}x {os.getloadavg()[0]:5.1f}")
+                    line = (f"{run:>3} {wall * 1e3:8.1f}ms {cpu * 1e3:6.1f}ms {sys_time * 1e3:5.1f}ms {faults:>6} "
+                            f"{np_wall * 1e3:7.1f}ms {ratios[-1]:9.2f}x {os.getloadavg()[0]:5.1f}")
+                    if baseline:
+                        b_wall, b_cpu, b_sys, b_faults = run_ours(baseline, data, ours_out)
+                        base_ratios.append(np_wall / b_wall)
+                        line += (f"  {b_wall * 1e3:7.1f}ms {b_cpu * 1e3:6.1f}ms {b_sys * 1e3:5.1f}ms {b_faults:>6}"
+                                 f" ({base_ratios[-1]:.2f}x)")
+                    print(line)
                 median = statistics.median(ratios)
                 line = (f"{nx}x{ny}x{nz}: numpy's time over ours {min(ratios):.2f}x to {max(ratios):.2f}x "
                         f"(median {median:.2f}x)")
+                if baseline:
+                    line += (f"; baseline {min(base_ratios):.2f}x to {max(base_ratios):.2f}x "
+                             f"(median {statistics.median(base_ratios):.2f}x)")
                 if limit:
                     # The fastest the kernel alone could be on the cores used.
                     best = COILS * count / (limit[1] * threads)
