@@ -48,8 +48,10 @@ def main():
         c = numpy_fieldmap.coil_system(coils)
         system = zelmar.CoilSystem(dz=c["dz"], a=c["a"], b=c["b"], N=c["N"], I=c["I"])
         t_numpy, cpu_numpy, (bx, by, bz) = best_time(lambda: numpy_fieldmap.field(c, x, y, z), args.repeat)
-        t_all, cpu_all, ours = best_time(lambda: zelmar.field(system, points_ld), args.repeat)
-        t_one, cpu_one, _ = best_time(lambda: zelmar.field(system, points_ld, threads=1), args.repeat)
+        t_all, cpu_all, ours = best_time(lambda: zelmar.field(system, points_ld, dtype=np.longdouble), args.repeat)
+        t_one, cpu_one, _ = best_time(lambda: zelmar.field(system, points_ld, dtype=np.longdouble, threads=1),
+                                      args.repeat)
+        t_fast, cpu_fast, fast = best_time(lambda: zelmar.field(system, points, precision="double"), args.repeat)
         scale = float(np.max(np.abs(ours)))
         difference = float(np.max(np.abs(ours - np.stack([bx, by, bz], axis=1)))) / scale
         print(f"{coils:3d} coils x {args.points} points: numpy float64 {t_numpy:.3f} s, "
@@ -57,6 +59,9 @@ def main():
               f"{t_numpy / t_all:.2f}x faster (1 thread {t_numpy / t_one:.2f}x); "
               f"largest difference {difference:.1e} of the largest component")
         print(f"    processor time: numpy {cpu_numpy:.3f} s, zelmar {cpu_all:.3f} s (1 thread {cpu_one:.3f} s)")
+        fast_difference = float(np.max(np.abs(fast - ours))) / scale
+        print(f"    precision='double': {t_fast:.4f} s ({cpu_fast:.4f} s processor time), {t_numpy / t_fast:.1f}x "
+              f"numpy; largest difference from the exact values {fast_difference:.1e} of the largest component")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,7 @@ const char* const kCalcHelp = R"(Usage:
   zelmar-cli calc DATA.csv [--unit gauss|tesla] [--comma] [--results PATH]
                            [--decimal-separator C]
   zelmar-cli point DATA.csv X Y Z [--unit gauss|tesla] [--decimal-separator C]
+                                  [--json]
   zelmar-cli --help | --version
 
 Computes the static magnetic field of the coaxial rectangular coils of a
@@ -36,6 +37,8 @@ point   Loads DATA.csv like calc and prints Bx, By, Bz, B and Fi at the point
         "Bx, Гс = <value>" and so on. The coil values are checked as by
         Calculate, and the point must not lie on a side of a coil. The range
         file is read, and its fields must be numbers, but its grid is unused.
+        --json prints them as JSON, each number the shortest text that reads
+        back to the extended value (keys unit, x, y, z, Bx, By, Bz, B, Fi).
 )";
 
 namespace {

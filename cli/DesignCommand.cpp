@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "cli/CommandJson.h"
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
 #include "design/DesignOutput.h"
@@ -58,7 +59,7 @@ constexpr std::string DesignHelpText() {
                     [--min-gap G] [--max-length L] [--turns N] [--current I]
                     [--round-turns] [--wire-diameter MM] [--resistivity ROE]
                     [--max-time SECONDS] [-o DATA.csv] [--comma]
-                    [--unit gauss|tesla]
+                    [--unit gauss|tesla] [--json]
 
 design  Designs a system of N coaxial coils of sides A x B (m; B = A when not
         given) for a uniform field or gradient: it finds the positions dz
@@ -99,6 +100,12 @@ design  Designs a system of N coaxial coils of sides A x B (m; B = A when not
                       DATA_Range.csv (the region's grid, 21 levels a side) in
                       the program's formats (--comma: with decimal commas),
                       both or neither, so that Open and calc read them.
+        --json        prints the design and its figures as JSON (keys goal,
+                      symmetric, n, coils: [{dz, a, b, N, I, ratio}], D (m),
+                      Roe, region, scale, unit, B0, G, worst (%), worst_angle,
+                      tolerance (%), share (%), grid_points, P, ratio_error
+                      (%), flat_orders, meets_tolerance, stopped,
+                      evaluations, seconds) in place of the report
         The option values are numbers with a decimal point. An impossible
         design (contradictory constraints, a region that reaches a wire, no
         solution) is refused with its reason (status 3) and nothing is written.
@@ -123,6 +130,7 @@ struct DesignOptions {
   std::string output;
   CLI::Option* outputGiven = nullptr;
   bool comma = false;
+  bool json = false;
 };
 
 int Design(const DesignOptions& o, const SharedOptions& shared) {
@@ -157,7 +165,7 @@ int Design(const DesignOptions& o, const SharedOptions& shared) {
     throw Refused(e.what());
   }
   bar.Clear();
-  std::cout << design::DesignReport(problem, result, tesla, separator);
+  std::cout << (o.json ? DesignJson(problem, result, tesla) : design::DesignReport(problem, result, tesla, separator));
   if (result.stop == design::Design::Stop::Cancelled) {
     std::cout.flush();
     throw RunCancelled();
@@ -193,6 +201,7 @@ Runner DefineDesign(CLI::App& command, const SharedOptions& shared) {
   command.add_option("--max-time", t.maxTime);
   o->outputGiven = command.add_option("-o,--output", o->output);
   command.add_flag("--comma", o->comma);
+  command.add_flag("--json", o->json);
   return [o, &shared] { return Design(*o, shared); };
 }
 

@@ -12,6 +12,7 @@ namespace zelmar::cli {
 struct ExportRequest {
   std::string output;  // absolute, or kStandardOutput for CSV on standard output
   ExportFormat format = ExportFormat::VtkHdf;
+  ExportPrecision precision = ExportPrecision::Exact;
 };
 
 // Loads and calculates DATA.csv and writes the export; the exit status.

@@ -55,7 +55,7 @@ int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
   if (request.output == kStandardOutput) {
     // Written whole to a file first: a failed or stopped export prints nothing.
     const ScratchFolder scratch;
-    WriteExport(ExportRequest{scratch.File(), request.format}, shared);
+    WriteExport(ExportRequest{scratch.File(), request.format, request.precision}, shared);
     CopyToStandardOutput(scratch.File());
     return kExitSuccess;
   }
@@ -65,6 +65,7 @@ int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
   ExportControl control;
   control.progress = [&bar](double fraction) { bar.Update(fraction); };
   control.cancel = StopRequest();
+  control.precision = request.precision;
   const FileWriting writing;
   ExportField(RecordOfCalculation(ws), request.output, request.format, control);
   bar.Clear();

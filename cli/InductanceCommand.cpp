@@ -9,6 +9,7 @@
 #include "calc/CircuitReport.h"
 #include "calc/CoilCircuit.h"
 #include "calc/NumberText.h"
+#include "cli/CommandJson.h"
 #include "cli/Commands.h"
 #include "files/CsvText.h"
 #include "numeric/Errors.h"

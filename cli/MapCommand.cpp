@@ -18,7 +18,7 @@ const char* const kPlotHelp = R"(
                           [--reference mean|centre] [--no-contours]
                           [--unit gauss|tesla] [--decimal-separator C]
   zelmar-cli stats DATA.csv [--reference mean|centre] [--unit gauss|tesla]
-                            [--decimal-separator C]
+                            [--decimal-separator C] [--json]
 
 map     Loads and calculates DATA.csv like calc (no results file is written)
         and draws the colour map of one plane of the grid: XY at the z level
@@ -39,6 +39,8 @@ stats   Loads and calculates DATA.csv like calc and prints the uniformity
         maximum of B, (Bmax-Bmin)/Bc and the share of points whose
         |(B-Bc)/Bc| is at most 0.1 %, 1 % and 5 %; with --reference centre
         also B0 and its point, and the spread and shares against B0.
+        --json prints them as JSON (keys unit, points, reference, Bc, B0,
+        centre, Bmin, Bmax, spread, within: [{limit, share}], in %).
 )";
 
 namespace {

@@ -12,6 +12,7 @@
 #include "calc/NumberText.h"
 #include "session/InputPanel.h"
 #include "session/Workspace.h"
+#include "cli/CommandJson.h"
 #include "cli/Commands.h"
 #include "model/SystemField.h"
 
@@ -23,7 +24,7 @@ long double InUnit(long double tesla, long double unitFactor) {
   return (Checked(tesla) * Checked(unitFactor)).value();
 }
 
-int Point(const SharedOptions& shared) {
+int Point(const SharedOptions& shared, bool json) {
   shared.DataFile("point takes a coil data file and X Y Z", 4);
   Workspace ws;
   Load(ws, shared);
@@ -52,6 +53,10 @@ int Point(const SharedOptions& shared) {
   const long double Bz = InUnit(SumBz(ws.coils, x, y, z), unitFactor);
   const long double B = InUnit(ModB(ws.coils, x, y, z), unitFactor);
   const long double Fi = AngleFi(ws.coils, x, y, z);
+  if (json) {
+    std::cout << PointJson({x, y, z, Bx, By, Bz, B, Fi}, ws.tesla);
+    return kExitSuccess;
+  }
   std::cout << "Bx, " << unit << " = " << WriteGeneral15(Bx, sep) << '\n'
             << "By, " << unit << " = " << WriteGeneral15(By, sep) << '\n'
             << "Bz, " << unit << " = " << WriteGeneral15(Bz, sep) << '\n'
@@ -67,12 +72,14 @@ Runner DefinePoint(CLI::App& command, const SharedOptions& shared) {
   auto misplaced = std::make_shared<std::string>();
   CLI::Option* comma = command.add_flag("--comma")->group("");
   CLI::Option* results = command.add_option("--results", *misplaced)->group("");
-  return [&shared, comma, results, misplaced] {
+  auto json = std::make_shared<bool>(false);
+  command.add_flag("--json", *json);
+  return [&shared, comma, results, misplaced, json] {
     if (comma->count() > 0 || results->count() > 0) {
       shared.DataFile("point takes a coil data file and X Y Z", 4);
       throw UsageError("--comma and --results belong to calc");
     }
-    return Point(shared);
+    return Point(shared, *json);
   };
 }
 

@@ -7,6 +7,7 @@
 #include "plots/FieldPlots.h"
 #include "plots/Uniformity.h"
 #include "session/Workspace.h"
+#include "cli/CommandJson.h"
 #include "cli/Commands.h"
 #include "cli/MapCommand.h"
 
@@ -15,7 +16,9 @@ namespace zelmar::cli {
 Runner DefineStats(CLI::App& command, const SharedOptions& shared) {
   auto reference = std::make_shared<std::string>("mean");
   command.add_option("--reference", *reference);
-  return [&shared, reference] {
+  auto json = std::make_shared<bool>(false);
+  command.add_flag("--json", *json);
+  return [&shared, reference, json] {
     const DeviationReference chosen = ReferenceOption(*reference);
     shared.DataFile("stats takes one coil data file");
     Workspace ws;
@@ -23,8 +26,12 @@ Runner DefineStats(CLI::App& command, const SharedOptions& shared) {
     LoadAndCalculate(ws, shared, samples.get());
     FieldPlotData data({ws.coils, ws.calcRange, ws.tesla, samples});
     data.SetReference(chosen);
-    for (const std::string& line :
-         UniformityLines(ComputeUniformity(data), data.Tesla(), ws.decimalSeparator)) {
+    const UniformityFigures figures = ComputeUniformity(data);
+    if (*json) {
+      std::cout << UniformityJson(figures, data.Tesla());
+      return kExitSuccess;
+    }
+    for (const std::string& line : UniformityLines(figures, data.Tesla(), ws.decimalSeparator)) {
       std::cout << line << '\n';
     }
     return kExitSuccess;

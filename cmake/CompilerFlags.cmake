@@ -10,6 +10,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math -ftrapping-math)
 if(ZELMAR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # GCC 12 keeps the frames it moves off the stack (to catch a use after
+  # return) 32-byte aligned, but the float64 engine's AVX-512 code spills
+  # 64-byte vectors with aligned stores: that file keeps every other check.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/calc/FastField.cpp PROPERTIES
+                              COMPILE_OPTIONS "--param=asan-use-after-return=0")
 endif()
 
 # Hardening, as Debian builds its packages (none of it touches floating

@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <exception>
 #include <thread>
 #include <vector>
 
 #include "calc/Columns.h"
+#include "calc/FastField.h"
 #include "calc/Grid.h"
 #include "calc/PointField.h"
+#include "model/SystemField.h"
 #include "numeric/FloatingPoint.h"
 #include "numeric/Threads.h"
 
@@ -22,6 +26,7 @@ struct BlockEvaluator::Setup {
   long double unitFactor;
   bool csv;
   unsigned threads;
+  bool fast;  // the float64 evaluation
 };
 
 namespace {
@@ -51,10 +56,12 @@ std::array<T, 5> RowValues(T Bx, T By, T Bz, T B, T unitFactor, T Bc) {
   return {BxU, ByU, BzU, BU, deviation};
 }
 
-// Appends a number with 17 significant digits ("%.17g").
+// Appends a number as the shortest text that reads back to the same double
+// (0.1, not 0.10000000000000001), in fixed or exponent form, whichever is
+// shorter.
 inline void AppendNumber(std::string& text, double v) {
   char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 17);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
   text.append(buffer, result.ptr);
 }
 
@@ -74,7 +81,7 @@ void AppendRow(std::string& text, const long double (&point)[kPointValueCount]) 
 }  // namespace
 
 BlockEvaluator::BlockEvaluator(const CalculationRecord& record, const ImageLayout& layout, bool csv,
-                               unsigned threads)
+                               unsigned threads, ExportPrecision precision)
     : setup_(new Setup) {
   Setup& s = *setup_;
   s.record = &record;
@@ -83,6 +90,7 @@ BlockEvaluator::BlockEvaluator(const CalculationRecord& record, const ImageLayou
   s.csv = csv;
   s.threads = ThreadsFor(threads, static_cast<std::size_t>(s.grid.total));
   s.unitFactor = UnitFactorOf(record.unit);
+  s.fast = precision == ExportPrecision::Double;
 }
 
 BlockEvaluator::~BlockEvaluator() { delete setup_; }
@@ -109,11 +117,25 @@ void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
     in[3 * p + 1] = at.y;
     in[3 * p + 2] = at.z;
   }
-  PointFieldOptions options;
-  options.threads = s.threads;
-  options.unitFactor = 1;
-  EvaluatePoints(record.coils, count, PointColumns{&in[0], &in[1], &in[2], 3},
-                 ValueColumns{&field[0], &field[1], &field[2], &field[3], &field[4], 5}, options);
+  if (s.fast) {
+    // Bx, By, Bz in float64 at the points rounded to double; the workers
+    // form B and Fi of them below.
+    out.fastPoints.resize(3 * count);
+    out.fastField.resize(3 * count);
+    for (std::size_t k = 0; k < 3 * count; ++k) out.fastPoints[k] = static_cast<double>(in[k]);
+    FastFieldControl control;
+    control.threads = s.threads;
+    FastField(record.coils, out.fastPoints.data(), out.fastField.data(), count, control);
+    for (std::size_t p = 0; p < count; ++p) {
+      for (std::size_t c = 0; c < 3; ++c) field[5 * p + c] = out.fastField[3 * p + c];
+    }
+  } else {
+    PointFieldOptions options;
+    options.threads = s.threads;
+    options.unitFactor = 1;
+    EvaluatePoints(record.coils, count, PointColumns{&in[0], &in[1], &in[2], 3},
+                   ValueColumns{&field[0], &field[1], &field[2], &field[3], &field[4], 5}, options);
+  }
 
   // Parts of the block for the workers; the calling thread takes the first.
   constexpr std::int64_t kMinPartPoints = 512;
@@ -137,19 +159,30 @@ void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
       std::string& text = texts[part];
       if (s.csv) text.reserve((end - begin) * kCsvColumns * 24);
       for (std::size_t k = begin; k < end; ++k) {
-        const long double* f = &field[5 * k];
-        const std::array<long double, 5> row = RowValues<long double>(f[0], f[1], f[2], f[3], unitFactor, Bc);
-        Materialize(row);
+        long double* f = &field[5 * k];
         long double point[kPointValueCount];
         point[kX] = in[3 * k];
         point[kY] = in[3 * k + 1];
         point[kZ] = in[3 * k + 2];
-        point[kBx] = row[0];
-        point[kBy] = row[1];
-        point[kBz] = row[2];
-        point[kModulus] = row[3];
-        point[kDeviation] = row[4];
-        point[kFi] = f[4];
+        if (s.fast && std::isnan(f[0])) {
+          // On a side's line: NaN, with no arithmetic on it (which would
+          // raise the invalid-operation flag).
+          for (int v = kBx; v < kPointValueCount; ++v) point[v] = std::numeric_limits<long double>::quiet_NaN();
+          f[3] = f[4] = std::numeric_limits<long double>::quiet_NaN();
+        } else {
+          if (s.fast) {
+            f[3] = literal::ModulusOf<long double>(f[0], f[1], f[2]);
+            f[4] = literal::AngleOf<long double>(f[0], f[1], f[2]);
+          }
+          const std::array<long double, 5> row = RowValues<long double>(f[0], f[1], f[2], f[3], unitFactor, Bc);
+          Materialize(row);
+          point[kBx] = row[0];
+          point[kBy] = row[1];
+          point[kBz] = row[2];
+          point[kModulus] = row[3];
+          point[kDeviation] = row[4];
+          point[kFi] = f[4];
+        }
         for (std::size_t q = 0; q < kQuantityCount; ++q) {
           const Quantity& quantity = kQuantities[q];
           if (!quantity.dataset) continue;
@@ -178,6 +211,7 @@ void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
     // The first point of the part whose values fault names the error.
     for (std::size_t k = count * part / parts; k < count * (part + 1) / parts; ++k) {
       const long double* f = &field[5 * k];
+      if (std::isnan(f[0])) continue;
       (void)RowValues<Checked>(f[0], f[1], f[2], f[3], s.unitFactor, record.Bc);
     }
   }

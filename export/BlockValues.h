@@ -23,19 +23,24 @@ struct BlockValues {
   // Working store: the points' coordinates (x, y, z of each in turn) and
   // their field in tesla (Bx, By, Bz, B, Fi of each in turn).
   std::vector<long double> points, field;
+  // The float64 evaluation's points and field (Bx, By, Bz of each in turn).
+  std::vector<double> fastPoints, fastField;
 };
 
 // The per-point evaluation of a record, shared by the blocks of one export.
 class BlockEvaluator {
  public:
-  BlockEvaluator(const CalculationRecord& record, const ImageLayout& layout, bool csv, unsigned threads);
+  BlockEvaluator(const CalculationRecord& record, const ImageLayout& layout, bool csv, unsigned threads,
+                 ExportPrecision precision = ExportPrecision::Exact);
   ~BlockEvaluator();
   BlockEvaluator(const BlockEvaluator&) = delete;
   BlockEvaluator& operator=(const BlockEvaluator&) = delete;
 
   // Fills `out` for block `b`. Throws FloatingPointError for a point of the
   // block whose evaluation faults: the first whose field faults, else the
-  // first whose values in the unit or deviation do.
+  // first whose values in the unit or deviation do. With the float64
+  // evaluation a point on a side's line gets NaN for every value but its
+  // coordinates.
   void Evaluate(const Block& b, BlockValues& out) const;
 
  private:

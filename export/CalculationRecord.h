@@ -18,4 +18,13 @@ struct CalculationRecord {
   long double power = 0;   // P, watts
 };
 
+// How an export evaluates the field: Exact, the calculation's own 80-bit
+// evaluation rounded once to double (the default); Double, the float64 field
+// of calc/FastField.h, within 1e-12 of |B| of the exact values away from the
+// wires and NaN at a point on the line of a coil's side, for quick
+// exploration. The file records which.
+enum class ExportPrecision { Exact, Double };
+
+inline const char* PrecisionTextOf(ExportPrecision p) { return p == ExportPrecision::Double ? "double" : "exact"; }
+
 }  // namespace zelmar

@@ -89,7 +89,7 @@ std::int64_t ExportField(const CalculationRecord& record, const std::string& pat
   const std::int64_t blockPoints = control.blockPoints > 0 ? control.blockPoints : kDefaultBlockPoints;
   const exporting::ImageLayout layout = exporting::ImageLayoutOf(grid.nx, grid.ny, grid.nz);
   exporting::GridBlocks blocks(layout.n[0], layout.n[1], layout.n[2], blockPoints);
-  const exporting::BlockEvaluator evaluator(record, layout, csv, control.threads);
+  const exporting::BlockEvaluator evaluator(record, layout, csv, control.threads, control.precision);
   auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
 
   QuietHdf5 quiet;
@@ -104,7 +104,7 @@ std::int64_t ExportField(const CalculationRecord& record, const std::string& pat
     if (::fstat(files.OpenDescriptor(), &st) != 0) ThrowInOut(errno, path);
     RefuseUnlessRegular(st);
     hdf = std::make_unique<exporting::VtkHdfFile>(files.OpenDescriptor(), path, record, layout, blocks,
-                                                  ExportProgramVersion());
+                                                  ExportProgramVersion(), control.precision);
   }
 
   // Two blocks in flight: the next one is evaluated while the last is

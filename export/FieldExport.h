@@ -12,8 +12,8 @@
 //    that x varies fastest as VTK's images do; attributes with the unit, Bc,
 //    the power, the program's version and the coil table;
 //  * CSV for data tools: UTF-8, "," between fields, "." in numbers, a header
-//    naming the columns and their units, one row per point, 17 significant
-//    digits.
+//    naming the columns and their units, one row per point, each number the
+//    shortest text that reads back to the same double.
 //
 // Both write the points in VTK's order (x fastest, z slowest), not in the
 // calculation's (x outermost, z innermost). The grid is walked in blocks of
@@ -62,6 +62,8 @@ struct ExportControl {
   // Points per block (the unit of evaluation, writing and HDF5 chunking);
   // 0 picks the default. Tests use small blocks to cross block boundaries.
   std::int64_t blockPoints = 0;
+  // The exact evaluation, or the float64 one (CalculationRecord.h).
+  ExportPrecision precision = ExportPrecision::Exact;
 };
 
 // The grid of a record: level counts and the total number of points.
@@ -74,7 +76,8 @@ ExportGrid ExportGridOf(const CalcRange& range);
 // Writes every grid point of `record` to `path` in `format` and returns the
 // number of points written. Throws InOutError (the file could not be written;
 // 101 "Disk full" when the disk filled up), FloatingPointError (a point's
-// evaluation faulted), InputError (a grid without points; a VTKHDF file
+// evaluation faulted; never for the float64 evaluation, which writes NaN
+// at a point on a side's line), InputError (a grid without points; a VTKHDF file
 // asked of a device or a pipe, which HDF5 cannot write), ExportCancelled.
 // The VTKHDF file is written through the descriptor of the temporary file,
 // never opened again by name.

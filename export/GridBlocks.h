@@ -8,7 +8,9 @@
 //  * a plane (one single-level axis) puts that axis first, as i, and its two
 //    other axes in x, y, z order as j and k: the image stays 3-D, with arrays
 //    of (nk, nj, 1);
-//  * a line puts its axis first, as i: arrays of (ni);
+//  * a line puts its axis first, as i: arrays of (ni) (the file writes a
+//    line as an unstructured grid, VtkHdfFile.h, but its blocks and arrays
+//    are these);
 //  * a box or a single point keeps x, y, z.
 // The Direction matrix maps the image axes back onto x, y, z, so every point
 // is where it belongs, and the order of the points is the same in every case:

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <string>
 
 #include "calc/Columns.h"
 
@@ -16,8 +17,9 @@ namespace zelmar::exporting {
 enum PointValue : int { kX, kY, kZ, kBx, kBy, kBz, kModulus, kDeviation, kFi, kPointValueCount };
 
 struct Quantity {
-  // The VTKHDF point-data dataset; nullptr for the coordinates, which the
-  // image's geometry gives there.
+  // The VTKHDF point-data dataset, named with its unit after it ("B [G]"),
+  // which ParaView shows on its colour bar; nullptr for the coordinates,
+  // which the image's geometry gives there.
   const char* dataset;
   // 1, or 3 for a vector (its dataset has a last dimension of 3).
   int components;
@@ -35,7 +37,7 @@ struct Quantity {
 inline constexpr Quantity kQuantities[] = {
     {nullptr, 3, kX, "m", {"x", "y", "z"}, nullptr},
     {"B", 3, kBx, nullptr, {"Bx", "By", "Bz"}, nullptr},
-    {"|B|", 1, kModulus, nullptr, {"|B|"}, nullptr},
+    {"Bmod", 1, kModulus, nullptr, {"|B|"}, nullptr},
     {"Deviation", 1, kDeviation, "%", {"(B-Bc)/Bc"}, "(B-Bc)/Bc*100"},
     {"Fi", 1, kFi, "deg", {"Fi"}, nullptr},
 };
@@ -53,5 +55,10 @@ inline const char* UnitTextOf(FieldUnit unit) { return unit == FieldUnit::Tesla 
 
 // A quantity's unit in an export of the field in `unit`.
 inline const char* UnitTextOf(const Quantity& q, FieldUnit unit) { return q.unit ? q.unit : UnitTextOf(unit); }
+
+// Its dataset's name: "B [G]", "Bmod [T]", "Deviation [%]", "Fi [deg]".
+inline std::string DatasetNameOf(const Quantity& q, FieldUnit unit) {
+  return std::string(q.dataset) + " [" + UnitTextOf(q, unit) + "]";
+}
 
 }  // namespace zelmar::exporting

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "calc/CoilCircuit.h"
+#include "calc/Grid.h"
 #include "numeric/Errors.h"
 #include "files/FileSystem.h"
 #include "export/DescriptorDriver.h"
@@ -102,6 +104,81 @@ void WriteCoilTable(hid_t location, const CoilTable& coils, const FileFault& fau
   WriteText(location, "coil columns", kCoilColumns, fault);
 }
 
+// A small dataset written whole, without chunks.
+void WriteDataset(hid_t location, const char* name, hid_t fileType, hid_t memoryType, const void* data,
+                  std::vector<hsize_t> dims, const FileFault& fault) {
+  Handle space(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose, fault);
+  Handle dataset(H5Dcreate2(location, name, fileType, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Dclose,
+                 fault);
+  Check(H5Dwrite(dataset, memoryType, H5S_ALL, H5S_ALL, H5P_DEFAULT, data), fault);
+}
+
+void WriteInt64Dataset(hid_t location, const char* name, const std::vector<long long>& values,
+                       const FileFault& fault) {
+  WriteDataset(location, name, H5T_STD_I64LE, H5T_NATIVE_LLONG, values.data(), {values.size()}, fault);
+}
+
+// The coils' inductances and forces of calc/CoilCircuit.h (the default
+// winding section, direct current), as the inductance command gives them,
+// each rounded once to double: root attributes, and the inductance matrix a
+// root dataset (n x n, unit "H"), since HDF5 keeps an attribute in the
+// object header, 64 KiB at most (90 coils' matrix). Coils whose mutual
+// inductance is infinite (two sides on one line) or whose figures do not
+// come out finite have none of these.
+constexpr const char* kCircuitUnits =
+    "series_inductance [H],time_constant [s],energy [J],force_z [N]";
+
+void WriteCircuit(hid_t location, const CoilTable& coils, const FileFault& fault) {
+  CircuitFigures figures;
+  try {
+    if (coils.n < 1 || CheckCircuitInput(coils) != 0) return;
+    figures = ComputeCircuit(coils, CircuitInput{});
+  } catch (const Error&) {
+    return;
+  }
+  const auto n = static_cast<hsize_t>(figures.n);
+  std::vector<double> matrix(figures.matrix.begin(), figures.matrix.end());
+  WriteDataset(location, "inductance_matrix", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, matrix.data(), {n, n}, fault);
+  {
+    Handle dataset(H5Dopen2(location, "inductance_matrix", H5P_DEFAULT), H5Dclose, fault);
+    WriteText(dataset, "unit", "H", fault);
+  }
+  WriteDouble(location, "series_inductance", static_cast<double>(figures.seriesInductance), fault);
+  WriteDouble(location, "time_constant", static_cast<double>(figures.timeConstant), fault);
+  WriteDouble(location, "energy", static_cast<double>(figures.energy), fault);
+  WriteDoubles(location, "force_z", std::vector<double>(figures.forceZ.begin(), figures.forceZ.end()), fault);
+  WriteText(location, "circuit units", kCircuitUnits, fault);
+}
+
+// A line (or a single point) as VTKHDF's UnstructuredGrid: its points in
+// order with their coordinates, joined by one poly-line cell (a single
+// point: one vertex cell).
+void WriteLineGeometry(hid_t vtk, const CalcRange& range, const ImageLayout& layout, const FileFault& fault) {
+  WriteFixedAscii(vtk, "Type", "UnstructuredGrid", fault);
+  const Grid grid(range);
+  const long long n = layout.n[0];
+  std::vector<double> points;
+  std::vector<long long> connectivity;
+  points.reserve(static_cast<std::size_t>(3 * n));
+  for (long long p = 0; p < n; ++p) {
+    std::int64_t at[3] = {0, 0, 0};
+    at[layout.axis[0]] = p;
+    const Point3 point = grid.PointOf({at[0], at[1], at[2]});
+    for (const long double c : {point.x, point.y, point.z}) points.push_back(static_cast<double>(c));
+    connectivity.push_back(p);
+  }
+  constexpr long long kVertex = 1, kPolyLine = 4;  // VTK's cell types
+  WriteInt64Dataset(vtk, "NumberOfPoints", {n}, fault);
+  WriteInt64Dataset(vtk, "NumberOfCells", {1}, fault);
+  WriteInt64Dataset(vtk, "NumberOfConnectivityIds", {n}, fault);
+  WriteDataset(vtk, "Points", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, points.data(),
+               {static_cast<hsize_t>(n), 3}, fault);
+  WriteInt64Dataset(vtk, "Connectivity", connectivity, fault);
+  WriteInt64Dataset(vtk, "Offsets", {0, n}, fault);
+  const unsigned char type = n > 1 ? kPolyLine : kVertex;
+  WriteDataset(vtk, "Types", H5T_STD_U8LE, H5T_NATIVE_UCHAR, &type, {1}, fault);
+}
+
 // The spacing of an axis: its step, or (for a single level, where the step
 // places nothing) the step's magnitude, or 1 where that is no positive
 // number either, since an image's spacing must be positive.
@@ -115,7 +192,8 @@ double SpacingOf(long double step, std::int32_t levels) {
 }  // namespace
 
 VtkHdfFile::VtkHdfFile(int fd, const std::string& path, const CalculationRecord& record,
-                       const ImageLayout& layout, const GridBlocks& blocks, const std::string& version)
+                       const ImageLayout& layout, const GridBlocks& blocks, const std::string& version,
+                       ExportPrecision precision)
     : fault_{path, {}}, rank_(layout.rank) {
   Handle fapl(DescriptorAccess(fd, &fault_.write), H5Pclose, fault_);
   Check(H5Pset_fclose_degree(fapl, H5F_CLOSE_STRONG), fault_);
@@ -123,7 +201,7 @@ VtkHdfFile::VtkHdfFile(int fd, const std::string& path, const CalculationRecord&
   file_ = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, fapl);
   if (file_ < 0) fault_.Throw();
   try {
-    Populate(record, layout, blocks, version);
+    Populate(record, layout, blocks, version, precision);
   } catch (...) {
     CloseIds();
     throw;
@@ -131,31 +209,24 @@ VtkHdfFile::VtkHdfFile(int fd, const std::string& path, const CalculationRecord&
 }
 
 void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks,
-                          const std::string& version) {
+                          const std::string& version, ExportPrecision precision) {
   const long double unitFactor = UnitFactorOf(record.unit);
   // The root: what the export was made from.
   WriteText(file_, "unit", UnitTextOf(record.unit), fault_);
   WriteDouble(file_, "Bc", static_cast<double>(record.Bc * unitFactor), fault_);
   WriteDouble(file_, "P", static_cast<double>(record.power), fault_);
   WriteText(file_, "version", version, fault_);
+  WriteText(file_, "precision", PrecisionTextOf(precision), fault_);
   WriteCoilTable(file_, record.coils, fault_);
+  WriteCircuit(file_, record.coils, fault_);
 
   Handle vtk(H5Gcreate2(file_, "VTKHDF", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, fault_);
   WriteInt64s(vtk, "Version", {1, 0}, fault_);
-  WriteFixedAscii(vtk, "Type", "ImageData", fault_);
-  WriteInt64s(vtk, "WholeExtent", {0, layout.n[0] - 1, 0, layout.n[1] - 1, 0, layout.n[2] - 1}, fault_);
-  const CalcRange& r = record.range;
-  WriteDoubles(vtk, "Origin",
-               {static_cast<double>(r.Xmin), static_cast<double>(r.Ymin), static_cast<double>(r.Zmin)}, fault_);
-  const long double steps[3] = {r.StepX, r.StepY, r.StepZ};
-  std::vector<double> spacing, direction(9, 0.0);
-  for (int a = 0; a < 3; ++a) {
-    spacing.push_back(SpacingOf(steps[layout.axis[a]], layout.n[a]));
-    // Row-major: column a is the direction of image axis a.
-    direction[static_cast<std::size_t>(3 * layout.axis[a] + a)] = layout.sign[a];
+  if (layout.rank == 1) {
+    WriteLineGeometry(vtk, record.range, layout, fault_);
+  } else {
+    WriteImageGeometry(vtk, record.range, layout);
   }
-  WriteDoubles(vtk, "Spacing", spacing, fault_);
-  WriteDoubles(vtk, "Direction", direction, fault_);
 
   Handle pointData(H5Gcreate2(vtk, "PointData", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, fault_);
   for (std::size_t q = 0; q < kQuantityCount; ++q) {
@@ -180,12 +251,28 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
     // file (HDF5 would copy it into its cache first).
     Handle dapl(H5Pcreate(H5P_DATASET_ACCESS), H5Pclose, fault_);
     Check(H5Pset_chunk_cache(dapl, 0, 0, 1.0), fault_);
-    Handle dataset(H5Dcreate2(pointData, quantity.dataset, H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
+    Handle dataset(H5Dcreate2(pointData, DatasetNameOf(quantity, record.unit).c_str(), H5T_IEEE_F64LE, space, H5P_DEFAULT, dcpl, dapl),
                    H5Dclose, fault_);
     WriteText(dataset, "unit", UnitTextOf(quantity, record.unit), fault_);
     if (quantity.formula) WriteText(dataset, "quantity", quantity.formula, fault_);
     datasets_[q] = dataset.Release();
   }
+}
+
+void VtkHdfFile::WriteImageGeometry(hid_t vtk, const CalcRange& r, const ImageLayout& layout) {
+  WriteFixedAscii(vtk, "Type", "ImageData", fault_);
+  WriteInt64s(vtk, "WholeExtent", {0, layout.n[0] - 1, 0, layout.n[1] - 1, 0, layout.n[2] - 1}, fault_);
+  WriteDoubles(vtk, "Origin",
+               {static_cast<double>(r.Xmin), static_cast<double>(r.Ymin), static_cast<double>(r.Zmin)}, fault_);
+  const long double steps[3] = {r.StepX, r.StepY, r.StepZ};
+  std::vector<double> spacing, direction(9, 0.0);
+  for (int a = 0; a < 3; ++a) {
+    spacing.push_back(SpacingOf(steps[layout.axis[a]], layout.n[a]));
+    // Row-major: column a is the direction of image axis a.
+    direction[static_cast<std::size_t>(3 * layout.axis[a] + a)] = layout.sign[a];
+  }
+  WriteDoubles(vtk, "Spacing", spacing, fault_);
+  WriteDoubles(vtk, "Direction", direction, fault_);
 }
 
 VtkHdfFile::~VtkHdfFile() { CloseIds(); }

@@ -7,15 +7,23 @@
 //                           Origin (the first grid point), Spacing (the
 //                           steps along i, j, k), Direction (i, j, k onto
 //                           x, y, z; the identity for a box)
-//   /VTKHDF/PointData/B          (nz, ny, nx, 3)  Bx, By, Bz
-//   /VTKHDF/PointData/|B|        (nz, ny, nx)
-//   /VTKHDF/PointData/Deviation  (nz, ny, nx)     (B-Bc)/Bc in percent
-//   /VTKHDF/PointData/Fi         (nz, ny, nx)     degrees
+//   /VTKHDF/PointData/B [G]          (nz, ny, nx, 3)  Bx, By, Bz ([T] in tesla)
+//   /VTKHDF/PointData/Bmod [G]       (nz, ny, nx)     |B|
+//   /VTKHDF/PointData/Deviation [%]  (nz, ny, nx)     (B-Bc)/Bc in percent
+//   /VTKHDF/PointData/Fi [deg]       (nz, ny, nx)     degrees
 // for a box; a plane's arrays are (n_slow, n_fast, 1), a line's (n).
+// A line or a single point is no image but VTKHDF's UnstructuredGrid
+// (ParaView 5.11's reader overruns its memory on an image whose second or
+// third axis has a single level): /VTKHDF's Type "UnstructuredGrid",
+// NumberOfPoints, NumberOfCells (1), NumberOfConnectivityIds, Points (n, 3),
+// Connectivity (0..n-1), Offsets (0, n) and Types (one poly-line, or a
+// vertex), with the same point data.
 // every dataset 64-bit IEEE floating point, chunked by blocks, with a "unit"
 // attribute (the datasets and their units are those of Quantities.h); the
-// root group carries the unit, Bc, P, the program's version and the coil
-// table as attributes.
+// root group carries the unit, Bc, P, the program's version, the precision
+// of the field values ("exact" or "double"), the coil table
+// and the coils' circuit figures (inductance_matrix, series_inductance,
+// time_constant, energy, force_z: calc/CoilCircuit.h) as attributes.
 #pragma once
 
 #include <hdf5.h>
@@ -47,7 +55,8 @@ class VtkHdfFile {
   // datasets; `version` is the program's, as the file records it. `path`
   // names the file in messages. Every method throws InOutError.
   VtkHdfFile(int fd, const std::string& path, const CalculationRecord& record, const ImageLayout& layout,
-             const GridBlocks& blocks, const std::string& version);
+             const GridBlocks& blocks, const std::string& version,
+             ExportPrecision precision = ExportPrecision::Exact);
   ~VtkHdfFile();
   VtkHdfFile(const VtkHdfFile&) = delete;
   VtkHdfFile& operator=(const VtkHdfFile&) = delete;
@@ -59,7 +68,8 @@ class VtkHdfFile {
 
  private:
   void Populate(const CalculationRecord& record, const ImageLayout& layout, const GridBlocks& blocks,
-                const std::string& version);
+                const std::string& version, ExportPrecision precision);
+  void WriteImageGeometry(hid_t vtk, const CalcRange& range, const ImageLayout& layout);
   bool CloseIds();  // false when a close failed
 
   FileFault fault_;

@@ -77,7 +77,7 @@ int InOutCodeOf(int errnoValue, const std::string& path) {
 }
 
 void ThrowInOut(int errnoValue, const std::string& path) {
-  throw InOutError(InOutCodeOf(errnoValue, path));
+  throw InOutError(InOutCodeOf(errnoValue, path), errnoValue, path);
 }
 
 bool RegularFileExists(const std::string& path) {

@@ -25,7 +25,7 @@ namespace zelmar {
 // the table (errno 5, EIO, would otherwise read "File access denied").
 int InOutCodeOf(int errnoValue, const std::string& path);
 
-// Throws InOutError with InOutCodeOf(errnoValue, path).
+// Throws InOutError with InOutCodeOf(errnoValue, path), the errno and the path.
 [[noreturn]] void ThrowInOut(int errnoValue, const std::string& path);
 
 // True when `path` names a regular file (after following links); a folder,

@@ -84,7 +84,7 @@ std::int64_t HdfPoints(const std::string& path) {
   const hid_t file = H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT);
   if (file < 0) return -1;
   std::int64_t points = -1;
-  const hid_t dataset = H5Dopen2(file, "/VTKHDF/PointData/|B|", H5P_DEFAULT);
+  const hid_t dataset = H5Dopen2(file, "/VTKHDF/PointData/Deviation [%]", H5P_DEFAULT);
   if (dataset >= 0) {
     const hid_t space = H5Dget_space(dataset);
     points = H5Sget_simple_extent_npoints(space);

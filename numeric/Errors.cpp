@@ -1,5 +1,7 @@
 #include "numeric/Errors.h"
 
+#include <utility>
+
 namespace zelmar {
 
 std::string VisibleText(std::string_view message) {
@@ -52,6 +54,9 @@ std::string InOutError::MessageOf(int code) {
 }
 
 InOutError::InOutError(int code) : Error(MessageOf(code)), code_(code) {}
+
+InOutError::InOutError(int code, int errnoValue, std::string path)
+    : Error(MessageOf(code)), code_(code), errno_(errnoValue), path_(std::move(path)) {}
 
 ListIndexError::ListIndexError(int index)
     : Error("List index out of bounds (" + std::to_string(index) + ")"), index_(index) {}

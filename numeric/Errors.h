@@ -50,14 +50,22 @@ class FloatingPointError : public Error {
 
 // A failing file operation; code is the run-time library's input/output code
 // (2 file not found, 3 invalid filename, 5 access denied, 101 disk full, ...).
+// Where the failure came from the system, the errno it left and the path it
+// was about travel with it (for front ends that name them, like Python's
+// OSError); the message is the code's alone.
 class InOutError : public Error {
  public:
   explicit InOutError(int code);
+  InOutError(int code, int errnoValue, std::string path);
   int code() const noexcept { return code_; }
+  int errnoValue() const noexcept { return errno_; }  // 0 when unknown
+  const std::string& path() const noexcept { return path_; }
   static std::string MessageOf(int code);
 
  private:
   int code_;
+  int errno_ = 0;
+  std::string path_;
 };
 
 // "List index out of bounds (<index>)"

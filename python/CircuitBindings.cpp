@@ -4,6 +4,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "calc/CoilCircuit.h"
 #include "model/CoilTable.h"
 #include "numeric/Errors.h"
+#include "python/CoilColumns.h"
 #include "session/Workspace.h"
 
 namespace py = pybind11;
@@ -19,45 +21,6 @@ namespace py = pybind11;
 namespace zelmar::python {
 
 namespace {
-
-using LongArray = py::array_t<long double, py::array::c_style | py::array::forcecast>;
-
-// Extended values cross in numpy arrays only (pybind11's own conversion goes
-// through a double).
-long double LongOf(const py::handle& value) {
-  const LongArray a = LongArray::ensure(value);
-  if (!a || a.size() != 1) throw py::value_error("a number is expected");
-  return *a.data();
-}
-
-py::object LongScalar(long double v) {
-  py::array_t<long double> a(std::vector<py::ssize_t>{});
-  *a.mutable_data() = v;
-  return a[py::tuple()];
-}
-
-py::array_t<long double> LongVector(const std::vector<long double>& values) {
-  py::array_t<long double> out(static_cast<py::ssize_t>(values.size()));
-  std::copy(values.begin(), values.end(), out.mutable_data());
-  return out;
-}
-
-// The seven columns dz, a, b, N, I, D (m), Roe, with R derived.
-CoilTable TableOf(const py::sequence& columns) {
-  if (py::len(columns) != 7) throw py::value_error("a coil table has seven columns: dz, a, b, N, I, D, Roe");
-  CoilTable t;
-  CoilTable::Column* targets[] = {&t.dz, &t.a, &t.b, &t.N, &t.I, &t.D, &t.Roe};
-  for (int c = 0; c < 7; ++c) {
-    const LongArray column = LongArray::ensure(columns[c]);
-    if (!column || column.ndim() != 1 || (c > 0 && column.shape(0) != t.n) || column.shape(0) > kMaxCoils) {
-      throw py::value_error("the coil columns must be 1-D arrays of one length, at most 100");
-    }
-    t.n = static_cast<std::int32_t>(column.shape(0));
-    for (int i = 1; i <= t.n; ++i) (*targets[c])[static_cast<std::size_t>(i)] = column.data()[i - 1];
-  }
-  for (int i = 1; i <= t.n; ++i) DeriveResistance(t, i);
-  return t;
-}
 
 py::dict Circuit(const py::sequence& columns, const py::handle& frequency, const py::object& winding) {
   const CoilTable t = TableOf(columns);

@@ -12,16 +12,19 @@
 #include <exception>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "calc/CalcRange.h"
+#include "calc/FastField.h"
 #include "calc/FieldMap.h"
 #include "calc/Grid.h"
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
 #include "design/Designer.h"
+#include "design/DesignTexts.h"
 #include "design/Goals.h"
 #include "export/FieldExport.h"
 #include "files/Batch.h"
@@ -32,7 +35,7 @@
 #include "model/CoilTable.h"
 #include "numeric/Errors.h"
 #include "numeric/FloatingPoint.h"
-#include "session/InputPanel.h"
+#include "python/CoilColumns.h"
 #include "session/Calculate.h"
 #include "session/InputPanel.h"
 #include "session/Workspace.h"
@@ -41,23 +44,6 @@ namespace py = pybind11;
 
 namespace zelmar::python {
 namespace {
-
-using LongArray = py::array_t<long double, py::array::c_style | py::array::forcecast>;
-
-// Extended values cross the boundary inside numpy arrays and numpy.longdouble
-// scalars only: pybind11's own conversion of long double goes through a C
-// double and would round every value.
-long double LongOf(const py::handle& value) {
-  const LongArray a = LongArray::ensure(value);
-  if (!a || a.size() != 1) throw py::value_error("a number is expected");
-  return *a.data();
-}
-
-py::object LongScalar(long double v) {
-  py::array_t<long double> a(std::vector<py::ssize_t>{});
-  *a.mutable_data() = v;
-  return a[py::tuple()];
-}
 
 // The progress callback of a heavy call, run on the calling thread: it lets
 // Ctrl+C through. The pending KeyboardInterrupt ends the call (and sets the
@@ -87,46 +73,7 @@ void RefuseNulIn(const std::string& path) {
   if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
 }
 
-// --- Coil tables --------------------------------------------------------------
-
-// The seven columns dz, a, b, N, I, D (m), Roe as 1-D arrays of one length.
-constexpr const char* kColumnNames[] = {"dz", "a", "b", "N", "I", "D", "Roe"};
-
-CoilTable TableOf(const py::sequence& columns) {
-  if (py::len(columns) != 7) throw py::value_error("a coil table has seven columns: dz, a, b, N, I, D, Roe");
-  CoilTable t;
-  CoilTable::Column* targets[] = {&t.dz, &t.a, &t.b, &t.N, &t.I, &t.D, &t.Roe};
-  py::ssize_t n = -1;
-  for (int c = 0; c < 7; ++c) {
-    const LongArray column = LongArray::ensure(columns[c]);
-    if (!column || column.ndim() != 1) {
-      throw py::value_error(std::string("coil column ") + kColumnNames[c] + " must be a 1-D array of numbers");
-    }
-    if (n >= 0 && column.shape(0) != n) throw py::value_error("the coil columns differ in length");
-    n = column.shape(0);
-    if (n > kMaxCoils) throw py::value_error("a coil system holds at most 100 coils");
-    auto v = column.unchecked<1>();
-    for (py::ssize_t i = 0; i < n; ++i) (*targets[c])[static_cast<std::size_t>(i) + 1] = v(i);
-  }
-  t.n = static_cast<std::int32_t>(n);
-  for (int i = 1; i <= t.n; ++i) {
-    DeriveResistance(t, i);
-    DeriveVoltage(t, i);
-  }
-  return t;
-}
-
-py::array_t<long double> ColumnOf(const CoilTable& t, const CoilTable::Column& column) {
-  py::array_t<long double> out(t.n);
-  auto o = out.mutable_unchecked<1>();
-  for (int i = 1; i <= t.n; ++i) o(i - 1) = column[static_cast<std::size_t>(i)];
-  return out;
-}
-
-py::tuple ColumnsOf(const CoilTable& t) {
-  return py::make_tuple(ColumnOf(t, t.dz), ColumnOf(t, t.a), ColumnOf(t, t.b), ColumnOf(t, t.N), ColumnOf(t, t.I),
-                        ColumnOf(t, t.D), ColumnOf(t, t.Roe));
-}
+// --- Coil tables ------------------------------------------------------------------
 
 // R and U of each coil and the power, derived as the program derives them.
 py::tuple Derived(const py::sequence& columns) {
@@ -157,6 +104,20 @@ py::tuple RangeValues(const CalcRange& r) {
   return py::make_tuple(LongScalar(r.Xmin), LongScalar(r.Xmax), LongScalar(r.StepX), LongScalar(r.Ymin),
                         LongScalar(r.Ymax), LongScalar(r.StepY), LongScalar(r.Zmin), LongScalar(r.Zmax),
                         LongScalar(r.StepZ));
+}
+
+// The levels of the grid of a range along x, y and z, as the run walks them.
+py::tuple GridLevels(const py::sequence& range) {
+  const Grid grid(RangeOf(range));
+  grid.RefuseTooLarge();
+  py::list axes;
+  for (int a = 0; a < 3; ++a) {
+    const GridAxis& axis = grid.Axis(a);
+    std::vector<long double> levels;
+    for (std::int32_t k = 1; k <= axis.count; ++k) levels.push_back(axis.CheckedLevel(k));
+    axes.append(LongVector(levels));
+  }
+  return py::tuple(axes);
 }
 
 // --- Files --------------------------------------------------------------------------
@@ -204,9 +165,11 @@ PointFieldOptions OptionsFor(unsigned threads, long double unitFactor) {
 // Fields at points: `points` an (n, 3) array (any strides; converted to
 // long double when it is not), `columns` the values wanted, a subset of
 // "xyzBF" (Bx, By, Bz, B, Fi) in the order wanted. Returns (n, k) or, for
-// one column, (n,).
+// one column, (n,). With `faultsAsNan` a point whose evaluation faults (on
+// the line of a side, an overflow next to one) gets NaN in every column
+// and the evaluation goes on after it; otherwise the first one raises.
 py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, int unitFactor,
-                   unsigned threads, const std::string& columns) {
+                     unsigned threads, const std::string& columns, bool faultsAsNan) {
   const CoilTable t = TableOf(coilColumns);
   py::array_t<long double> in = py::array_t<long double>::ensure(points);
   if (!in) throw py::value_error("points must be an array of numbers");
@@ -225,10 +188,9 @@ py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, 
   const std::ptrdiff_t s0 = in.strides(0) / kSize, s1 = in.strides(1) / kSize;
   // Any strides in whole elements are read in place (a reversed or a
   // broadcast view too); others were copied above.
-  PointColumns pc{base, base + s1, base + 2 * s1, s0};
+  long double* o = out.mutable_data();
   ValueColumns vc;
   vc.stride = static_cast<std::ptrdiff_t>(k);
-  long double* o = out.mutable_data();
   for (std::size_t c = 0; c < k; ++c) {
     long double** slot = nullptr;
     switch (columns[c]) {
@@ -243,10 +205,98 @@ py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, 
     *slot = o + c;
   }
   const PointFieldOptions options = OptionsFor(threads, unitFactor);
-  {
-    py::gil_scoped_release release;
-    EvaluatePoints(t, n, pc, vc, options);
+  py::gil_scoped_release release;
+  if (!faultsAsNan) {
+    EvaluatePoints(t, n, PointColumns{base, base + s1, base + 2 * s1, s0}, vc, options);
+    return out;
   }
+  // The points on the line of a side get NaN at once; the others are
+  // evaluated together (gathered when some were left out), and a rarer
+  // fault among them (an overflow next to a side) is skipped over.
+  const auto onSideLine = [&t](long double x, long double y, long double z) {
+    for (int i = 1; i <= t.n; ++i) {
+      const auto c = static_cast<std::size_t>(i);
+      if (z == t.dz[c] && (std::fabs(x) == t.a[c] / 2 || std::fabs(y) == t.b[c] / 2)) return true;
+    }
+    return false;
+  };
+  constexpr long double kNan = std::numeric_limits<long double>::quiet_NaN();
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < n; ++i) {
+    const long double* p = base + static_cast<std::ptrdiff_t>(i) * s0;
+    if (!std::isfinite(p[0]) || !std::isfinite(p[s1]) || !std::isfinite(p[2 * s1])) {
+      throw NonFiniteInputError("Point " + std::to_string(i) + " has a coordinate that is not a finite number",
+                                static_cast<std::ptrdiff_t>(i));
+    }
+    if (onSideLine(p[0], p[s1], p[2 * s1])) {
+      std::fill(o + i * k, o + (i + 1) * k, kNan);
+    } else {
+      kept.push_back(i);
+    }
+  }
+  const bool gathered = kept.size() != n;
+  std::vector<long double> gatheredPoints, gatheredValues;
+  const long double* from = base;
+  std::ptrdiff_t r0 = s0, r1 = s1;
+  long double* to = o;
+  if (gathered) {
+    gatheredPoints.resize(3 * kept.size());
+    gatheredValues.resize(k * kept.size());
+    for (std::size_t j = 0; j < kept.size(); ++j) {
+      const long double* p = base + static_cast<std::ptrdiff_t>(kept[j]) * s0;
+      for (int c = 0; c < 3; ++c) gatheredPoints[3 * j + static_cast<std::size_t>(c)] = p[c * s1];
+    }
+    from = gatheredPoints.data();
+    r0 = 3;
+    r1 = 1;
+    to = gatheredValues.data();
+  }
+  const std::size_t m = kept.size();
+  for (std::size_t first = 0; first < m;) {
+    const auto skip = static_cast<std::ptrdiff_t>(first);
+    const long double* p = from + skip * r0;
+    ValueColumns part = vc;
+    for (long double** column : {&part.Bx, &part.By, &part.Bz, &part.B, &part.Fi})
+      if (*column) *column = to + (*column - o) + skip * vc.stride;
+    try {
+      EvaluatePoints(t, m - first, PointColumns{p, p + r1, p + 2 * r1, r0}, part, options);
+      break;
+    } catch (const PointFaultError& e) {
+      const std::size_t at = first + e.index();
+      std::fill(to + at * k, to + (at + 1) * k, kNan);
+      first = at + 1;
+    }
+  }
+  if (gathered) {
+    for (std::size_t j = 0; j < m; ++j) std::copy_n(to + j * k, k, o + kept[j] * k);
+  }
+  return out;
+}
+
+// Bx, By, Bz at the points of a C-ordered (n, 3) float64 array in float64
+// (calc/FastField.h): NaN at a point on the line of a side.
+py::array_t<double> FastFieldAt(const py::sequence& coilColumns, const py::handle& points, double unitFactor,
+                                unsigned threads) {
+  const CoilTable t = TableOf(coilColumns);
+  using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
+  const DoubleArray in = DoubleArray::ensure(points);
+  if (!in) throw py::value_error("points must be an array of numbers");
+  if (in.ndim() != 2 || in.shape(1) != 3) throw py::value_error("points must be an (n, 3) array of x, y, z");
+  const auto n = static_cast<std::size_t>(in.shape(0));
+  const double* p = in.data();
+  for (std::size_t i = 0; i < 3 * n; ++i) {
+    if (!std::isfinite(p[i])) {
+      throw NonFiniteInputError("Point " + std::to_string(i / 3) + " has a coordinate that is not a finite number",
+                                static_cast<std::ptrdiff_t>(i / 3));
+    }
+  }
+  py::array_t<double> out({in.shape(0), py::ssize_t{3}});
+  FastFieldControl control;
+  control.threads = threads;
+  control.unitFactor = unitFactor;
+  double* o = out.mutable_data();
+  py::gil_scoped_release release;
+  FastField(t, p, o, n, control);
   return out;
 }
 
@@ -348,7 +398,8 @@ void CalculateFile(const std::string& path, const std::string& results, bool tes
 // file. The record is the one the program takes when its Calculate succeeds.
 std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& range, bool tesla,
                              const py::handle& BcTesla, const py::handle& power, const std::string& path,
-                             const std::string& format, unsigned threads) {
+                             const std::string& format, unsigned threads, const std::string& precision) {
+  if (precision != "exact" && precision != "double") throw py::value_error("precision is 'exact' or 'double'");
   CalculationRecord record;
   record.coils = TableOf(columns);
   record.range = RangeOf(range);
@@ -374,6 +425,7 @@ std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& ra
   std::atomic<bool> cancel{false};
   ExportControl control;
   Interruptible(control, cancel, threads);
+  control.precision = precision == "double" ? ExportPrecision::Double : ExportPrecision::Exact;
   py::gil_scoped_release release;
   return ExportField(record, AbsolutePath(path), *chosen, control);
 }
@@ -416,13 +468,9 @@ std::vector<long double> LongsOf(const py::handle& values) {
   return std::vector<long double>(a.data(), a.data() + a.size());
 }
 
-py::array_t<long double> ArrayOf(const std::vector<long double>& values) {
-  py::array_t<long double> out(static_cast<py::ssize_t>(values.size()));
-  std::copy(values.begin(), values.end(), out.mutable_data());
-  return out;
-}
-
-design::Region RegionOf(const py::sequence& r) {
+design::Region RegionOf(const py::object& given) {
+  if (py::isinstance<py::str>(given)) return design::ParseRegion(given.cast<std::string>());
+  const py::sequence r = given;
   design::Region region;
   const std::string shape = r[0].cast<std::string>();
   if (shape == "box" && py::len(r) == 4) {
@@ -470,7 +518,8 @@ py::dict Design(const py::dict& o) {
   p.minGap = LongOf(o["min_gap"]);
   if (!o["max_length"].is_none()) p.maxLength = LongOf(o["max_length"]);
   if (!o["region"].is_none()) p.region = RegionOf(o["region"]);
-  if (!o["tolerance"].is_none()) p.tolerance = LongOf(o["tolerance"]);
+  // In percent, divided as the batch tool's text is.
+  if (!o["tolerance_percent"].is_none()) p.tolerance = LongOf(o["tolerance_percent"]) / 100;
   if (!o["ratios"].is_none()) p.fixedRatios = LongsOf(o["ratios"]);
   p.turns = LongOf(o["turns"]);
   p.current = LongOf(o["current"]);
@@ -509,21 +558,22 @@ py::dict Design(const py::dict& o) {
   py::dict out;
   out["coils"] = ColumnsOf(d.coils);
   out["range"] = RangeValues(d.range);
-  out["ratios"] = ArrayOf(d.ratios);
-  out["ratio_error"] = LongScalar(d.ratioError);
+  out["ratios"] = LongVector(d.ratios);
+  // Deviations and shares in percent, as the batch tool reports them.
+  out["ratio_error"] = LongScalar(d.ratioError * 100);
   out["region"] = RegionTuple(d.region);
   out["scale"] = LongScalar(d.scale);
   out["B0"] = LongScalar(d.figures.B0);
   out["G"] = LongScalar(d.figures.G);
   out["stopped"] = d.stop == design::Design::Stop::TimeLimit;
-  out["worst"] = LongScalar(d.figures.worst);
+  out["worst"] = LongScalar(d.figures.worst * 100);
   out["worst_angle"] = LongScalar(d.figures.worstAngle);
-  out["share"] = LongScalar(d.figures.share);
+  out["share"] = LongScalar(d.figures.share * 100);
   out["grid_points"] = d.figures.gridPoints;
   out["P"] = LongScalar(d.figures.P);
   out["meets_tolerance"] = d.meetsTolerance;
   out["flat_orders"] = d.flatOrders;
-  out["flat_residuals"] = ArrayOf(d.flatResiduals);
+  out["flat_residuals"] = LongVector(d.flatResiduals);
   out["evaluations"] = d.evaluations;
   out["seconds"] = d.seconds;
   return out;
@@ -538,6 +588,14 @@ const char* KindName(FloatingPointError::Kind kind) {
     case FloatingPointError::Kind::Overflow: return "overflow";
   }
   return "invalid";
+}
+
+// A path as Python's os.fsdecode gives it (bytes that are not UTF-8 kept by
+// the surrogate escapes); None for none.
+py::object PathObject(const std::string& path) {
+  if (path.empty()) return py::none();
+  return py::reinterpret_steal<py::object>(
+      PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size())));
 }
 
 // Raises errors.<name>(*args) as the pending Python exception.
@@ -565,7 +623,8 @@ void TranslateErrors(std::exception_ptr p) {
   } catch (const ListIndexError& e) {
     Raise("ListIndexError", py::make_tuple(e.what(), e.index()));
   } catch (const InOutError& e) {
-    Raise("FileError", py::make_tuple(e.what(), e.code()));
+    const py::object errnoValue = e.errnoValue() != 0 ? py::object(py::int_(e.errnoValue())) : py::none();
+    Raise("FileError", py::make_tuple(e.what(), e.code(), errnoValue, PathObject(e.path())));
   } catch (const RunCancelled& e) {
     Raise("Cancelled", py::make_tuple(e.what()));
   } catch (const ExportCancelled& e) {
@@ -592,7 +651,9 @@ PYBIND11_MODULE(_core, m) {
   py::register_exception_translator(&TranslateErrors);
 
   m.def("evaluate", &EvaluateAt, py::arg("coils"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"),
-        py::arg("columns"), "Field values at points (see zelmar.fields).");
+        py::arg("columns"), py::arg("faults_as_nan"), "Field values at points (see zelmar.fields).");
+  m.def("fast_field", &FastFieldAt, py::arg("coils"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"),
+        "Bx, By, Bz at points in float64 (see zelmar.field, precision='double').");
   m.def("derived", &Derived, py::arg("coils"), "R and U of each coil, and the power P.");
   m.def("load", &Load, py::arg("path"), "Coil columns and range of a coil data file.");
   m.def("save", &Save, py::arg("path"), py::arg("coils"), py::arg("range"), py::arg("comma"),
@@ -603,7 +664,8 @@ PYBIND11_MODULE(_core, m) {
         py::arg("comma"), py::arg("decimal_separator"), py::arg("threads"), "zelmar-cli calc.");
   m.def("export_field", &ExportGridField, py::arg("coils"), py::arg("range"), py::arg("tesla"),
         py::arg("Bc_tesla"), py::arg("power"), py::arg("path"), py::arg("format"), py::arg("threads"),
-        "The full-grid export of a calculation.");
+        py::arg("precision"), "The full-grid export of a calculation.");
+  m.def("grid_levels", &GridLevels, py::arg("range"), "The x, y and z levels of the grid of a range.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
   m.attr("goals") = GoalNames();
   DefineCircuit(m);

@@ -1,25 +1,43 @@
 """Zelmar from Python: the static magnetic field of up to 100 coaxial
 rectangular coils, exact closed-form Biot-Savart of each straight side in the
 thin-turn approximation, computed by the same core as the Zelmar program and
-its batch tool ``zelmar-cli``: every value is bit for bit the program's, in
-x87 80-bit extended precision (``numpy.longdouble`` on x86-64 Linux).
+its batch tool ``zelmar-cli``.
 
-Units are SI: metres, amperes, ohm*metres, tesla (``unit="G"`` for gauss),
-degrees for the angle Fi between the field and the Z axis.
+Two engines compute the field (``precision=``):
+
+- "exact" (the default): the program's own evaluation in x87 80-bit
+  extended precision, every value bit for bit the program's. With
+  ``dtype=numpy.longdouble`` you get those values; the default float64 is
+  them rounded once.
+- "double" (``field`` and ``modulus``): the float64 SIMD engine, many times
+  faster, within 1e-12 of |B| of the exact values away from the wires; for
+  exploring (sweeps, searches), never for the program's results.
+
+Units are SI: metres (D too, which the program's files and table give in
+millimetres), amperes, ohm*metres, tesla (``unit="G"`` for gauss; the batch
+tool's default is gauss), degrees for the angle Fi between the field and
+the Z axis, percent for deviations and tolerances (as the batch tool and the
+program's dialogs).
 
     import numpy as np, zelmar
     system = zelmar.CoilSystem.load("examples/helmholtz_square.csv")
-    points = np.zeros((5, 3), dtype=np.longdouble)
+    points = np.zeros((5, 3))
     points[:, 2] = np.linspace(-0.1, 0.1, 5)          # along the axis
-    print(zelmar.field(system, points))               # Bx, By, Bz in tesla
+    print(zelmar.field(system, points))               # Bx, By, Bz in tesla, float64
+
+Points are any array of shape (..., 3); the result keeps the leading shape.
+A point on the line of a coil's side raises FloatingPointError, or with
+``on_singular="nan"`` gets NaN while every other point is computed.
 
 The heavy calls release the GIL and use every core; ``threads=`` limits them
 (0: one per processor the process may use, by its affinity and its cgroup's
-CPU quota, or the number in the environment variable ZELMAR_THREADS). Ctrl+C stops them (KeyboardInterrupt). Errors are the
-program's, as Python exceptions (zelmar.errors): FloatingPointError (an
-ArithmeticError, with the index of the first faulting point), InputRejected
-and ConversionError (ValueErrors), FileError (an OSError). A path holding a
-NUL character is a ValueError, as for open().
+CPU quota, or the number in the environment variable ZELMAR_THREADS).
+Ctrl+C stops them (KeyboardInterrupt). Errors are the program's, as Python
+exceptions (zelmar.errors): FloatingPointError (an ArithmeticError, with
+the index of the first faulting point), InputRejected and ConversionError
+(ValueErrors), FileError (an OSError with errno and filename;
+FileNotFoundError for a missing file or folder). A path holding a NUL
+character, or a bad thread count, is a ValueError.
 """
 
 import collections
@@ -45,7 +63,8 @@ from .errors import (  # noqa: F401  (the public names)
 )
 
 __all__ = [
-    "Coil", "CoilSystem", "Range", "Calculation", "Circuit", "Design", "design", "field", "modulus", "angle", "fields",
+    "Coil", "CoilSystem", "Range", "grid_points", "Calculation", "Circuit", "Design", "design", "field", "modulus",
+    "angle", "fields",
     "calculate",
     "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
     "ConversionError", "ListIndexError", "FileError", "FileNotFound", "FileAccessDenied", "Cancelled",
@@ -90,10 +109,10 @@ def _longdouble(value):
 
 
 def _column(values, n=None):
-    if isinstance(values, np.ndarray) and values.dtype != object and values.dtype.kind in "fiu":
+    if isinstance(values, np.ndarray) and values.ndim > 0 and values.dtype != object and values.dtype.kind in "fiu":
         column = np.array(values, dtype=np.longdouble).reshape(-1)
     else:
-        if np.ndim(values) == 0 and n is not None:
+        if (np.ndim(values) == 0 or isinstance(values, str)) and n is not None:
             values = [values] * n
         column = np.array([_longdouble(v) for v in values], dtype=np.longdouble)
     return column
@@ -107,8 +126,8 @@ class CoilSystem:
     calculation, `range`).
 
     CoilSystem(dz, a, b, N, I, D=0.001, Roe=1.67E-8, range=None): each an
-    array-like of one value per coil (D and Roe also a single value for
-    every coil). Values are kept as numpy.longdouble; a text ("0.1") is read
+    array-like of one value per coil, or a single value for every coil
+    (a=1.0; one coil when every column is a single value). Values are kept as numpy.longdouble; a text ("0.1") is read
     as the program reads a cell, a Python float is taken as its exact value
     (0.1 is then 0.1000000000000000055511151231257827, not the nearest
     extended value to 0.1: give texts or longdoubles where that matters).
@@ -120,9 +139,12 @@ class CoilSystem:
     """
 
     def __init__(self, dz, a, b, N, I, D=DEFAULT_D, Roe=DEFAULT_ROE, range=None):  # noqa: E741
-        columns = [_column(v) for v in (dz, a, b, N, I)]
-        n = len(columns[0])
-        columns += [_column(D, n), _column(Roe, n)]
+        given = (dz, a, b, N, I, D, Roe)
+        lengths = {len(v) for v in given if np.ndim(v) != 0 and not isinstance(v, str)}
+        if len(lengths) > 1:
+            raise ValueError("every coil column needs one value per coil")
+        n = lengths.pop() if lengths else 1
+        columns = [_column(v, n) for v in given]
         if any(len(c) != n for c in columns):
             raise ValueError("every coil column needs one value per coil")
         if n > 100:
@@ -254,53 +276,112 @@ def _unit_factor(unit):
     raise ValueError(f"unit is 'T' (tesla) or 'G' (gauss), not {unit!r}")
 
 
-def _evaluate(system, points, unit, dtype, threads, columns):
+def _threads(threads):
+    """The thread count of a heavy call, checked here so that a wrong one is
+    a plain ValueError."""
+    if isinstance(threads, bool) or not isinstance(threads, numbers.Integral) or not 0 <= threads <= 1024:
+        raise ValueError(f"threads is a whole number from 0 (one per usable processor) to 1024, not {threads!r}")
+    return int(threads)
+
+
+def _faults_as_nan(on_singular):
+    if on_singular == "raise":
+        return False
+    if on_singular == "nan":
+        return True
+    raise ValueError(f"on_singular is 'raise' or 'nan', not {on_singular!r}")
+
+
+def _point_array(points, dtype):
+    array = points if isinstance(points, np.ndarray) else np.asarray(points, dtype=dtype)
+    if array.ndim == 0 or array.shape[-1] != 3:
+        raise ValueError(f"points must be an array of shape (..., 3) of x, y, z, not {array.shape}")
+    # (n, 3) is read as it is (any strides); other shapes as a view where one
+    # does, else a copy.
+    return array.shape[:-1], array if array.ndim == 2 else array.reshape(-1, 3)
+
+
+def _evaluate(system, points, unit, dtype, threads, columns, on_singular="raise", precision="exact"):
     if not isinstance(system, CoilSystem):
         raise TypeError("system must be a zelmar.CoilSystem")
-    array = points if isinstance(points, np.ndarray) else np.asarray(points, dtype=np.longdouble)
-    single = array.ndim == 1
-    if single:
-        array = array.reshape(1, -1)
-    out = _core.evaluate(system._columns(), array, _unit_factor(unit), int(threads), columns)
-    if dtype is not None and np.dtype(dtype) != out.dtype:
-        out = out.astype(dtype)
-    return out[0] if single else out
+    threads = _threads(threads)
+    nan = _faults_as_nan(on_singular)
+    factor = _unit_factor(unit)
+    if precision == "double":
+        if columns not in ("xyz", "B"):
+            raise ValueError("precision='double' is for field and modulus")
+        if np.dtype(dtype) != np.float64:
+            raise ValueError("precision='double' gives float64 values: dtype=numpy.longdouble needs precision='exact'")
+        shape, flat = _point_array(points, np.float64)
+        out = _core.fast_field(system._columns(), flat, float(factor), threads)
+        bad = np.isnan(out[:, 0])
+        if not nan and bad.any():
+            index = int(np.argmax(bad))
+            raise FloatingPointError("Invalid floating point operation", "invalid", index)
+        if columns == "B":
+            out = np.sqrt(out[:, 2] * out[:, 2] + (out[:, 1] * out[:, 1] + out[:, 0] * out[:, 0]))
+    elif precision == "exact":
+        shape, flat = _point_array(points, np.longdouble)
+        out = _core.evaluate(system._columns(), flat, factor, threads, columns, nan)
+        if np.dtype(dtype) != out.dtype:
+            out = out.astype(dtype)
+    else:
+        raise ValueError(f"precision is 'exact' or 'double', not {precision!r}")
+    return out.reshape(shape + out.shape[1:])
 
 
-def fields(system, points, unit="T", dtype=np.longdouble, threads=0):
-    """Bx, By, Bz, B and Fi at each point: an (n, 5) array for an (n, 3)
-    array-like of x, y, z in metres (a (5,) array for one point).
+_FIELD_DOC = """
+
+    points: an array-like of shape (..., 3), x, y, z in metres (one point
+    (3,), a list of points (n, 3), a grid (nx, ny, nz, 3), ...); the result
+    has the same leading shape. unit: "T" (tesla, the default) or "G"
+    (gauss), any case. dtype: numpy.float64 (the default: the exact values
+    rounded once) or numpy.longdouble (the 80-bit values themselves, bit for
+    bit the program's). on_singular: "raise" (the default) raises
+    FloatingPointError at the first point in array order where the
+    calculation faults (on the straight line through a side of a coil, in
+    the coil's plane; an overflow next to one), its index that of the
+    flattened points (numpy.unravel_index(index, shape) gives the position);
+    "nan" gives NaN there and computes every other point. threads: 0 (one
+    per usable processor) or a count. Releases the GIL; Ctrl+C stops it."""
+
+
+def fields(system, points, unit="T", dtype=np.float64, threads=0, on_singular="raise"):
+    """Bx, By, Bz, B and Fi at each point: shape (..., 5).
 
     Bx, By, Bz are the sums over the coils of each coil's exact field, B the
-    modulus sqrt(Bz^2 + (By^2 + Bx^2)), all in `unit` ("T" tesla or "G"
-    gauss); Fi the angle between the field and the Z axis in degrees (360
-    for the zero field, 90 for a horizontal one). With dtype numpy.longdouble
-    every value is bit for bit what the program computes at that point
-    (zelmar-cli point prints them to 15 digits); float64 is those values
-    rounded once.
-
-    A point is evaluated as zelmar-cli point evaluates it; the first point in
-    array order where the calculation faults (on the straight line through a
-    side of a coil, in the coil's plane; an overflow) raises
-    FloatingPointError with its index. A longdouble array is read in place
-    (any strides); others are converted once. Releases the GIL and uses
-    `threads` threads (0: one per core)."""
-    return _evaluate(system, points, unit, dtype, threads, "xyzBF")
+    modulus sqrt(Bz^2 + (By^2 + Bx^2)), all in `unit`; Fi the angle between
+    the field and the Z axis in degrees (360 for the zero field, 90 for a
+    horizontal one). Each is computed in 80-bit extended precision exactly
+    as the program computes it at that point (zelmar-cli point prints them
+    to 15 digits). A longdouble array of shape (n, 3) is read in place (any
+    strides); others are converted once."""
+    return _evaluate(system, points, unit, dtype, threads, "xyzBF", on_singular)
 
 
-def field(system, points, unit="T", dtype=np.longdouble, threads=0):
-    """Bx, By, Bz at each point: an (n, 3) array (see fields)."""
-    return _evaluate(system, points, unit, dtype, threads, "xyz")
+def field(system, points, unit="T", dtype=np.float64, threads=0, on_singular="raise", precision="exact"):
+    """Bx, By, Bz at each point: shape (..., 3) (see fields).
+
+    precision: "exact" (the default) computes in 80-bit extended precision,
+    bit for bit the program's values; "double" computes in float64 with the
+    SIMD engine of the core (calc/FastField.h), many times faster, within
+    1e-12 of |B| of the exact values at points farther than 1e-6 a from the
+    line of every side (a the coil's side); it gives float64 only."""
+    return _evaluate(system, points, unit, dtype, threads, "xyz", on_singular, precision)
 
 
-def modulus(system, points, unit="T", dtype=np.longdouble, threads=0):
-    """B at each point: an (n,) array (see fields)."""
-    return _evaluate(system, points, unit, dtype, threads, "B")
+def modulus(system, points, unit="T", dtype=np.float64, threads=0, on_singular="raise", precision="exact"):
+    """B at each point: shape (...) (see fields; precision as for field)."""
+    return _evaluate(system, points, unit, dtype, threads, "B", on_singular, precision)
 
 
-def angle(system, points, dtype=np.longdouble, threads=0):
-    """Fi at each point, degrees: an (n,) array (see fields)."""
-    return _evaluate(system, points, "T", dtype, threads, "F")
+def angle(system, points, dtype=np.float64, threads=0, on_singular="raise"):
+    """Fi at each point, degrees: shape (...) (see fields)."""
+    return _evaluate(system, points, "T", dtype, threads, "F", on_singular)
+
+
+for _function in (fields, field, modulus, angle):
+    _function.__doc__ += _FIELD_DOC
 
 
 class Calculation:
@@ -331,32 +412,49 @@ class Calculation:
         self.U = raw["U"]
         self._Bc_tesla = raw["Bc_tesla"]
 
-    def export(self, path, format=None, threads=0):
+    def export(self, path, format=None, threads=0, precision="exact"):
         """Writes every point of the grid (not only the first 10000) to path,
         as the program's full-grid export does: format "vtkhdf" (VTKHDF
         ImageData, an HDF5 file ParaView opens; h5py reads its datasets) or
         "csv", by default chosen by the name's ending (.hdf, .vtkhdf, .h5 or
-        .csv). Values are the exact ones rounded once to float64, points in
-        VTK's order (x fastest). The file appears only complete. Returns the
+        .csv). Values are the exact ones rounded once to float64
+        (precision="exact"), or the float64 field (precision="double", many
+        times faster, within 1e-12 of |B| away from the wires, NaN on the line
+        of a coil's side); points in VTK's order (x fastest). The file appears only complete. Returns the
         number of points written. Raises InputRejected when `range` (if changed
         since) fails Calculate's checks, and for a VTKHDF file at a device or a
         pipe; FileError ("Disk full", ...). Releases the GIL."""
         return _core.export_field(self.system._columns(), tuple(self.range), self.unit == "T", self._Bc_tesla,
-                                  self.P, os.fspath(path), format or "", int(threads))
+                                  self.P, os.fspath(path), format or "", _threads(threads), precision)
 
     def __repr__(self):
         return f"<zelmar.Calculation: {len(self.texts)} rows, Bc = {self.Bc_text} {self.unit}, P = {self.P_text} W>"
+
+
+def grid_points(range):
+    """The points of the grid of a range (a Range or nine values), each level
+    computed as the program's run computes it: shape (nx, ny, nz, 3), x, y, z
+    in metres. Flattened (reshape(-1, 3)) they are in the order of the
+    result rows, z fastest. Raises FloatingPointError for a zero step, and
+    InputRejected for a grid too large to be walked."""
+    grid = range if isinstance(range, Range) else Range(*(_longdouble(v) for v in range))
+    x, y, z = _core.grid_levels(tuple(grid))
+    return np.stack(np.meshgrid(x, y, z, indexing="ij"), axis=-1)
 
 
 def calculate(system, range=None, unit="T", threads=0):
     """The program's Calculate command on `system` over `range` (a Range or
     nine values; default system.range): the input checks, then the field at
     every grid point, the mean Bc and the power. Raises InputRejected with
-    the check's status text when a check fails (for example "Введите D > 0"),
-    FloatingPointError where the run faults. Releases the GIL."""
+    the check's status text when a check fails (for example "Введите D > 0",
+    or "Расчетная сетка совпадает с рамкой ..." for a grid with points on
+    the line of a coil's side, which the program refuses: the field at every
+    other point of such a grid is field(system, grid_points(range),
+    on_singular="nan")), FloatingPointError where the run faults. Releases
+    the GIL."""
     grid = system.range if range is None else Range(*(_longdouble(v) for v in range))
     tesla = _unit_factor(unit) == 1
-    raw = _core.calculate(system._columns(), tuple(grid), tesla, int(threads))
+    raw = _core.calculate(system._columns(), tuple(grid), tesla, _threads(threads))
     return Calculation(system, grid, "T" if tesla else "G", raw)
 
 
@@ -371,7 +469,7 @@ def calculate_file(path, results=None, unit="T", comma=False, decimal_separator=
     decimal_separator that is not one character. Releases the GIL."""
     tesla = _unit_factor(unit) == 1
     _core.calculate_file(os.fspath(path), "" if results is None else os.fspath(results), tesla, bool(comma),
-                         decimal_separator, int(threads))
+                         decimal_separator, _threads(threads))
 
 
 class Design:
@@ -380,12 +478,13 @@ class Design:
     system: the CoilSystem (positions, sides, N, I, D, Roe), its range the
     calculation grid over the target region. ratios: the ampere-turn ratios
     (the largest 1); ratio_error: with round_turns, the largest relative
-    error of the ratios. region: ("box", hx, hy, hz) or ("sphere", r) in
+    error of the ratios, %. region: ("box", hx, hy, hz) or ("sphere", r) in
     metres (scaled by `scale` for the largest-region goal). Figures of the
     exact evaluation on the grid and a dense sampling of the region's
-    boundary: B0 (Bz at the centre, T), worst (largest |B - B0|/|B0|),
-    worst_angle (degrees), share (of grid points within the tolerance),
-    grid_points, P (W); meets_tolerance. Flat centre: flat_orders (the
+    boundary: B0 (Bz at the centre, T), worst (largest |B - B0|/|B0|, %),
+    worst_angle (degrees), share (of grid points within the tolerance, %),
+    grid_points, P (W); meets_tolerance. Percentages as the batch tool
+    prints them (the fractions times 100). Flat centre: flat_orders (the
     derivative orders of Bz made zero) and flat_residuals. Gradient goals:
     G (dBz/dz at the centre, T/m), worst and share of |dBz/dz - G|/|G|.
     stopped: the search reached max_time and this is the best design it
@@ -400,7 +499,34 @@ class Design:
 
     def __repr__(self):
         return (f"<zelmar.Design of {self.system.n} coils: B0 = {format_number(self.B0, 4)} T, "
-                f"worst deviation {format_number(self.worst * 100, 4)} %>")
+                f"worst deviation {format_number(self.worst, 4)} %>")
+
+
+def _typed(value):
+    """A number as the batch tool reads its text: a float (Python's or
+    numpy's) by the shortest text that reads back to it (0.1 is the
+    extended value nearest to 0.1, as zelmar-cli's "0.1"), a text as the
+    program reads it; integers and longdoubles as they are."""
+    if isinstance(value, (float, np.float64, np.float32, np.float16)):
+        if not np.isfinite(value):
+            raise InputRejected(f"{value} is not a finite number")
+        return read_number(str(value))
+    return _longdouble(value)
+
+
+def _typed_column(values, n=None):
+    if np.ndim(values) == 0 or isinstance(values, str):
+        values = [values] * (1 if n is None else n)
+    return np.array([_typed(v) for v in np.asarray(values, dtype=object).reshape(-1)], dtype=np.longdouble)
+
+
+def _region(region):
+    if region is None or isinstance(region, str):
+        return region  # the batch tool's text, read by the designer's own reader
+    if isinstance(region, (tuple, list)) and region and isinstance(region[0], str):
+        return (region[0], *(_typed(v) for v in region[1:]))
+    raise ValueError("a region is 'box:HX,HY,HZ' or 'sphere:R' (half sides or radius in metres), "
+                     "or ('box', hx, hy, hz) or ('sphere', r)")
 
 
 def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=True, min_gap=0, max_length=None,
@@ -408,7 +534,10 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
            Roe=DEFAULT_ROE, max_time=None):
     """The program's coil-system designer: positions (and, with
     free_currents, ampere-turns) of n coaxial rectangular coils for a
-    uniform field. Returns a Design.
+    uniform field. Returns a Design. The same designer as zelmar-cli design
+    with the same units, except D in metres: a number here gives the design
+    that its text gives there (a float is read by its shortest text, as the
+    batch tool reads "0.1").
 
     a, b: sides of the coils in metres (one value for all, or one per coil;
     b defaults to a). goal: "flat_centre" (the derivatives of Bz at the
@@ -416,26 +545,28 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
     (the largest |B - B0|/|B0| over `region` is minimised) or
     "largest_region" (the largest scaled `region` within `tolerance`);
     "flat_gradient" and "gradient_region" the same for dBz/dz of coils in
-    opposition. symmetric: a design symmetric about z = 0. min_gap, max_length: metres
-    between neighbouring coils, first to last. region: ("box", hx, hy, hz)
-    or ("sphere", r), half sides in metres (default a box of 0.2a x 0.2b x
-    0.2a). tolerance: a fraction (0.001 is 0.1 %). ratios: fixed ampere-turn
-    ratios when the currents are not free. turns, current, round_turns, D
-    (m), Roe (ohm*m): the coil values written. Raises InputRejected with the
+    opposition. symmetric: a design symmetric about z = 0. min_gap,
+    max_length: metres between neighbouring coils, first to last. region:
+    the batch tool's text "box:HX,HY,HZ" or "sphere:R", or ("box", hx, hy,
+    hz) or ("sphere", r): half sides or radius in metres (default the box of
+    half sides 0.2a, 0.2b, 0.2a). tolerance: in percent, as in the batch
+    tool and the dialog (0.1 is 0.1 %). ratios: fixed ampere-turn ratios
+    when the currents are not free. turns, current, round_turns, D (m), Roe
+    (ohm*m): the coil values written. Raises InputRejected with the
     designer's message for a problem it refuses. max_time: the search's
     time limit in seconds (default 60); a region search then returns the
     best design it has found (Design.stopped). Releases the GIL; Ctrl+C
     stops it."""
-    sides_a = _column(a, n)
-    sides_b = sides_a if b is None else _column(b, n)
+    sides_a = _typed_column(a, n)
+    sides_b = sides_a if b is None else _typed_column(b, n)
     options = {
         "n": int(n), "a": sides_a, "b": sides_b, "goal": goal, "free_currents": bool(free_currents),
-        "symmetric": bool(symmetric), "min_gap": _longdouble(min_gap),
-        "max_length": None if max_length is None else _longdouble(max_length),
-        "region": None if region is None else (region[0], *(_longdouble(v) for v in region[1:])),
-        "tolerance": None if tolerance is None else _longdouble(tolerance),
-        "ratios": None if ratios is None else _column(ratios), "turns": _longdouble(turns),
-        "current": _longdouble(current), "round_turns": bool(round_turns), "D": _longdouble(D),
-        "Roe": _longdouble(Roe), "max_time": None if max_time is None else float(max_time),
+        "symmetric": bool(symmetric), "min_gap": _typed(min_gap),
+        "max_length": None if max_length is None else _typed(max_length),
+        "region": _region(region),
+        "tolerance_percent": None if tolerance is None else _typed(tolerance),
+        "ratios": None if ratios is None else _typed_column(ratios), "turns": _typed(turns),
+        "current": _typed(current), "round_turns": bool(round_turns), "D": _typed(D),
+        "Roe": _typed(Roe), "max_time": None if max_time is None else float(max_time),
     }
     return Design(_core.design(options))

@@ -3,6 +3,7 @@
 shows for the same failure."""
 
 import builtins
+import errno as _errno
 
 
 class ZelmarError(Exception):
@@ -69,23 +70,42 @@ class ListIndexError(ZelmarError, IndexError):
 
 class FileError(ZelmarError, OSError):
     """A failing file operation with the program's message ("File not found",
-    "File access denied", "Disk full", ...); code is the program's
-    input/output code (2, 3, 4, 5, 101, or 1000 + errno). The subclasses
-    FileNotFound and FileAccessDenied are also FileNotFoundError and
-    PermissionError."""
+    "File access denied", "Disk full", ...) and, as every OSError, errno
+    (the system's error number), strerror (the program's message) and
+    filename (the file it was about). code is the program's input/output
+    code (2, 3, 4, 5, 101, or 1000 + errno). The subclasses FileNotFound
+    (a missing file, or a missing folder on its path) and FileAccessDenied
+    are also FileNotFoundError and PermissionError."""
 
-    def __new__(cls, message, code):
+    def __new__(cls, message, code, errno=None, filename=None):
+        if errno is None:
+            errno = _ERRNO_OF_CODE.get(code, code - 1000 if code > 1000 else None)
         if cls is FileError:
-            cls = {2: FileNotFound, 5: FileAccessDenied}.get(code, FileError)
-        return super().__new__(cls, message)
+            if code == 5:
+                cls = FileAccessDenied
+            elif code == 2 or errno == _errno.ENOENT:
+                cls = FileNotFound
+        # OSError takes errno, strerror and filename when it is made.
+        return super().__new__(cls, errno, message, filename)
 
-    def __init__(self, message, code):
-        super().__init__(message, code)
+    def __init__(self, message, code, errno=None, filename=None):
+        self.message = message
+        self._details = (code, self.errno, filename)
         self.code = code
+
+    def __str__(self):
+        if self.filename is None:
+            return self.message
+        return f"{self.message}: {self.filename!r}"
+
+
+# The system's error number of a code that has no other: the code's own.
+_ERRNO_OF_CODE = {2: _errno.ENOENT, 4: _errno.EMFILE, 5: _errno.EACCES, 101: _errno.ENOSPC}
 
 
 class FileNotFound(FileError, FileNotFoundError):
-    """"File not found" (code 2)."""
+    """"File not found" (code 2), or "Invalid filename" (code 3) for a path
+    through a folder that is missing; errno ENOENT."""
 
 
 class FileAccessDenied(FileError, PermissionError):

@@ -141,19 +141,11 @@ TEST(CoilCircuit, ChecksTheCoilValuesAsCalculateDoes) {
   EXPECT_STREQ(StatusTextOf(CheckCircuitInput(t)), "Введите D > 0");
 }
 
-TEST(CircuitReport, JsonHoldsEveryFigureWithTheExtendedValues) {
+TEST(CircuitReport, NamesTheLargestPullAndRemarksOnlyOnUnequalCurrents) {
   CoilTable t;
   AddWoundCoil(t, 0.5L, 0.5L, 100, 1, -0.136L);
   AddWoundCoil(t, 0.5L, 0.5L, 100, 1, 0.136L);
   const CircuitFigures f = ComputeCircuit(t, {});
-  const std::string json = CircuitJson(f);
-  for (const char* key : {"\"matrix\": [[", "\"series_inductance\": ", "\"time_constant\": ", "\"energy\": ",
-                          "\"force_z\": [", "\"largest_pull\": {\"lower\": 1, \"upper\": 2, \"pull\": "}) {
-    EXPECT_NE(json.find(key), std::string::npos) << key;
-  }
-  // Each number reads back to its extended value.
-  const std::size_t at = json.find("\"energy\": ") + 10;
-  EXPECT_EQ(std::strtold(json.c_str() + at, nullptr), f.energy);
   const std::string text = CircuitReport(f, ",");
   EXPECT_NE(text.find("Наибольшее притяжение: между катушками 1 и 2, Н = "), std::string::npos) << text;
   EXPECT_EQ(text.find("Ток I, А = 1 ("), std::string::npos) << "equal currents need no remark";

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,38 @@ TEST_F(ExportCommand, WritesEveryGridPointInTheUnitChosen) {
   EXPECT_TRUE(test::LeftoverTemporaries(folder_.path()).empty());
 }
 
+// --precision double writes the float64 field: the same grid and header,
+// every number within 1e-12 of |B| of the exact export's (the example's
+// points lie away from the wires); the word in any letter case.
+TEST_F(ExportCommand, PrecisionDoubleWritesTheFloat64FieldCloseToTheExactOne) {
+  ASSERT_EQ(Run({"export", "helmholtz_square.csv", "-o", "exact.csv"}).status, 0);
+  for (const char* word : {"double", "Double"}) {
+    const test::ProgramRun r =
+        Run({"export", "helmholtz_square.csv", "-o", "double.csv", "--precision", word});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::istringstream exact(test::ReadBytes(folder_ / "exact.csv")), fast(test::ReadBytes(folder_ / "double.csv"));
+    std::string e, f;
+    std::getline(exact, e);
+    std::getline(fast, f);
+    EXPECT_EQ(f, e);
+    int rows = 0;
+    while (std::getline(exact, e)) {
+      ASSERT_TRUE(std::getline(fast, f));
+      ++rows;
+      double ev[9], fv[9];
+      ASSERT_EQ(std::sscanf(e.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &ev[0], &ev[1], &ev[2], &ev[3], &ev[4],
+                            &ev[5], &ev[6], &ev[7], &ev[8]), 9);
+      ASSERT_EQ(std::sscanf(f.c_str(), "%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf,%lf", &fv[0], &fv[1], &fv[2], &fv[3], &fv[4],
+                            &fv[5], &fv[6], &fv[7], &fv[8]), 9);
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(fv[c], ev[c]) << e;
+      for (int c = 3; c < 7; ++c) EXPECT_NEAR(fv[c], ev[c], 1e-12 * ev[6]) << e;
+    }
+    EXPECT_EQ(rows, 15);
+    EXPECT_FALSE(std::getline(fast, f));
+  }
+}
+
 TEST_F(ExportCommand, RefusesWhatItCannotWriteAndWritesNothing) {
   const struct {
     std::vector<std::string> args;
@@ -59,6 +93,9 @@ TEST_F(ExportCommand, RefusesWhatItCannotWriteAndWritesNothing) {
        "zelmar-cli: -o takes a file name ending in .hdf, .vtkhdf, .h5 or .csv, not 'map.txt'"},
       {{"export", "-o", "map.csv"}, 2, "zelmar-cli: export takes one coil data file"},
       {{"export", "helmholtz_square.csv", "-o", "missing/map.hdf"}, 4, "Invalid filename"},
+      {{"export", "helmholtz_square.csv", "-o", "map.hdf", "--precision", "float"},
+       2,
+       "zelmar-cli: --precision takes exact or double, not 'float'"},
   };
   const auto before = test::Snapshot(folder_.path());
   for (const auto& c : cases) {

@@ -17,11 +17,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "calc/CalcRange.h"
+#include "calc/CoilCircuit.h"
 #include "numeric/Errors.h"
 #include "calc/GridLevels.h"
 #include "calc/NumberText.h"
@@ -30,6 +32,7 @@
 #include "export/GridBlocks.h"
 #include "export/VtkHdfFile.h"
 #include "support/Checks.h"
+#include "support/Coils.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "model/CoilTable.h"
@@ -70,6 +73,14 @@ std::vector<double> Expected(const CalculationRecord& r, std::int64_t ix, std::i
 }
 
 // --- Reading HDF5 -----------------------------------------------------------
+
+// The four point-data datasets of an export in `unit`: B, |B|, the
+// deviation and Fi, each named with its unit.
+std::vector<std::string> DatasetPaths(FieldUnit unit) {
+  const std::string u = unit == FieldUnit::Tesla ? "T" : "G";
+  return {"/VTKHDF/PointData/B [" + u + "]", "/VTKHDF/PointData/Bmod [" + u + "]",
+          "/VTKHDF/PointData/Deviation [%]", "/VTKHDF/PointData/Fi [deg]"};
+}
 
 struct H5 {
   hid_t id;
@@ -152,16 +163,16 @@ void ExpectFileMatches(const std::string& path, const CalculationRecord& r) {
   H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
   ASSERT_GE(file.id, 0);
   std::vector<hsize_t> dims;
-  const std::vector<double> B = ReadDataset(file.id, "/VTKHDF/PointData/B", &dims);
+  const std::vector<std::string> paths = DatasetPaths(r.unit);
+  const std::vector<double> B = ReadDataset(file.id, paths[0], &dims);
   const std::vector<hsize_t> imageDims = ScalarShape(g);
   std::vector<hsize_t> vectorDims = imageDims;
   vectorDims.push_back(3);
   EXPECT_EQ(dims, vectorDims);
   std::vector<double> scalars[3];
-  const char* names[3] = {"/VTKHDF/PointData/|B|", "/VTKHDF/PointData/Deviation", "/VTKHDF/PointData/Fi"};
   for (int i = 0; i < 3; ++i) {
-    scalars[i] = ReadDataset(file.id, names[i], &dims);
-    EXPECT_EQ(dims, imageDims) << names[i];
+    scalars[i] = ReadDataset(file.id, paths[1 + i], &dims);
+    EXPECT_EQ(dims, imageDims) << paths[1 + i];
   }
   ASSERT_EQ(B.size(), static_cast<std::size_t>(3 * g.points));
   std::int64_t p = 0;
@@ -183,23 +194,17 @@ void ExpectFileMatches(const std::string& path, const CalculationRecord& r) {
   }
 }
 
-// The VTKHDF ImageData schema: Version [1, 0], Type "ImageData" (fixed-length
-// ASCII), WholeExtent, Origin, Spacing, Direction, the PointData group; and
-// the image as VTK builds it (point n at extent index (i, j, k), i fastest,
-// placed at Origin + Direction * (Spacing * (i, j, k))) puts every point at
-// its grid point.
-void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
+// The VTKHDF ImageData schema: Type "ImageData" (fixed-length ASCII),
+// WholeExtent, Origin, Spacing, Direction; and the image as VTK builds it
+// (point n at extent index (i, j, k), i fastest, placed at Origin +
+// Direction * (Spacing * (i, j, k))) puts every point at its grid point.
+void ExpectImageGeometry(hid_t vtk, const CalculationRecord& r) {
   const ExportGrid g = ExportGridOf(r.range);
-  H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
-  ASSERT_GE(file.id, 0);
-  H5 vtk{H5Gopen2(file.id, "VTKHDF", H5P_DEFAULT), H5Gclose};
-  ASSERT_GE(vtk.id, 0);
-  EXPECT_EQ(ReadAttribute<long long>(vtk.id, "Version", H5T_NATIVE_LLONG), (std::vector<long long>{1, 0}));
-  EXPECT_EQ(ReadStringAttribute(vtk.id, "Type"), "ImageData");
-  const std::vector<long long> extent = ReadAttribute<long long>(vtk.id, "WholeExtent", H5T_NATIVE_LLONG);
-  const std::vector<double> origin = ReadAttribute<double>(vtk.id, "Origin", H5T_NATIVE_DOUBLE);
-  const std::vector<double> spacing = ReadAttribute<double>(vtk.id, "Spacing", H5T_NATIVE_DOUBLE);
-  const std::vector<double> direction = ReadAttribute<double>(vtk.id, "Direction", H5T_NATIVE_DOUBLE);
+  EXPECT_EQ(ReadStringAttribute(vtk, "Type"), "ImageData");
+  const std::vector<long long> extent = ReadAttribute<long long>(vtk, "WholeExtent", H5T_NATIVE_LLONG);
+  const std::vector<double> origin = ReadAttribute<double>(vtk, "Origin", H5T_NATIVE_DOUBLE);
+  const std::vector<double> spacing = ReadAttribute<double>(vtk, "Spacing", H5T_NATIVE_DOUBLE);
+  const std::vector<double> direction = ReadAttribute<double>(vtk, "Direction", H5T_NATIVE_DOUBLE);
   ASSERT_EQ(extent.size(), 6u);
   ASSERT_EQ(origin.size(), 3u);
   ASSERT_EQ(spacing.size(), 3u);
@@ -217,11 +222,10 @@ void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
                              d(0, 1) * (d(1, 0) * d(2, 2) - d(1, 2) * d(2, 0)) +
                              d(0, 2) * (d(1, 0) * d(2, 1) - d(1, 1) * d(2, 0));
   EXPECT_EQ(determinant, 1.0);
-  // A single-level j or k axis is left out of VTK's arrays: the reader then
-  // takes the dimensions from the front of the extent.
-  if (n[1] == 1) {
-    EXPECT_EQ(n[2], 1) << "a single-level j axis before a k axis of several levels";
-  }
+  // ParaView 5.11's reader overruns its memory on an image whose j or k
+  // axis has a single level: a plane puts its single level first, as i.
+  EXPECT_GT(n[1], 1) << "a single-level j axis";
+  EXPECT_GT(n[2], 1) << "a single-level k axis";
   std::int64_t p = 0;
   for (std::int64_t iz = 0; iz < g.nz; ++iz) {
     for (std::int64_t iy = 0; iy < g.ny; ++iy) {
@@ -240,6 +244,66 @@ void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
       }
     }
   }
+}
+
+// A line or a single point as VTKHDF's UnstructuredGrid (ParaView 5.11 reads
+// no image with a single-level second or third axis): Type
+// "UnstructuredGrid", its points in VTK's order with their coordinates
+// (those of the grid, rounded once to double), one poly-line cell through
+// them all (a vertex for a single point).
+void ExpectLineGeometry(hid_t vtk, const CalculationRecord& r) {
+  const ExportGrid g = ExportGridOf(r.range);
+  EXPECT_EQ(ReadStringAttribute(vtk, "Type"), "UnstructuredGrid");
+  const auto ints = [&](const char* name) {
+    H5 dataset{H5Dopen2(vtk, name, H5P_DEFAULT), H5Dclose};
+    EXPECT_GE(dataset.id, 0) << name;
+    if (dataset.id < 0) return std::vector<long long>{};
+    std::vector<long long> values(static_cast<std::size_t>(DimsOf(dataset.id).at(0)));
+    EXPECT_GE(H5Dread(dataset.id, H5T_NATIVE_LLONG, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+    return values;
+  };
+  const long long n = g.points;
+  EXPECT_EQ(ints("NumberOfPoints"), std::vector<long long>{n});
+  EXPECT_EQ(ints("NumberOfCells"), std::vector<long long>{1});
+  EXPECT_EQ(ints("NumberOfConnectivityIds"), std::vector<long long>{n});
+  std::vector<long long> all(static_cast<std::size_t>(n));
+  for (long long p = 0; p < n; ++p) all[static_cast<std::size_t>(p)] = p;
+  EXPECT_EQ(ints("Connectivity"), all);
+  EXPECT_EQ(ints("Offsets"), (std::vector<long long>{0, n}));
+  EXPECT_EQ(ints("Types"), std::vector<long long>{n > 1 ? 4 : 1});  // VTK_POLY_LINE, VTK_VERTEX
+  H5 points{H5Dopen2(vtk, "Points", H5P_DEFAULT), H5Dclose};
+  ASSERT_GE(points.id, 0);
+  EXPECT_EQ(DimsOf(points.id), (std::vector<hsize_t>{hsize_t(n), 3}));
+  std::vector<double> xyz(static_cast<std::size_t>(3 * n));
+  ASSERT_GE(H5Dread(points.id, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, xyz.data()), 0);
+  std::int64_t p = 0;
+  for (std::int64_t iz = 0; iz < g.nz; ++iz) {
+    for (std::int64_t iy = 0; iy < g.ny; ++iy) {
+      for (std::int64_t ix = 0; ix < g.nx; ++ix, ++p) {
+        const std::vector<double> e = Expected(r, ix, iy, iz);
+        for (int c = 0; c < 3; ++c) {
+          EXPECT_EQ(xyz[static_cast<std::size_t>(3 * p + c)], e[c]) << "point " << p << " coordinate " << c;
+        }
+      }
+    }
+  }
+}
+
+// The VTKHDF schema: Version [1, 0], the geometry of an image (or of a line
+// or a single point), the PointData group, and the root's attributes.
+void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
+  const ExportGrid g = ExportGridOf(r.range);
+  H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+  ASSERT_GE(file.id, 0);
+  H5 vtk{H5Gopen2(file.id, "VTKHDF", H5P_DEFAULT), H5Gclose};
+  ASSERT_GE(vtk.id, 0);
+  EXPECT_EQ(ReadAttribute<long long>(vtk.id, "Version", H5T_NATIVE_LLONG), (std::vector<long long>{1, 0}));
+  const bool line = (g.nx > 1) + (g.ny > 1) + (g.nz > 1) <= 1;
+  if (line) {
+    ExpectLineGeometry(vtk.id, r);
+  } else {
+    ExpectImageGeometry(vtk.id, r);
+  }
   H5 pointData{H5Gopen2(vtk.id, "PointData", H5P_DEFAULT), H5Gclose};
   EXPECT_GE(pointData.id, 0);
 
@@ -250,6 +314,7 @@ void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
             std::vector<double>{double(r.Bc * static_cast<long double>(unit))});
   EXPECT_EQ(ReadAttribute<double>(file.id, "P", H5T_NATIVE_DOUBLE), std::vector<double>{double(r.power)});
   EXPECT_EQ(ReadStringAttribute(file.id, "version"), ExportProgramVersion());
+  EXPECT_EQ(ReadStringAttribute(file.id, "precision"), "exact");
   const std::vector<double> coils = ReadAttribute<double>(file.id, "coils", H5T_NATIVE_DOUBLE);
   ASSERT_EQ(coils.size(), static_cast<std::size_t>(9 * r.coils.n));
   for (int i = 1; i <= r.coils.n; ++i) {
@@ -262,6 +327,30 @@ void ExpectVtkHdfLayout(const std::string& path, const CalculationRecord& r) {
 }
 
 // --- Reading CSV ------------------------------------------------------------
+
+// The significant digits of a number's text (leading and trailing zeros of
+// its digits left out).
+std::size_t SignificantDigits(const std::string& text) {
+  std::string digits;
+  for (char c : text.substr(0, text.find_first_of("eE"))) {
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  }
+  const std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 1;
+  return digits.find_last_not_of('0') - first + 1;
+}
+
+// A CSV number reads back to the double v, and no text of fewer significant
+// digits does.
+void ExpectShortestText(const std::string& text, double v, const std::string& where) {
+  EXPECT_EQ(std::strtod(text.c_str(), nullptr), v) << where << ": " << text;
+  int shortest = 1;
+  for (char buffer[40];; ++shortest) {
+    std::snprintf(buffer, sizeof buffer, "%.*g", shortest, v);
+    if (std::strtod(buffer, nullptr) == v) break;
+  }
+  EXPECT_EQ(SignificantDigits(text), std::size_t(shortest)) << where << ": " << text;
+}
 
 void ExpectCsvMatches(const std::string& path, const CalculationRecord& r) {
   const std::string text = test::ReadBytes(path);
@@ -281,9 +370,8 @@ void ExpectCsvMatches(const std::string& path, const CalculationRecord& r) {
         std::string field;
         for (std::size_t c = 0; c < e.size(); ++c) {
           ASSERT_TRUE(std::getline(fields, field, ',')) << line;
-          char buffer[40];
-          std::snprintf(buffer, sizeof buffer, "%.17g", e[c]);
-          ASSERT_EQ(field, buffer) << "point (" << ix << ", " << iy << ", " << iz << ") column " << c;
+          ExpectShortestText(field, e[c], "point (" + std::to_string(ix) + ", " + std::to_string(iy) + ", " +
+                                              std::to_string(iz) + ") column " + std::to_string(c));
         }
         EXPECT_FALSE(std::getline(fields, field, ',')) << "more than nine fields: " << line;
       }
@@ -421,8 +509,9 @@ TEST(FieldExport, ValuesAgreeWithTheResultRowsOfTheRun) {
   }
 }
 
-// Each point-data dataset names its unit, and the deviation how it is
-// formed; no dataset carries anything else.
+// Each point-data dataset names its unit, in its name (as ParaView shows
+// it) and in an attribute, and the deviation how it is formed; no dataset
+// carries anything else.
 TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
   const struct {
     const char* name;
@@ -431,7 +520,7 @@ TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
     const char* quantity;  // nullptr: none
   } datasets[] = {
       {"B", "G", "T", nullptr},
-      {"|B|", "G", "T", nullptr},
+      {"Bmod", "G", "T", nullptr},
       {"Deviation", "%", "%", "(B-Bc)/Bc*100"},
       {"Fi", "deg", "deg", nullptr},
   };
@@ -448,8 +537,9 @@ TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
     ASSERT_GE(H5Gget_info(pointData.id, &group), 0);
     EXPECT_EQ(group.nlinks, std::size(datasets));
     for (const auto& d : datasets) {
-      H5 dataset{H5Dopen2(pointData.id, d.name, H5P_DEFAULT), H5Dclose};
-      ASSERT_GE(dataset.id, 0) << d.name;
+      const std::string name = std::string(d.name) + " [" + (tesla ? d.tesla : d.gauss) + "]";
+      H5 dataset{H5Dopen2(pointData.id, name.c_str(), H5P_DEFAULT), H5Dclose};
+      ASSERT_GE(dataset.id, 0) << name;
       EXPECT_EQ(ReadStringAttribute(dataset.id, "unit"), tesla ? d.tesla : d.gauss) << d.name;
       int attributes = 0;
       H5Aiterate2(dataset.id, H5_INDEX_NAME, H5_ITER_NATIVE, nullptr,
@@ -466,6 +556,228 @@ TEST(FieldExport, EveryDatasetNamesItsUnitAndTheDeviationItsFormula) {
       }
     }
   }
+}
+
+// The root carries the coils' circuit figures as the core computes them
+// (calc/CoilCircuit.h, the inductance command's figures), each rounded once
+// to double, the matrix as a dataset and the others as attributes: for the
+// asymmetric pair, for three coils with a coil of negative current, for 100
+// coils (a matrix larger than the 64 KiB an attribute may take), and none of them for coils whose sides
+// lie on one line (their mutual inductance is infinite), whose export still
+// succeeds.
+TEST(FieldExport, RootCarriesTheCoilsInductancesEnergyAndForces) {
+  CalculationRecord pair = AsymmetricRecord(kGrids[0].range, false);
+  CalculationRecord three = pair;
+  CoilTable& c = three.coils;
+  c.n = 3;
+  c.dz[3] = 0.31L, c.a[3] = 0.5L, c.b[3] = 0.45L, c.N[3] = 25, c.I[3] = -2.25L, c.D[3] = 1.2E-3L,
+  c.Roe[3] = 2.8E-8L;
+  DeriveResistance(c, 3);
+  DeriveVoltage(c, 3);
+  CalculationRecord hundred = pair;
+  for (int i = 3; i <= 100; ++i) {
+    CoilTable& h = hundred.coils;
+    h.n = i;
+    h.dz[i] = 0.2L + i / 100.0L, h.a[i] = 0.3L + i / 1000.0L, h.b[i] = 0.2L, h.N[i] = 10, h.I[i] = 1,
+    h.D[i] = 1E-3L, h.Roe[i] = 1.7E-8L;
+    DeriveResistance(h, i);
+    DeriveVoltage(h, i);
+  }
+  CalculationRecord inLine = pair;
+  inLine.coils.dz[2] = inLine.coils.dz[1];
+  inLine.coils.a[2] = inLine.coils.a[1];
+  test::TempFolder folder;
+  for (const CalculationRecord* r : {&pair, &three, &hundred, &inLine}) {
+    SCOPED_TRACE(r->coils.n);
+    const std::string path = folder / "map.hdf";
+    ExportField(*r, path, ExportFormat::VtkHdf);
+    H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+    ASSERT_GE(file.id, 0);
+    const char* names[] = {"series_inductance", "time_constant", "energy", "force_z", "circuit units"};
+    if (r == &inLine) {
+      EXPECT_THROW(ComputeCircuit(r->coils, {}), InputError);
+      for (const char* name : names) EXPECT_EQ(H5Aexists(file.id, name), 0) << name;
+      EXPECT_EQ(H5Lexists(file.id, "inductance_matrix", H5P_DEFAULT), 0);
+      continue;
+    }
+    const CircuitFigures f = ComputeCircuit(r->coils, {});
+    const auto doubles = [](const std::vector<long double>& v) { return std::vector<double>(v.begin(), v.end()); };
+    std::vector<hsize_t> dims;
+    H5 matrix{H5Dopen2(file.id, "inductance_matrix", H5P_DEFAULT), H5Dclose};
+    ASSERT_GE(matrix.id, 0);
+    EXPECT_EQ(DimsOf(matrix.id), (std::vector<hsize_t>{hsize_t(r->coils.n), hsize_t(r->coils.n)}));
+    std::vector<double> values(f.matrix.size());
+    ASSERT_GE(H5Dread(matrix.id, H5T_NATIVE_DOUBLE, H5S_ALL, H5S_ALL, H5P_DEFAULT, values.data()), 0);
+    EXPECT_EQ(values, doubles(f.matrix));
+    EXPECT_EQ(ReadStringAttribute(matrix.id, "unit"), "H");
+    EXPECT_EQ(ReadAttribute<double>(file.id, "series_inductance", H5T_NATIVE_DOUBLE),
+              std::vector<double>{double(f.seriesInductance)});
+    EXPECT_EQ(ReadAttribute<double>(file.id, "time_constant", H5T_NATIVE_DOUBLE),
+              std::vector<double>{double(f.timeConstant)});
+    EXPECT_EQ(ReadAttribute<double>(file.id, "energy", H5T_NATIVE_DOUBLE), std::vector<double>{double(f.energy)});
+    EXPECT_EQ(ReadAttribute<double>(file.id, "force_z", H5T_NATIVE_DOUBLE), doubles(f.forceZ));
+    EXPECT_EQ(ReadStringAttribute(file.id, "circuit units"),
+              "series_inductance [H],time_constant [s],energy [J],force_z [N]");
+    // Not figures of nothing.
+    EXPECT_GT(f.seriesInductance, 0);
+    EXPECT_GT(f.energy, 0);
+    EXPECT_NE(f.forceZ[0], 0);
+  }
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+// --- The float64 evaluation -------------------------------------------------
+
+// Random systems as typed in: sides of 0.050 to 1.050 m and heights within
+// +-0.5 m in millimetres, whole turns, currents of either sign.
+CoilTable RandomCoils(std::mt19937_64& rng, int n) {
+  std::uniform_int_distribution<int> side(50, 1050), height(-500, 500), turns(1, 200), current(-150, 350);
+  CoilTable t;
+  for (int i = 0; i < n; ++i) {
+    const long double a = side(rng) / 1000.0L, b = side(rng) / 1000.0L;
+    test::AddCoil(t, a, b, turns(rng), current(rng) / 100.0L, height(rng) / 1000.0L);
+  }
+  return t;
+}
+
+// The distance from a point to the nearest line through a side, over the a
+// of that side's coil.
+long double NearestSideLineOverA(const CoilTable& t, double x, double y, double z) {
+  long double nearest = INFINITY;
+  for (int i = 1; i <= t.n; ++i) {
+    const long double A = t.a[i] / 2, B = t.b[i] / 2, h = z - t.dz[i];
+    for (const long double w : {x + A, x - A, y + B, y - B}) nearest = std::fmin(nearest, std::hypot(h, w) / t.a[i]);
+  }
+  return nearest;
+}
+
+struct FileValues {
+  std::vector<double> B, modulus, deviation, fi;
+  std::string precision;
+};
+
+FileValues ReadValues(const std::string& path, FieldUnit unit) {
+  FileValues v;
+  H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
+  EXPECT_GE(file.id, 0) << path;
+  if (file.id < 0) return v;
+  const std::vector<std::string> paths = DatasetPaths(unit);
+  v.B = ReadDataset(file.id, paths[0]);
+  v.modulus = ReadDataset(file.id, paths[1]);
+  v.deviation = ReadDataset(file.id, paths[2]);
+  v.fi = ReadDataset(file.id, paths[3]);
+  v.precision = ReadStringAttribute(file.id, "precision");
+  return v;
+}
+
+// The float64 export against the exact one, point by point, on random
+// systems of 1 to 40 coils over a box around them (13 x 13 x 13 points
+// whose levels are no round numbers, among, beside and beyond the coils):
+// within 1e-12 of |B| at every point farther than 1e-6 a from every side's
+// line (the bound of the float64 field), and so for |B|, the deviation and
+// Fi. The file records its precision.
+TEST(FieldExport, DoublePrecisionAgreesWithTheExactExportWithinOneInATrillionOfB) {
+  std::mt19937_64 rng(20261215);
+  test::TempFolder folder;
+  double largest = 0;  // the largest difference seen, over |B|
+  for (const int coils : {1, 2, 7, 40}) {
+    SCOPED_TRACE(coils);
+    CalculationRecord r;
+    r.coils = RandomCoils(rng, coils);
+    r.range = Range(-0.6123L, 0.6L, 0.0997L, -0.5871L, 0.6L, 0.1003L, -0.6017L, 0.6L, 0.0991L);
+    r.unit = UnitOf(coils % 2 == 0);
+    r.Bc = ModB(r.coils, 0.01L, 0.02L, 0.03L);
+    const std::string exactPath = folder / "exact.hdf", fastPath = folder / "double.hdf";
+    ExportField(r, exactPath, ExportFormat::VtkHdf);
+    ExportControl control;
+    control.precision = ExportPrecision::Double;
+    control.blockPoints = 500;
+    ExportField(r, fastPath, ExportFormat::VtkHdf, control);
+    const FileValues exact = ReadValues(exactPath, r.unit), fast = ReadValues(fastPath, r.unit);
+    EXPECT_EQ(exact.precision, "exact");
+    EXPECT_EQ(fast.precision, "double");
+    const ExportGrid g = ExportGridOf(r.range);
+    ASSERT_EQ(exact.modulus.size(), std::size_t(g.points));
+    ASSERT_EQ(fast.modulus.size(), std::size_t(g.points));
+    const double Bc = exact.modulus.empty() ? 0 : double(r.Bc * UnitFactorOf(r.unit));
+    std::size_t compared = 0;
+    for (std::size_t p = 0; p < fast.modulus.size(); ++p) {
+      const std::vector<double> at = Expected(r, std::int64_t(p) % g.nx, std::int64_t(p) / g.nx % g.ny,
+                                              std::int64_t(p) / (std::int64_t(g.nx) * g.ny));
+      if (NearestSideLineOverA(r.coils, at[0], at[1], at[2]) <= 1e-6L) continue;
+      ++compared;
+      const double B = exact.modulus[p];
+      const std::string where = "point " + std::to_string(p) + " (" + std::to_string(at[0]) + ", " +
+                                std::to_string(at[1]) + ", " + std::to_string(at[2]) + ")";
+      for (int c = 0; c < 3; ++c) {
+        const double difference = std::fabs(fast.B[3 * p + c] - exact.B[3 * p + c]);
+        largest = std::max(largest, difference / B);
+        ASSERT_LE(difference, 1e-12 * B) << where << " component " << c;
+      }
+      ASSERT_LE(std::fabs(fast.modulus[p] - B), 1e-12 * B) << where;
+      ASSERT_LE(std::fabs(fast.deviation[p] - exact.deviation[p]), 1e-10 * B / std::fabs(Bc)) << where;
+      // Fi in degrees: at most (180 / pi) times the relative difference of
+      // B, except where the exact angle is within a hair of the 1e-4 degree
+      // below which the program writes 0.
+      if (std::fabs(exact.fi[p]) > 2e-4) {
+        ASSERT_LE(std::fabs(fast.fi[p] - exact.fi[p]), 1e-9) << where;
+      }
+    }
+    EXPECT_GT(compared, std::size_t(g.points) * 9 / 10);
+  }
+  std::printf("largest difference of the float64 export: %.3g of |B|\n", largest);
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+// A grid point on the line through a coil's side: the exact export ends
+// with the fault, as the calculation does; the float64 export writes NaN
+// there (every value but the coordinates, in both formats) and the field
+// everywhere else. Levels in binary fractions, so that the point lies on the
+// line in double too.
+TEST(FieldExport, DoublePrecisionWritesNanOnASidesLineWhereTheExactExportFaults) {
+  CalculationRecord r;
+  r.coils = test::OneCoil(0.5L, 0.3L, 10, 1, 0);
+  r.range = Range(0.125L, 0.375L, 0.125L, 0.0625L, 0.0625L, 0.1L, -0.125L, 0.125L, 0.125L);
+  r.unit = FieldUnit::Gauss;
+  r.Bc = ModB(r.coils, 0.01L, 0.02L, 0.03L);
+  test::TempFolder folder;
+  EXPECT_THROW(ExportField(r, folder / "exact.hdf", ExportFormat::VtkHdf), FloatingPointError);
+  ExportControl control;
+  control.precision = ExportPrecision::Double;
+  ASSERT_EQ(ExportField(r, folder / "double.hdf", ExportFormat::VtkHdf, control), 9);
+  ASSERT_EQ(ExportField(r, folder / "double.csv", ExportFormat::Csv, control), 9);
+  const FileValues fast = ReadValues(folder / "double.hdf", r.unit);
+  ASSERT_EQ(fast.modulus.size(), 9u);
+  const std::string text = test::ReadBytes(folder / "double.csv");
+  std::istringstream rows(text);
+  std::string row;
+  std::getline(rows, row);
+  // x = 0.25 = a/2 at z = 0: the middle of the plane, point 4 in VTK order.
+  for (std::size_t p = 0; p < 9; ++p) {
+    ASSERT_TRUE(std::getline(rows, row));
+    const bool online = p == 4;
+    SCOPED_TRACE(row);
+    EXPECT_EQ(std::isnan(fast.modulus[p]), online);
+    EXPECT_EQ(std::isnan(fast.deviation[p]), online);
+    EXPECT_EQ(std::isnan(fast.fi[p]), online);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(std::isnan(fast.B[3 * p + c]), online);
+    EXPECT_EQ(row.find("nan") != std::string::npos, online);
+    if (online) {
+      EXPECT_EQ(row.substr(row.find(",nan")), ",nan,nan,nan,nan,nan,nan");
+    }
+  }
+  EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
+}
+
+// Grid coordinates typed as decimals read as those decimals, not as their
+// 17-digit expansions (-0.1, not -0.10000000000000001).
+TEST(FieldExport, CsvNumbersAreTheShortestTextsThatReadBack) {
+  test::TempFolder folder;
+  const CalculationRecord r = AsymmetricRecord(kGrids[0].range, false);
+  ExportField(r, folder / "map.csv", ExportFormat::Csv);
+  const std::string text = test::ReadBytes(folder / "map.csv");
+  const std::size_t row = text.find('\n') + 1;
+  EXPECT_EQ(text.substr(row, text.find(',', text.find(',', text.find(',', row) + 1) + 1) - row), "-0.1,-0.05,-0.2");
 }
 
 TEST(FieldExport, FormatFollowsTheSuffix) {
@@ -601,8 +913,7 @@ std::vector<double> AllValues(const std::string& path) {
   H5 file{H5Fopen(path.c_str(), H5F_ACC_RDONLY, H5P_DEFAULT), H5Fclose};
   if (file.id < 0) return {};
   std::vector<double> all;
-  for (const char* name : {"/VTKHDF/PointData/B", "/VTKHDF/PointData/|B|", "/VTKHDF/PointData/Deviation",
-                           "/VTKHDF/PointData/Fi"}) {
+  for (const std::string& name : DatasetPaths(FieldUnit::Gauss)) {
     const std::vector<double> values = ReadDataset(file.id, name);
     all.insert(all.end(), values.begin(), values.end());
   }

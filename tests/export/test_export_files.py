@@ -87,19 +87,35 @@ def test_vtkhdf_layout_and_values(tmp_path, name, unit):
     with h5py.File(path, "r") as f:
         vtk = f["VTKHDF"]
         assert list(vtk.attrs["Version"]) == [1, 0]
-        assert vtk.attrs["Type"] == b"ImageData"
-        extent = list(vtk.attrs["WholeExtent"])
-        n = [extent[1] - extent[0] + 1, extent[3] - extent[2] + 1, extent[5] - extent[4] + 1]
-        assert extent[0::2] == [0, 0, 0] and n[0] * n[1] * n[2] == nx * ny * nz
-        origin = np.array(vtk.attrs["Origin"])
-        assert list(origin) == [float(x0), float(y0), float(z0)]
-        spacing = np.array(vtk.attrs["Spacing"])
-        assert (spacing > 0).all()
-        direction = np.array(vtk.attrs["Direction"]).reshape(3, 3)
-        assert np.linalg.det(direction) == pytest.approx(1)
-        assert np.allclose(direction @ direction.T, np.eye(3))
+        line = sum(c > 1 for c in (nx, ny, nz)) <= 1
+        if line:
+            # a line: VTKHDF's UnstructuredGrid, its points listed, one poly-line through them
+            assert vtk.attrs["Type"] == b"UnstructuredGrid"
+            assert list(vtk["NumberOfPoints"]) == [nx * ny * nz]
+            assert list(vtk["Types"]) == [4] and list(vtk["Offsets"]) == [0, nx * ny * nz]
+            assert list(vtk["Connectivity"]) == list(range(nx * ny * nz))
+            positions = vtk["Points"][...]
+        else:
+            assert vtk.attrs["Type"] == b"ImageData"
+            extent = list(vtk.attrs["WholeExtent"])
+            n = [extent[1] - extent[0] + 1, extent[3] - extent[2] + 1, extent[5] - extent[4] + 1]
+            assert extent[0::2] == [0, 0, 0] and n[0] * n[1] * n[2] == nx * ny * nz
+            origin = np.array(vtk.attrs["Origin"])
+            assert list(origin) == [float(x0), float(y0), float(z0)]
+            spacing = np.array(vtk.attrs["Spacing"])
+            assert (spacing > 0).all()
+            direction = np.array(vtk.attrs["Direction"]).reshape(3, 3)
+            assert np.linalg.det(direction) == pytest.approx(1)
+            assert np.allclose(direction @ direction.T, np.eye(3))
+            # where VTK puts each array element
+            index = np.arange(nx * ny * nz)
+            ijk = np.stack([index % n[0], index // n[0] % n[1], index // (n[0] * n[1])])
+            positions = (origin[:, None] + direction @ (spacing[:, None] * ijk)).T
         data = vtk["PointData"]
-        assert set(data.keys()) == {"B", "|B|", "Deviation", "Fi"}
+        u = "T" if unit == "tesla" else "G"
+        names = {"B": f"B [{u}]", "|B|": f"Bmod [{u}]", "Deviation": "Deviation [%]", "Fi": "Fi [deg]"}
+        assert set(data.keys()) == set(names.values())
+        data = {key: data[name] for key, name in names.items()}
         varying = [c for c in (nz, ny, nx) if c > 1]
         shape = {3: tuple(varying), 2: (*varying, 1), 1: tuple(varying), 0: (1,)}[len(varying)]
         assert data["B"].shape == (*shape, 3)
@@ -116,6 +132,13 @@ def test_vtkhdf_layout_and_values(tmp_path, name, unit):
         coils = f.attrs["coils"]
         assert coils.shape == (2, 9)
         assert f.attrs["coil columns"].split(",")[:5] == ["dz [m]", "a [m]", "b [m]", "N", "I [A]"]
+        # the coils' circuit figures: a symmetric matrix with positive self-inductances
+        matrix = f["inductance_matrix"][...]
+        assert f["inductance_matrix"].attrs["unit"] == "H"
+        assert matrix.shape == (2, 2) and matrix[0, 1] == matrix[1, 0] and (np.diag(matrix) > 0).all()
+        assert f.attrs["force_z"].shape == (2,)
+        for key in ("series_inductance", "time_constant", "energy"):
+            assert np.isfinite(f.attrs[key])
         bc = f.attrs["Bc"]
         power = f.attrs["P"]
         assert power == pytest.approx(float(sum(row[4] * row[8] for row in coils)), rel=1e-12)
@@ -131,10 +154,7 @@ def test_vtkhdf_layout_and_values(tmp_path, name, unit):
         for iy, y in enumerate(ys):
             for ix, x in enumerate(xs):
                 where = f"point ({ix}, {iy}, {iz}) at ({x}, {y}, {z})"
-                # where VTK puts the array's element `point`
-                ijk = np.array([point % n[0], point // n[0] % n[1], point // (n[0] * n[1])])
-                position = origin + direction @ (spacing * ijk)
-                np.testing.assert_allclose(position, [x, y, z], rtol=0, atol=1e-12, err_msg=where)
+                np.testing.assert_allclose(positions[point], [x, y, z], rtol=0, atol=1e-12, err_msg=where)
                 bx, by, bz = reference_field(coils, x, y, z)
                 for c, ref in enumerate((bx, by, bz)):
                     assert B[point, c] == pytest.approx(float(ref) * factor, abs=1e-12 * scale), where
@@ -162,7 +182,9 @@ def test_csv_reads_with_loadtxt_and_matches_vtkhdf(tmp_path, name):
     grid = np.array([(x, y, z) for z in zs for y in ys for x in xs])
     np.testing.assert_allclose(rows[:, :3], grid, rtol=0, atol=1e-15)
     with h5py.File(hdf, "r") as f:
-        data = f["VTKHDF/PointData"]
+        group = f["VTKHDF/PointData"]
+        data = {"B": group["B [G]"], "|B|": group["Bmod [G]"], "Deviation": group["Deviation [%]"],
+                "Fi": group["Fi [deg]"]}
         # the same doubles in both files, in the same order
         assert np.array_equal(rows[:, 3:6], data["B"][...].reshape(-1, 3))
         assert np.array_equal(rows[:, 6], data["|B|"][...].reshape(-1))

@@ -27,10 +27,10 @@ def threads_variable(monkeypatch):
 def test_the_thread_count_from_the_environment_changes_no_bit(threads_variable):
     system = zelmar.CoilSystem.load(EXAMPLE)
     points = np.random.default_rng(5).uniform(-0.2, 0.2, (5000, 3)).astype(np.longdouble)
-    automatic = zelmar.fields(system, points)
+    automatic = zelmar.fields(system, points, dtype=np.longdouble)
     for value in ("1", "3"):
         threads_variable(value)
-        assert np.array_equal(zelmar.fields(system, points), automatic)
+        assert np.array_equal(zelmar.fields(system, points, dtype=np.longdouble), automatic)
         assert np.array_equal(zelmar.calculate(system).values, zelmar.calculate(system, threads=2).values)
 
 
@@ -40,8 +40,8 @@ def test_a_thread_count_that_is_no_number_is_refused_by_name(threads_variable):
     points[:, 2] = np.linspace(-0.1, 0.1, 5000)
     threads_variable("many")
     message = "ZELMAR_THREADS must be a whole number from 1 to 1024, not 'many'"
-    for call in (lambda: zelmar.fields(system, points), lambda: zelmar.calculate(system)):
+    for call in (lambda: zelmar.fields(system, points, dtype=np.longdouble), lambda: zelmar.calculate(system)):
         with pytest.raises(zelmar.InputRejected, match=message):
             call()
     # A count given to the call is taken as it is.
-    zelmar.fields(system, points, threads=2)
+    zelmar.fields(system, points, threads=2, dtype=np.longdouble)

@@ -7,6 +7,7 @@ import numpy as np
 import pytest
 
 import zelmar
+from conftest import run_cli
 
 
 def test_square_helmholtz_pair():
@@ -17,7 +18,7 @@ def test_square_helmholtz_pair():
     assert found.system.n == 2 and dz[0] == -dz[1]
     assert abs(float((dz[1] - dz[0]) / np.longdouble("0.5")) - 0.5445) < 5e-4
     # Its B0 is the module's field at the centre, to the last bit.
-    centre = zelmar.field(found.system, [0, 0, 0])
+    centre = zelmar.field(found.system, [0, 0, 0], dtype=np.longdouble)
     assert centre[2] == found.B0 and centre[0] == 0 and centre[1] == 0
     assert found.flat_orders == [2]
 
@@ -42,14 +43,14 @@ def test_unknown_goal_is_a_value_error_naming_the_goals():
 
 @pytest.mark.parametrize("goal", ["flat_centre", "uniform_region", "largest_region"])
 def test_each_goal_word_designs_for_its_goal(goal):
-    found = zelmar.design(2, a="0.5", goal=goal, tolerance="0.01")
+    found = zelmar.design(2, a="0.5", goal=goal, tolerance="1")  # percent
     # Only the flat centre makes derivatives vanish; only the largest region
     # scales the region (the default box of 0.2 a).
     assert found.flat_orders == ([2] if goal == "flat_centre" else [])
     half = np.longdouble("0.1")
     if goal == "largest_region":
         assert 0 < found.scale < 1 and found.region == ("box", *(half * found.scale,) * 3)
-        assert found.worst <= np.longdouble("0.01")
+        assert found.worst <= 1  # percent
     else:
         assert found.scale == 1 and found.region == ("box", half, half, half)
 
@@ -74,5 +75,36 @@ def test_flat_gradient_pair_and_its_gradient():
 def test_a_time_limit_returns_the_best_design_found_and_says_so():
     found = zelmar.design(8, a="1", goal="uniform_region", free_currents=True, max_time=1e-4)
     assert found.stopped and found.system.n == 8
-    assert 0 < found.worst < 1
+    assert 0 < found.worst < 100
     assert not zelmar.design(2, a="1").stopped
+
+
+def run_design(cli, tmp_path, *options):
+    """The batch tool's design written to a file, and the coil values read back."""
+    path = tmp_path / "design.csv"
+    run = run_cli(cli, "design", *options, "-o", path)
+    assert run.returncode == 0, run.stderr.decode()
+    return zelmar.CoilSystem.load(path)
+
+
+@pytest.mark.parametrize("python, batch", [
+    (dict(region="box:0.12,0.1,0.08"), ["--region", "box:0.12,0.1,0.08"]),
+    (dict(region=("box", 0.12, 0.1, 0.08)), ["--region", "box:0.12,0.1,0.08"]),
+    (dict(region="sphere:0.15"), ["--region", "sphere:0.15"]),
+    (dict(region=("sphere", 0.15), tolerance=0.7), ["--region", "sphere:0.15", "--tolerance", "0.7"]),
+], ids=["box text", "box numbers", "sphere text", "sphere numbers and a tolerance in percent"])
+def test_the_same_numbers_give_the_batch_tools_design(cli, tmp_path, python, batch):
+    # Python floats are read as the batch tool reads their texts, the
+    # tolerance is a percentage in both, and the region takes the same text.
+    found = zelmar.design(4, a=0.9, goal="uniform_region", free_currents=True, max_time=20, **python)
+    written = run_design(cli, tmp_path, "--coils", "4", "--a", "0.9", "--goal", "region", "--max-time", "20", *batch)
+    # The files keep 15 digits: the values agree as the file writes them.
+    for ours, theirs in zip(found.system._columns()[:5], written._columns()[:5]):
+        assert [zelmar.format_number(v) for v in ours] == [zelmar.format_number(v) for v in theirs]
+
+
+def test_a_region_text_the_batch_tool_refuses_is_refused_with_its_message():
+    with pytest.raises(zelmar.InputRejected, match="box:HX,HY,HZ"):
+        zelmar.design(2, a=1, goal="uniform_region", region="cube:0.1")
+    with pytest.raises(zelmar.InputRejected, match="не является числом"):
+        zelmar.design(2, a=1, goal="uniform_region", region="box:0.1,o.1,0.1")

@@ -1,6 +1,8 @@
 """The program's errors as Python exceptions."""
 
+import errno
 import os
+import pickle
 
 import numpy as np
 import pytest
@@ -65,16 +67,42 @@ def test_conversion_error():
     assert isinstance(caught.value, ValueError)
 
 
-@pytest.mark.parametrize("make, error, builtin, message", [
-    (lambda d: d / "missing.csv", zelmar.FileNotFound, FileNotFoundError, "File not found"),
-    (lambda d: d / "nofolder" / "x.csv", zelmar.FileError, OSError, "Invalid filename"),
-    (lambda d: d, zelmar.FileAccessDenied, PermissionError, "File access denied"),
-])
-def test_file_errors_are_oserrors_with_the_program_message(tmp_path, make, error, builtin, message):
+@pytest.mark.parametrize("make, error, builtin, message, errno_value", [
+    (lambda d: d / "missing.csv", zelmar.FileNotFound, FileNotFoundError, "File not found", errno.ENOENT),
+    (lambda d: d / "nofolder" / "x.csv", zelmar.FileNotFound, FileNotFoundError, "Invalid filename", errno.ENOENT),
+    (lambda d: d, zelmar.FileAccessDenied, PermissionError, "File access denied", errno.EISDIR),
+], ids=["missing file", "missing folder", "a folder"])
+def test_file_errors_are_oserrors_with_the_program_message_errno_and_name(tmp_path, make, error, builtin, message,
+                                                                          errno_value):
+    path = make(tmp_path)
     with pytest.raises(error) as caught:
-        zelmar.CoilSystem.load(make(tmp_path))
-    assert isinstance(caught.value, builtin) and isinstance(caught.value, OSError)
-    assert str(caught.value) == message
+        zelmar.CoilSystem.load(path)
+    e = caught.value
+    assert isinstance(e, builtin) and isinstance(e, zelmar.FileError)
+    assert (e.message, e.strerror, e.errno, e.filename) == (message, message, errno_value, str(path))
+    assert str(e) == f"{message}: {str(path)!r}"
+    # It crosses processes whole, as Dask's workers hand it back.
+    again = pickle.loads(pickle.dumps(e))
+    assert type(again) is type(e) and (again.errno, again.filename, again.code) == (e.errno, e.filename, e.code)
+
+
+def test_file_error_without_a_system_error_takes_its_codes_errno():
+    e = zelmar.FileError("File not found", 2)
+    assert type(e) is zelmar.FileNotFound and e.errno == errno.ENOENT and e.filename is None
+    assert str(e) == "File not found"
+    assert zelmar.FileError("I/O error 1028", 1028).errno == 28
+
+
+@pytest.mark.parametrize("threads", [-1, 1025, 2.5, "2", True, None])
+def test_a_bad_thread_count_is_a_plain_value_error(threads):
+    system = square()
+    for call in (lambda: zelmar.field(system, FAR, threads=threads),
+                 lambda: zelmar.calculate(zelmar.CoilSystem.load(EXAMPLE), threads=threads)):
+        with pytest.raises(ValueError) as caught:
+            call()
+        assert type(caught.value) is ValueError
+        assert str(caught.value) == ("threads is a whole number from 0 (one per usable processor) to 1024, "
+                                     f"not {threads!r}")
 
 
 def test_not_a_coil_data_file(tmp_path):

@@ -80,7 +80,7 @@ def test_calculate_gives_numbers_and_the_program_texts():
     # zelmar.fields at the row's point.
     for values, texts in zip(result.values, result.texts):
         assert [zelmar.format_number(v, 4) for v in values] == list(texts)
-    at = zelmar.fields(system, result.values[:, :3], unit="G")
+    at = zelmar.fields(system, result.values[:, :3], unit="G", dtype=np.longdouble)
     assert np.array_equal(at[:, :4], result.values[:, [3, 4, 5, 7]]) and np.array_equal(at[:, 4], result.values[:, 8])
     assert zelmar.format_number(result.Bc, 4) == result.Bc_text
     assert zelmar.format_number(result.P, 4) == result.P_text == "8.76"
@@ -106,3 +106,10 @@ def test_export_of_a_calculation_holds_every_grid_point(tmp_path):
     with pytest.raises(ValueError):
         result.export(tmp_path / "grid.txt")
     assert result.export(tmp_path / "grid.bin", format="vtkhdf") == len(rows)
+    # precision="double": the float64 field, within 1e-12 of |B| of the exact values
+    assert result.export(tmp_path / "double.csv", precision="double") == len(rows)
+    fast = np.loadtxt(tmp_path / "double.csv", delimiter=",", skiprows=1)
+    assert np.array_equal(fast[:, :3], table[:, :3])
+    assert np.all(np.abs(fast[:, 3:7] - table[:, 3:7]) <= 1e-12 * table[:, 6:7])
+    with pytest.raises(ValueError):
+        result.export(tmp_path / "grid.csv", precision="single")

@@ -1,5 +1,6 @@
 """The Dask sweep example on a LocalCluster of two worker processes gives
-exactly what direct calls give."""
+exactly what direct calls give, in the order of the grid, whatever the
+batches."""
 
 import runpy
 import types
@@ -25,7 +26,8 @@ def test_sweep_on_two_worker_processes_matches_direct_calls():
     with cluster, distributed.Client(cluster) as client:
         # The module is not importable by name on the workers: ship it with the tasks.
         client.register_worker_plugin(distributed.UploadFile(str(SOURCE_DIR / "examples" / "dask_sweep.py")))
-        results = example.sweep(client, spacings, ratios)
+        results = example.sweep(client, spacings, ratios, batch=2)
+        assert example.sweep(client, spacings, ratios) == results
         workers = {w for w in client.run(lambda: 1)}
     assert len(workers) == 2
     assert [(s, r) for s, r, _, _ in results] == [(s, r) for s in spacings for r in ratios]

@@ -1,0 +1,139 @@
+#include "cli/CommandJson.h"
+
+#include <cstddef>
+
+#include "calc/Columns.h"
+#include "cli/JsonWriter.h"
+#include "design/Goals.h"
+
+namespace zelmar::cli {
+
+namespace {
+
+std::string GapJson(const GapForce& g) {
+  return JsonObject().Integer("lower", g.lower).Integer("upper", g.upper).Number("pull", g.pull).Inline();
+}
+
+const char* UnitWord(bool tesla) { return tesla ? "T" : "G"; }
+
+}  // namespace
+
+std::string CircuitJson(const CircuitFigures& f) {
+  const auto n = static_cast<std::size_t>(f.n);
+  const auto M = [&f](std::size_t i, std::size_t j) {
+    return JsonNumber(f.M(static_cast<int>(i) + 1, static_cast<int>(j) + 1));
+  };
+  return JsonObject()
+      .Integer("n", f.n)
+      .Json("matrix", JsonList(n, [&](std::size_t i) { return JsonList(n, [&](std::size_t j) { return M(i, j); }); }))
+      .Json("self_inductance", JsonList(n, [&](std::size_t i) { return M(i, i); }))
+      .Number("series_inductance", f.seriesInductance)
+      .Number("series_resistance", f.seriesResistance)
+      .Number("time_constant", f.timeConstant)
+      .Number("series_current", f.seriesCurrent)
+      .Bool("equal_currents", f.equalCurrents)
+      .Number("energy", f.energy)
+      .Number("frequency", f.frequency)
+      .Number("reactance", f.reactance)
+      .Number("impedance", f.impedance)
+      .Number("voltage", f.voltage)
+      .Json("force_z", JsonList(n, [&f](std::size_t i) { return JsonNumber(f.forceZ[i]); }))
+      .Number("net_force", f.netForce)
+      .Json("gaps", JsonList(f.gaps.size(), [&f](std::size_t k) { return GapJson(f.gaps[k]); }))
+      .Json("largest_pull", f.largestPull ? GapJson(*f.largestPull) : "null")
+      .Document();
+}
+
+std::string PointJson(const PointFigures& p, bool tesla) {
+  return JsonObject()
+      .Text("unit", UnitWord(tesla))
+      .Number("x", p.x)
+      .Number("y", p.y)
+      .Number("z", p.z)
+      .Number("Bx", p.Bx)
+      .Number("By", p.By)
+      .Number("Bz", p.Bz)
+      .Number("B", p.B)
+      .Number("Fi", p.Fi)
+      .Document();
+}
+
+std::string UniformityJson(const UniformityFigures& f, bool tesla) {
+  const long double unit = UnitFactorOf(UnitOf(tesla));
+  const bool centre = f.reference == DeviationReference::Centre;
+  const long double reference = centre ? f.B0 : f.Bc;
+  JsonObject out;
+  out.Text("unit", UnitWord(tesla))
+      .Integer("points", f.points)
+      .Text("reference", centre ? "centre" : "mean")
+      .Number("Bc", f.Bc * unit)
+      .Json("B0", centre ? JsonNumber(f.B0 * unit) : "null")
+      .Json("centre", centre ? JsonList(3, [&f](std::size_t a) { return JsonNumber(f.centre[a]); }) : "null")
+      .Number("Bmin", f.Bmin * unit)
+      .Number("Bmax", f.Bmax * unit)
+      .Json("spread", reference != 0 ? JsonNumber((f.Bmax - f.Bmin) * 100 / reference) : "null")
+      .Json("within", JsonList(kUniformityLimits.size(), [&f](std::size_t i) {
+              return JsonObject()
+                  .Json("limit", JsonNumber(kUniformityLimits[i]))
+                  .Json("share", JsonNumber(f.share[i] * 100))
+                  .Inline();
+            }));
+  return out.Document();
+}
+
+std::string DesignJson(const design::Problem& problem, const design::Design& d, bool tesla) {
+  const char* goal = "";
+  for (const design::GoalEntry& g : design::kGoals)
+    if (g.goal == problem.goal) goal = g.option;
+  const auto n = static_cast<std::size_t>(d.coils.n);
+  const auto coil = [&d](std::size_t k) {
+    const std::size_t i = k + 1;
+    return JsonObject()
+        .Number("dz", d.coils.dz[i])
+        .Number("a", d.coils.a[i])
+        .Number("b", d.coils.b[i])
+        .Number("N", d.coils.N[i])
+        .Number("I", d.coils.I[i])
+        .Number("ratio", k < d.ratios.size() ? d.ratios[k] : 0)
+        .Inline();
+  };
+  const design::Region& r = d.region;
+  JsonObject region;
+  if (r.shape == design::Region::Shape::Sphere) {
+    region.Text("shape", "sphere").Number("r", r.r);
+  } else {
+    region.Text("shape", "box").Number("hx", r.hx).Number("hy", r.hy).Number("hz", r.hz);
+  }
+  const char* stopped = d.stop == design::Design::Stop::TimeLimit   ? "\"time_limit\""
+                        : d.stop == design::Design::Stop::Cancelled ? "\"cancelled\""
+                                                                    : "null";
+  return JsonObject()
+      .Text("goal", goal)
+      .Bool("symmetric", problem.symmetric)
+      .Integer("n", d.coils.n)
+      .Json("coils", JsonList(n, coil))
+      .Number("D", n > 0 ? d.coils.D[1] : problem.wireDiameter)
+      .Number("Roe", n > 0 ? d.coils.Roe[1] : problem.resistivity)
+      .Json("region", region.Inline())
+      .Number("scale", d.scale)
+      .Text("unit", UnitWord(tesla))
+      .Number("B0", d.figures.B0 * UnitFactorOf(UnitOf(tesla)))
+      .Json("G", d.figures.gradient ? JsonNumber(d.figures.G) : "null")
+      .Number("worst", d.figures.worst * 100)
+      .Number("worst_angle", d.figures.worstAngle)
+      // As the option gives it: the fraction's percent rounded to a double.
+      .Json("tolerance", JsonNumber(static_cast<double>(problem.tolerance.value_or(0.001L) * 100)))
+      .Number("share", d.figures.share * 100)
+      .Integer("grid_points", d.figures.gridPoints)
+      .Number("P", d.figures.P)
+      .Number("ratio_error", d.ratioError * 100)
+      .Json("flat_orders",
+            JsonList(d.flatOrders.size(), [&d](std::size_t k) { return std::to_string(d.flatOrders[k]); }))
+      .Bool("meets_tolerance", d.meetsTolerance)
+      .Json("stopped", stopped)
+      .Integer("evaluations", d.evaluations)
+      .Number("seconds", d.seconds)
+      .Document();
+}
+
+}  // namespace zelmar::cli

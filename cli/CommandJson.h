@@ -1,0 +1,45 @@
+// The figures of the batch tool's commands as JSON (--json), written with
+// cli/JsonWriter.h. The keys are listed in the README's table and the
+// zelmar-cli(1) manual page; field values are in the command's unit ("unit":
+// "G" or "T"), lengths in metres, angles in degrees, deviations, shares and
+// tolerances in percent.
+#pragma once
+
+#include <string>
+
+#include "calc/CoilCircuit.h"
+#include "design/Designer.h"
+#include "plots/Uniformity.h"
+
+namespace zelmar::cli {
+
+// inductance. Keys: n, matrix (H, n rows of n), self_inductance (H, the
+// diagonal), series_inductance (H), series_resistance (ohm), time_constant
+// (s), series_current (A), equal_currents, energy (J), frequency (Hz),
+// reactance, impedance (ohm), voltage (V), force_z (N, coil by coil),
+// net_force (N), gaps ([{lower, upper, pull}], N), largest_pull (one gap, or
+// null).
+std::string CircuitJson(const CircuitFigures& figures);
+
+// point. Keys: unit, x, y, z, Bx, By, Bz, B, Fi.
+struct PointFigures {
+  long double x, y, z, Bx, By, Bz, B, Fi;
+};
+std::string PointJson(const PointFigures& figures, bool tesla);
+
+// stats. Keys: unit, points, reference ("mean" or "centre"), Bc, B0 and
+// centre ([x, y, z]; null against the mean), Bmin, Bmax, spread ((Bmax -
+// Bmin) over the reference, %; null for a zero reference), within ([{limit,
+// share}], both %).
+std::string UniformityJson(const UniformityFigures& figures, bool tesla);
+
+// design. Keys: goal (the batch tool's word), symmetric, n, coils ([{dz, a,
+// b, N, I, ratio}]), D (m), Roe, region ({shape: "box", hx, hy, hz} or
+// {shape: "sphere", r}), scale, unit, B0 (the unit), G (T/m; null but for
+// gradient goals), worst (%), worst_angle, tolerance (%, the one given or
+// the default 0.1 that share is taken against), share (%), grid_points, P (W), ratio_error (%), flat_orders,
+// meets_tolerance, stopped (null, "time_limit" or "cancelled"),
+// evaluations, seconds.
+std::string DesignJson(const design::Problem& problem, const design::Design& design, bool tesla);
+
+}  // namespace zelmar::cli
