@@ -35,12 +35,15 @@ def coil_system(n):
 
 def grid(points):
     side = round(points ** (1 / 3))
-    step = 1.3 / side
-    k = np.arange(side, dtype=np.float64)
-    xs = k * step - 0.6537
-    zs = k * step - 0.6611
-    x, y, z = np.meshgrid(xs, xs, zs, indexing="ij")  # z fastest, as the rows
-    return x.ravel(), y.ravel(), z.ravel()
+    return box_grid(side, side, side)
+
+
+def box_grid(nx, ny, nz):
+    """nx x ny x nz levels over 1.3 m along each axis, from (-0.6537, -0.6537, -0.6611)."""
+    def levels(n, start):
+        return np.arange(n, dtype=np.float64) * (1.3 / n) + start
+    x, y, z = np.meshgrid(levels(nx, -0.6537), levels(ny, -0.6537), levels(nz, -0.6611), indexing="ij")
+    return x.ravel(), y.ravel(), z.ravel()  # z fastest, as the rows
 
 
 def field(coils, x, y, z):
@@ -87,6 +90,27 @@ def general4(v):
     return text
 
 
+def compute_and_write(coils, x, y, z, out=None, tesla=False):
+    """The field map and, with `out`, its results file. Returns Bc, P and the
+    perf_counter time when the computation (before the file) ended."""
+    bx, by, bz = field(coils, x, y, z)
+    b = np.sqrt(bz * bz + (by * by + bx * bx))
+    fi = angle(bx, by, bz)
+    bc = b.mean()
+    deviation = np.rint((b - bc) * 100 / bc)
+    power = float(np.sum(coils["I"] * coils["U"]))
+    unit = 1.0 if tesla else 10000.0
+    computed = time.perf_counter()
+
+    if out:
+        rows = min(len(x), 10000)
+        columns = (x, y, z, bx * unit, by * unit, bz * unit, deviation, b * unit, fi)
+        with open(out, "w", encoding="cp1251", newline="") as f:
+            f.write("x;y;z;Bx;By;Bz;(B-Bc)/Bc;B;Fi\r\n")
+            f.write("\r\n".join(";".join(general4(c[r]) for c in columns) for r in range(rows)))
+    return bc, power, computed
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--points", type=int, default=1000000)
@@ -98,22 +122,9 @@ def main():
     start = time.perf_counter()
     coils = coil_system(args.coils)
     x, y, z = grid(args.points)
-    bx, by, bz = field(coils, x, y, z)
-    b = np.sqrt(bz * bz + (by * by + bx * bx))
-    fi = angle(bx, by, bz)
-    bc = b.mean()
-    deviation = np.rint((b - bc) * 100 / bc)
-    power = float(np.sum(coils["I"] * coils["U"]))
-    unit = 1.0 if args.tesla else 10000.0
-    computed = time.perf_counter()
-
-    if args.out:
-        rows = min(len(x), 10000)
-        columns = (x, y, z, bx * unit, by * unit, bz * unit, deviation, b * unit, fi)
-        with open(args.out, "w", encoding="cp1251", newline="") as f:
-            f.write("x;y;z;Bx;By;Bz;(B-Bc)/Bc;B;Fi\r\n")
-            f.write("\r\n".join(";".join(general4(c[r]) for c in columns) for r in range(rows)))
+    bc, power, computed = compute_and_write(coils, x, y, z, args.out, args.tesla)
     done = time.perf_counter()
+    unit = 1.0 if args.tesla else 10000.0
 
     coil_points = len(x) * args.coils
     print(f"points {len(x)}  coils {args.coils}  Bc {bc * unit:.4G}  P {power:.4G}")

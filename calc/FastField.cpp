@@ -3,6 +3,8 @@
 // chosen at run time; the threads and the coil constants are set up once,
 // below HWY_ONCE.
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cfenv>
@@ -157,10 +159,57 @@ HWY_AFTER_NAMESPACE();
 namespace zelmar {
 namespace fast {
 
-HWY_EXPORT(FieldOfPoints);
-HWY_EXPORT(Target);
-
 namespace {
+
+// Highway's library measures its timer's resolution as it is loaded: some
+// milliseconds, which every command of the batch tool paid at start-up when
+// it was linked. It is opened here instead, at the first float64 field, for
+// the two functions the dispatch needs; Highway's own dispatch (HWY_EXPORT)
+// would tie the library to start-up again.
+static_assert(HWY_MAJOR == 1, "the library opened below is libhwy.so.1");
+class Highway {
+ public:
+  static const Highway& Get() {
+    static const Highway library;
+    return library;
+  }
+  // The index into a table of DispatchTable's form for this processor, as
+  // HWY_DYNAMIC_DISPATCH picks it; 0 when the library cannot be opened.
+  std::size_t TargetIndex() const {
+    if (chosen_ == nullptr || supported_ == nullptr) return 0;
+    hwy::ChosenTarget& chosen = chosen_();
+    if (!chosen.IsInitialized()) chosen.Update(supported_());
+    return chosen.GetIndex();
+  }
+
+ private:
+  Highway() {
+    // Kept open for the rest of the process, as a linked library would be.
+    void* library = ::dlopen("libhwy.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return;
+    chosen_ = reinterpret_cast<hwy::ChosenTarget& (*)()>(::dlsym(library, "_ZN3hwy15GetChosenTargetEv"));
+    supported_ = reinterpret_cast<std::int64_t (*)()>(::dlsym(library, "_ZN3hwy16SupportedTargetsEv"));
+  }
+  hwy::ChosenTarget& (*chosen_)() = nullptr;
+  std::int64_t (*supported_)() = nullptr;
+};
+
+// Each target's version of a function, indexed as HWY_EXPORT's table: entry
+// 0 (there the initialiser) is the version compiled for the baseline, used
+// when the library cannot be opened.
+template <class Function>
+struct DispatchTable {
+  Function entries[HWY_MAX_DYNAMIC_TARGETS + 2];
+  Function operator()() const { return entries[Highway::Get().TargetIndex()]; }
+};
+
+#define ZELMAR_DISPATCH_TABLE(FUNCTION)                                                            \
+  DispatchTable<decltype(&HWY_STATIC_DISPATCH(FUNCTION))> {                                       \
+    { &HWY_STATIC_DISPATCH(FUNCTION), HWY_CHOOSE_TARGET_LIST(FUNCTION), HWY_CHOOSE_FALLBACK(FUNCTION) } \
+  }
+
+const auto kFieldOfPoints = ZELMAR_DISPATCH_TABLE(FieldOfPoints);
+const auto kTarget = ZELMAR_DISPATCH_TABLE(Target);
 
 // A long double as hi + lo, both doubles; exact for 64-bit significands
 // within the double range.
@@ -213,7 +262,7 @@ void FastField(const CoilTable& table, const double* points, double* out, std::s
   // the caller's flags stay as they were.
   const fast::KeepFlags keepFlags;
   const std::vector<fast::Coil> coils = fast::CoilsOf(table);
-  const auto kernel = HWY_DYNAMIC_DISPATCH(fast::FieldOfPoints);
+  const auto kernel = fast::kFieldOfPoints();
   const std::size_t chunk = fast::ChunkPoints(coils.size());
   const std::size_t chunks = (count + chunk - 1) / chunk;
   std::atomic<std::size_t> next{0};
@@ -244,7 +293,7 @@ void FastField(const CoilTable& table, const double* points, double* out, std::s
 
 std::int64_t FastFieldTargets() { return HWY_TARGETS; }
 
-const char* FastFieldTargetName() { return hwy::TargetName(HWY_DYNAMIC_DISPATCH(fast::Target)()); }
+const char* FastFieldTargetName() { return hwy::TargetName(fast::kTarget()()); }
 
 }  // namespace zelmar
 #endif  // HWY_ONCE

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numeric/FloatingPoint.h"
+#include "numeric/LargePages.h"
 #include "numeric/Threads.h"
 #include "calc/Grid.h"
 #include "calc/GridLevels.h"
@@ -177,7 +178,7 @@ class XSideCache {
  private:
   int coils_ = 0;
   std::int64_t ix_ = -1;
-  std::vector<XSideFactors> factors_;
+  std::vector<XSideFactors, LargePageAllocator<XSideFactors>> factors_;
   std::vector<std::uint8_t> have_;
 };
 
@@ -561,7 +562,7 @@ class HeadStore {
  public:
   explicit HeadStore(std::int64_t count) : useKept_(!keptInUse_) {
     keptInUse_ = true;
-    std::vector<HeadPoint>& store = useKept_ ? kept_ : own_;
+    Store& store = useKept_ ? kept_ : own_;
     if (store.size() < static_cast<std::size_t>(count)) store.resize(static_cast<std::size_t>(count));
     data_ = store.data();
   }
@@ -573,13 +574,14 @@ class HeadStore {
   HeadPoint* data() const { return data_; }
 
  private:
-  static thread_local std::vector<HeadPoint> kept_;
+  using Store = std::vector<HeadPoint, LargePageAllocator<HeadPoint>>;
+  static thread_local Store kept_;
   static thread_local bool keptInUse_;
   bool useKept_;
-  std::vector<HeadPoint> own_;
+  Store own_;
   HeadPoint* data_;
 };
-thread_local std::vector<HeadPoint> HeadStore::kept_;
+thread_local HeadStore::Store HeadStore::kept_;
 thread_local bool HeadStore::keptInUse_ = false;
 
 // What the run's control asks for, in the form the passes use.
@@ -647,7 +649,24 @@ FirstPassResult FirstPass(const Setup& s, std::int64_t evaluated, std::int64_t c
 // points past the head are evaluated again with Bc known.
 Fault FirstDeviationFault(const Setup& s, bool tiny, std::int64_t chunkPoints, unsigned threads,
                           const Progress& progress) {
-  for (std::int64_t p = 0; p < s.headCount; ++p) {
+  // The head's deviations in one sweep, testing the flags once: the same
+  // operations as DeviationOf's. When a flag went up or a deviation cannot
+  // be rounded, point by point again, which names the first fault.
+  bool swept = false;
+  try {
+    ClearFaultFlags();
+    long double Bc = s.Bc;
+    Launder(Bc);
+    for (std::int64_t p = 0; p < s.headCount; ++p) {
+      HeadPoint& h = s.head[p];
+      const long double difference = h.B - Bc;
+      const long double percent = difference * 100.0L;
+      h.deviation = Round(percent / Bc);
+    }
+    swept = !FaultFlagsRaised();
+  } catch (const FloatingPointError&) {
+  }
+  for (std::int64_t p = 0; !swept && p < s.headCount; ++p) {
     if (auto kind = DeviationOf(s.head[p].B, s.Bc, s.head[p].deviation)) return Fault{p, kResultDeviation, *kind};
   }
   if (!tiny || s.grid.total <= kHeadPoints) return Fault{};
@@ -665,6 +684,9 @@ Fault FirstDeviationFault(const Setup& s, bool tiny, std::int64_t chunkPoints, u
 void WriteRows(const Setup& s, const Fault& stop, TextTable& rows, const Progress& progress) {
   const std::string& sep = *s.decimalSeparator;
   const std::int64_t count = stop.Any() ? std::min(stop.point + 1, s.headCount) : s.headCount;
+  // Neighbouring points mostly share their deviation: its text is made once.
+  std::int64_t lastDeviation = 0;
+  std::string lastDeviationText;
   for (std::int64_t p = 0; p < count; ++p) {
     if (p % kRowsPerCancelTest == kRowsPerCancelTest - 1 && progress.Cancelled()) throw RunCancelled();
     HeadPoint& h = s.head[p];
@@ -673,7 +695,11 @@ void WriteRows(const Setup& s, const Fault& stop, TextTable& rows, const Progres
     const int row = static_cast<int>(p + 1);
     for (int col = kResultX; col <= columns; ++col) {
       if (col == kResultDeviation) {
-        rows.SetCell(col, row, WriteGeneral4(static_cast<long double>(h.deviation), sep));
+        if (lastDeviationText.empty() || h.deviation != lastDeviation) {
+          lastDeviation = h.deviation;
+          lastDeviationText = WriteGeneral4(static_cast<long double>(h.deviation), sep);
+        }
+        rows.SetCell(col, row, lastDeviationText);
       } else {
         const int i = TextIndexOf(col);
         rows.SetCell(col, row, h.formatted ? std::move(h.texts[i]) : WriteGeneral4(values[i], sep));

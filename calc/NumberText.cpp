@@ -348,8 +348,9 @@ std::string WriteReal(long double value, int digits, int exponentDigits,
   LeadingDigits d = LeadingDigitsOf(magnitude);
   RoundToPrecision(d, precision);
 
+  // No reservation: a text of up to 15 bytes (every 4-digit one) stays in
+  // the string itself, and a result table of them allocates nothing.
   std::string out;
-  out.reserve(static_cast<std::size_t>(precision) + 12 + separator.size());
   if (value < 0) out.push_back('-');
   // Fixed notation from 0.0001 up to `precision` whole digits.
   if (d.E >= -3 && d.E <= precision) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "numeric/LargePages.h"
+
 namespace zelmar {
 
 class TextTable {
@@ -49,7 +51,9 @@ class TextTable {
 
   int columns_;
   int rows_;
-  std::vector<std::string> cells_;  // rows 0..cells_.size() / columns_ - 1
+  // Rows 0..cells_.size() / columns_ - 1; the result table's 10001 rows fill
+  // huge pages.
+  std::vector<std::string, LargePageAllocator<std::string>> cells_;
   bool numberedRows_ = false;
   std::uint64_t rowAfterLastFilled_ = 0;  // bit c: cell (c, rows_) non-empty
 };

@@ -61,7 +61,9 @@ int Calc(const CalcOptions& o, const SharedOptions& shared) {
   Workspace ws;
   LoadAndCalculate(ws, shared);
   if (toOutput) {
-    WriteStandardOutput(ToWindows1251(ResultsText(ws, format)));
+    std::string text = ResultsText(ws, format);
+    ToWindows1251InPlace(text);
+    WriteStandardOutput(text);
   } else {
     const FileWriting writing;
     WriteResultsFile(ws, results, format);

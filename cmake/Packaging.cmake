@@ -112,6 +112,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SOURCE zelmar)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Highway's library is opened when the float64 field is first used, not
+# linked (calc/FastField.cpp), so dpkg-shlibdeps does not see it.
+set(ZELMAR_DLOPENED_DEPENDS "libhwy1 (>= 1.0.3)")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(ZELMAR_DEBIAN_VERSION ${PROJECT_VERSION}-${ZELMAR_DEBIAN_REVISION})
 
@@ -120,7 +123,7 @@ set(ZELMAR_DEBIAN_VERSION ${PROJECT_VERSION}-${ZELMAR_DEBIAN_REVISION})
 # the pictures and the window draw their texts with; Qt's Russian texts for
 # its own dialogs are recommended.
 set(CPACK_DEBIAN_ZELMAR_PACKAGE_NAME zelmar)
-set(CPACK_DEBIAN_ZELMAR_PACKAGE_DEPENDS "zelmar-cli (= ${ZELMAR_DEBIAN_VERSION}), fonts-dejavu-core")
+set(CPACK_DEBIAN_ZELMAR_PACKAGE_DEPENDS "zelmar-cli (= ${ZELMAR_DEBIAN_VERSION}), fonts-dejavu-core, ${ZELMAR_DLOPENED_DEPENDS}")
 set(CPACK_DEBIAN_ZELMAR_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_ZELMAR_PACKAGE_SUGGESTS "python3-zelmar")
 set(CPACK_DEBIAN_ZELMAR_DESCRIPTION
@@ -136,6 +139,7 @@ It also holds the helper that draws the maps of zelmar-cli.")
 
 # The batch tool, for headless nodes: no Qt. The map helper comes with zelmar.
 set(CPACK_DEBIAN_ZELMAR-CLI_PACKAGE_NAME zelmar-cli)
+set(CPACK_DEBIAN_ZELMAR-CLI_PACKAGE_DEPENDS "${ZELMAR_DLOPENED_DEPENDS}")
 set(CPACK_DEBIAN_ZELMAR-CLI_PACKAGE_SUGGESTS "zelmar, python3-zelmar")
 set(CPACK_DEBIAN_ZELMAR-CLI_DESCRIPTION
     "static magnetic field of coaxial rectangular coils - batch tool
@@ -156,7 +160,7 @@ math(EXPR python_next_minor "${python_minor} + 1")
 set(CPACK_DEBIAN_PYTHON3-ZELMAR_PACKAGE_NAME python3-zelmar)
 set(CPACK_DEBIAN_PYTHON3-ZELMAR_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON3-ZELMAR_PACKAGE_DEPENDS
-    "python3 (>= ${ZELMAR_PYTHON_VERSION}~), python3 (<< ${python_major}.${python_next_minor}), python3-numpy")
+    "python3 (>= ${ZELMAR_PYTHON_VERSION}~), python3 (<< ${python_major}.${python_next_minor}), python3-numpy, ${ZELMAR_DLOPENED_DEPENDS}")
 set(CPACK_DEBIAN_PYTHON3-ZELMAR_PACKAGE_SUGGESTS "zelmar-cli, python3-distributed, python3-h5py")
 set(CPACK_DEBIAN_PYTHON3-ZELMAR_PACKAGE_CONTROL_EXTRA
     ${ZELMAR_PACKAGE_FILES}/python3-zelmar/postinst ${ZELMAR_PACKAGE_FILES}/python3-zelmar/prerm)

@@ -94,7 +94,9 @@ void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format) {
   // files of an earlier Save intact.
   FileReplacement files;
   StageCoilFiles(files, ws, ws.DataFileName, ws.RangeFileName, format);
-  files.Stage(ws.ResultsFileName, ToWindows1251(ResultsText(ws, format)));
+  std::string results = ResultsText(ws, format);
+  ToWindows1251InPlace(results);
+  files.Stage(ws.ResultsFileName, results);
   files.Commit();
 }
 

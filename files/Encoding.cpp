@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 
 namespace zelmar {
@@ -22,9 +24,11 @@ class Converter {
   Converter(const Converter&) = delete;
   Converter& operator=(const Converter&) = delete;
 
-  // Converts as much of [in, in + left) as it can, appending to out. Returns
-  // the errno that stopped it (0 when everything was converted).
-  int Run(const char*& in, std::size_t& left, std::string& out) {
+  // Converts as much of [in, in + left) as it can, handing the bytes made to
+  // put(bytes, count). Returns the errno that stopped it (0 when everything
+  // was converted).
+  template <class Put>
+  int Run(const char*& in, std::size_t& left, Put&& put) {
     char buffer[4096];
     while (left > 0) {
       char* inPtr = const_cast<char*>(in);
@@ -33,7 +37,7 @@ class Converter {
       const std::size_t rc = iconv(cd_, &inPtr, &left, &outPtr, &outLeft);
       const int err = errno;
       in = inPtr;
-      out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+      put(buffer, static_cast<std::size_t>(outPtr - buffer));
       if (rc != static_cast<std::size_t>(-1)) continue;
       if (err == E2BIG) continue;
       return err;
@@ -67,27 +71,55 @@ bool HasContinuations(const char* p, std::size_t left, std::size_t length) {
 }  // namespace
 
 std::string ToWindows1251(std::string_view utf8) {
-  Converter converter("WINDOWS-1251", "UTF-8");
-  std::string out;
-  out.reserve(utf8.size());
-  const char* in = utf8.data();
-  std::size_t left = utf8.size();
-  while (left > 0) {
-    if (converter.Run(in, left, out) == 0) break;
-    // Stopped at a character the code page lacks, or at bytes that are not
-    // UTF-8: one "?" for the character (or the stray byte) and go on.
-    const auto lead = static_cast<unsigned char>(*in);
-    std::size_t skip = Utf8SequenceLength(lead);
-    if (!HasContinuations(in, left, skip)) skip = 1;
-    if (skip == 2 && lead == 0xC2 && static_cast<unsigned char>(in[1]) == 0x98) {
-      out.push_back('\x98');
-    } else {
-      out.push_back('?');
+  std::string text(utf8);
+  ToWindows1251InPlace(text);
+  return text;
+}
+
+void ToWindows1251InPlace(std::string& text) {
+  // Every character takes at least one byte of UTF-8 and gives one byte, so
+  // the bytes made never overtake the bytes still to read.
+  char* const data = text.data();
+  const std::size_t size = text.size();
+  std::size_t read = 0, written = 0;
+  const auto put = [&](const char* bytes, std::size_t count) {
+    std::memcpy(data + written, bytes, count);
+    written += count;
+  };
+  std::optional<Converter> converter;  // opened at the first byte beyond ASCII
+  while (read < size) {
+    // ASCII is the same in both encodings and is moved as it is.
+    std::size_t end = read;
+    while (end < size && static_cast<unsigned char>(data[end]) < 0x80) ++end;
+    if (written != read) std::memmove(data + written, data + read, end - read);
+    written += end - read;
+    read = end;
+    if (read == size) break;
+    // The bytes beyond ASCII up to the next ASCII one go through iconv: the
+    // run ends on a character boundary, so it converts as the whole text
+    // would, and a sequence cut by an ASCII byte stops it where it would.
+    while (end < size && static_cast<unsigned char>(data[end]) >= 0x80) ++end;
+    if (!converter) converter.emplace("WINDOWS-1251", "UTF-8");
+    const char* in = data + read;
+    std::size_t left = end - read;
+    while (left > 0) {
+      if (converter->Run(in, left, put) == 0) break;
+      // Stopped at a character the code page lacks, or at bytes that are not
+      // UTF-8: one "?" for the character (or the stray byte) and go on.
+      const auto lead = static_cast<unsigned char>(*in);
+      std::size_t skip = Utf8SequenceLength(lead);
+      if (!HasContinuations(in, left, skip)) skip = 1;
+      if (skip == 2 && lead == 0xC2 && static_cast<unsigned char>(in[1]) == 0x98) {
+        data[written++] = '\x98';
+      } else {
+        data[written++] = '?';
+      }
+      in += skip;
+      left -= skip;
     }
-    in += skip;
-    left -= skip;
+    read = end;
   }
-  return out;
+  text.resize(written);
 }
 
 std::string FromWindows1251(std::string_view bytes) {
@@ -97,7 +129,7 @@ std::string FromWindows1251(std::string_view bytes) {
   const char* in = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    if (converter.Run(in, left, out) == 0) break;
+    if (converter.Run(in, left, [&out](const char* b, std::size_t n) { out.append(b, n); }) == 0) break;
     // The one byte without a character in the code page (0x98).
     const auto byte = static_cast<unsigned char>(*in);
     out.push_back(static_cast<char>(0xC0 | (byte >> 6)));

@@ -10,6 +10,10 @@ namespace zelmar {
 // UTF-8 to windows-1251. A character the code page cannot hold, and a byte
 // that is not part of valid UTF-8, becomes one "?".
 std::string ToWindows1251(std::string_view utf8);
+// The same conversion in the buffer of `text` itself (the bytes of the code
+// page are never more than the UTF-8 ones): a large file's text is converted
+// without a second buffer of its size.
+void ToWindows1251InPlace(std::string& text);
 
 // windows-1251 to UTF-8. Every byte has a character: 0x98, which the code
 // page leaves unassigned, becomes U+0098 as on Windows, so it is written back

@@ -12,32 +12,55 @@ std::string ResultsHeader(bool tesla) {
          ";(B - Bc)/Bc, %;B(x,y,z), " + unit + ";Fi, градусов";
 }
 
+namespace {
+
+bool RowComplete(const TextTable& table, int row) {
+  for (int c = kResultX; c <= kResultColumnCount; ++c) {
+    if (table.IsEmpty(c, row)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string ResultsText(const Workspace& ws, SaveFormat format) {
   const TextTable& table = ws.sgOutput;
   std::string text = ResultsHeader(ws.tesla);
-  if (!table.IsEmpty(kResultX, 1)) text += kLineBreak;
+  if (!table.IsEmpty(kResultX, 1)) {
+    text += kLineBreak;
+    // Room for 10000 rows of 4-digit texts, so that the text is built in one
+    // buffer; only the part written is ever touched.
+    constexpr std::size_t kRowBytes = kResultColumnCount * 16 + 2;
+    text.reserve(text.size() + kOutputRows * kRowBytes);
+  }
   bool allCompleteSoFar = true;
-  bool nextRowComplete = true;
+  bool rowComplete = RowComplete(table, 1);
   for (int r = 1; r <= kOutputRows; ++r) {
-    for (int c = kResultX; c <= kResultColumnCount; ++c) {
-      if (table.IsEmpty(c, r)) allCompleteSoFar = false;
-      if (table.IsEmpty(c, r + 1)) nextRowComplete = false;
-    }
+    const bool nextRowComplete = RowComplete(table, r + 1);
+    allCompleteSoFar = allCompleteSoFar && rowComplete;
     if (allCompleteSoFar) {
       for (int c = kResultX; c <= kResultColumnCount; ++c) {
-        text += ToSaveFormat(table.Cell(c, r), format);
+        const std::string& cell = table.Cell(c, r);
+        if (format == SaveFormat::Point) {
+          text += cell;
+        } else {
+          text += ToSaveFormat(cell, format);
+        }
         if (c < kResultColumnCount) text += kFieldSeparator;
       }
     }
     if (!nextRowComplete) break;
     text += kLineBreak;
+    rowComplete = nextRowComplete;
   }
   return text;
 }
 
 void WriteResultsFile(const Workspace& ws, const std::string& path, SaveFormat format) {
   FileReplacement files;
-  files.Stage(path, ToWindows1251(ResultsText(ws, format)));
+  std::string text = ResultsText(ws, format);
+  ToWindows1251InPlace(text);
+  files.Stage(path, text);
   files.Commit();
 }
 

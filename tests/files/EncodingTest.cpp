@@ -27,6 +27,43 @@ TEST(Encoding, CharactersTheCodePageLacksBecomeOneQuestionMarkEach) {
   EXPECT_EQ(ToWindows1251(std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
+// The conversion moves ASCII itself and hands iconv only the runs between
+// ASCII bytes: a sequence that an ASCII byte cuts, or bad bytes at either
+// end of a run, must come out as from one pass over the whole text.
+TEST(Encoding, SequencesCutByAsciiBytesBecomeQuestionMarksWhereverTheyStand) {
+  const struct {
+    std::string utf8, windows1251;
+  } cases[] = {
+      {"\xD0" "a", "?a"},                     // a lead byte, then ASCII
+      {"м\xD0;м", "\xEC?;\xEC"},             // a cut sequence between characters
+      {"\xE2\x82;x", "??;x"},                 // two of three bytes: each a "?"
+      {"\xBC\xBC" "a\xD0\xBC", "??a\xEC"},   // continuation bytes alone, then a whole one
+      {"a\xC2\x98" "b", "a\x98" "b"},          // U+0098 comes back as its byte
+      {"é1€2м3", "?1\x88" "2\xEC" "3"},
+      {"\xF0\x9F\x98\x80" "a\xF0\x9F" "b", "?a??b"},  // a cut four-byte one: "?" per byte
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ToWindows1251(c.utf8), c.windows1251) << c.utf8;
+    std::string inPlace = c.utf8;
+    ToWindows1251InPlace(inPlace);
+    EXPECT_EQ(inPlace, c.windows1251) << c.utf8;
+  }
+}
+
+// In place the bytes made must never overtake the bytes still to read, also
+// where a run is longer than iconv's buffer and the text shrinks by half.
+TEST(Encoding, ALongTextConvertsInPlaceAsIntoANewBuffer) {
+  std::string utf8, expected;
+  for (int i = 0; i < 6000; ++i) {
+    utf8 += i % 1000 == 999 ? "0.5;" : "мА";
+    expected += i % 1000 == 999 ? "0.5;" : "\xEC\xC0";
+  }
+  std::string inPlace = utf8;
+  ToWindows1251InPlace(inPlace);
+  EXPECT_EQ(inPlace, expected);
+  EXPECT_EQ(ToWindows1251(utf8), expected);
+}
+
 TEST(Encoding, EveryByteSurvivesTheRoundTrip) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
