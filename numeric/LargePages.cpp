@@ -4,6 +4,20 @@
 
 #include <cstdint>
 
+// Under AddressSanitizer the leak checker scans the heap and the stacks, not
+// memory mapped by hand: a block registers itself so that what it points to
+// (the result texts) is not taken for a leak.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELMAR_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELMAR_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef ZELMAR_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace zelmar {
 
 namespace {
@@ -30,6 +44,9 @@ void* AllocateLargeBlock(std::size_t bytes) {
   void* block = reinterpret_cast<void*>(aligned);
   // Only advice: without it (no transparent huge pages) the block works the same.
   (void)::madvise(block, size, MADV_HUGEPAGE);
+#ifdef ZELMAR_LEAK_CHECKED
+  __lsan_register_root_region(block, size);
+#endif
   return block;
 }
 
@@ -39,6 +56,9 @@ void FreeLargeBlock(void* block, std::size_t bytes) noexcept {
     ::operator delete(block);
     return;
   }
+#ifdef ZELMAR_LEAK_CHECKED
+  __lsan_unregister_root_region(block, MappedSize(bytes));
+#endif
   ::munmap(block, MappedSize(bytes));
 }
 
