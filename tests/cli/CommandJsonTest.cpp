@@ -100,9 +100,7 @@ class CommandJsonRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string examples = ZELMAR_SOURCE_DIR "/examples";
-    for (const char* name : {"helmholtz_square.csv", "helmholtz_square_Range.csv"}) {
-      test::WriteBytes(folder_ / name, test::ReadBytes(examples + "/" + name));
-    }
+    test::CopyExampleSystem(examples, folder_.path());
   }
   test::ProgramRun Run(const std::vector<std::string>& args) {
     return test::RunProgram(ZELMAR_CLI_PATH, args, folder_.path());

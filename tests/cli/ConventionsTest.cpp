@@ -41,9 +41,7 @@ class Variable {
 class Conventions : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"helmholtz_square.csv", "helmholtz_square_Range.csv"}) {
-      test::WriteBytes(folder_ / name, test::ReadBytes(std::string(ZELMAR_SOURCE_DIR "/examples/") + name));
-    }
+    test::CopyExampleSystem(ZELMAR_SOURCE_DIR "/examples", folder_.path());
   }
   test::ProgramRun Run(const std::vector<std::string>& args, const char* program = ZELMAR_CLI_PATH) {
     return test::RunProgram(program, args, folder_.path());

@@ -22,9 +22,7 @@ namespace {
 class ExportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"helmholtz_square.csv", "helmholtz_square_Range.csv"}) {
-      test::WriteBytes(folder_ / name, test::ReadBytes(std::string(ZELMAR_SOURCE_DIR "/examples/") + name));
-    }
+    test::CopyExampleSystem(ZELMAR_SOURCE_DIR "/examples", folder_.path());
   }
   test::ProgramRun Run(const std::vector<std::string>& args) {
     return test::RunProgram(ZELMAR_CLI_PATH, args, folder_.path(), false);

@@ -28,9 +28,7 @@ class Headless : public ::testing::TestWithParam<HeadlessCase> {
  protected:
   void SetUp() override {
     const std::string examples = ZELMAR_SOURCE_DIR "/examples";
-    for (const char* name : {"helmholtz_square.csv", "helmholtz_square_Range.csv"}) {
-      test::WriteBytes(folder_ / name, test::ReadBytes(examples + "/" + name));
-    }
+    test::CopyExampleSystem(examples, folder_.path());
   }
 
   // Every library the loader mapped into the process (and into the program

@@ -19,9 +19,7 @@ class InductanceCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string examples = ZELMAR_SOURCE_DIR "/examples";
-    for (const char* name : {"helmholtz_square.csv", "helmholtz_square_Range.csv"}) {
-      test::WriteBytes(folder_ / name, test::ReadBytes(examples + "/" + name));
-    }
+    test::CopyExampleSystem(examples, folder_.path());
   }
 
   test::ProgramRun Run(std::vector<std::string> args) {

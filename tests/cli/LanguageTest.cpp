@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Checks.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "support/Locales.h"
@@ -15,20 +16,11 @@
 namespace zelmar {
 namespace {
 
-bool HasCyrillic(const std::string& text) {
-  for (unsigned char c : text) {
-    if (c >= 0xD0 && c <= 0xD3) return true;
-  }
-  return false;
-}
-
 class CliLanguage : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string examples = ZELMAR_SOURCE_DIR "/examples";
-    for (const char* name : {"helmholtz_square.csv", "helmholtz_square_Range.csv"}) {
-      test::WriteBytes(folder_ / name, test::ReadBytes(examples + "/" + name));
-    }
+    test::CopyExampleSystem(examples, folder_.path());
   }
 
   test::ProgramRun Run(const std::vector<std::string>& args) {
@@ -54,7 +46,7 @@ TEST_F(CliLanguage, EveryReportIsEnglishWithLangEn) {
     const test::ProgramRun run = Run(args);
     EXPECT_EQ(run.status, 0) << args[0] << ": " << run.err;
     EXPECT_FALSE(run.out.empty()) << args[0];
-    EXPECT_FALSE(HasCyrillic(run.out)) << args[0] << ":\n" << run.out;
+    EXPECT_FALSE(test::HasCyrillic(run.out)) << args[0] << ":\n" << run.out;
   }
 }
 
@@ -70,7 +62,7 @@ TEST_F(CliLanguage, RefusalsAndErrorsAreEnglishWithLangEn) {
     const test::ProgramRun run = Run(args);
     EXPECT_NE(run.status, 0) << args[0];
     EXPECT_FALSE(run.err.empty());
-    EXPECT_FALSE(HasCyrillic(run.err)) << run.err;
+    EXPECT_FALSE(test::HasCyrillic(run.err)) << run.err;
   }
   const test::ProgramRun russian = Run({"design", "--coils", "3", "--goal", "size", "--lang", "ru"});
   EXPECT_EQ(russian.err, "Для цели «наибольшая область» нужен допуск\n");

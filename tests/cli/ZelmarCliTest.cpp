@@ -32,9 +32,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& cwd,
 class ZelmarCli : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"helmholtz_square.csv", "helmholtz_square_Range.csv"}) {
-      test::WriteBytes(folder_ / name, test::ReadBytes(kExamples + "/" + name));
-    }
+    test::CopyExampleSystem(kExamples, folder_.path());
   }
   CliResult Run(const std::vector<std::string>& args, bool asOrdinaryUser = false) {
     return RunCli(args, folder_.path(), asOrdinaryUser);

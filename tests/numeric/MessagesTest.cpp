@@ -10,17 +10,10 @@
 #include "calc/FieldMap.h"
 #include "numeric/Messages.h"
 #include "session/Workspace.h"
+#include "support/Checks.h"
 
 namespace zelmar {
 namespace {
-
-bool HasCyrillic(const std::string& text) {
-  // UTF-8 of U+0400..U+04FF starts with 0xD0..0xD3.
-  for (unsigned char c : text) {
-    if (c >= 0xD0 && c <= 0xD3) return true;
-  }
-  return false;
-}
 
 int Places(std::string_view text) {
   int count = 0;
@@ -32,7 +25,7 @@ TEST(Messages, EveryEntryHasAnEnglishWordingWithTheSamePlaces) {
   std::set<std::string> seen;
   for (const MessageEntry& entry : MessageTable()) {
     EXPECT_TRUE(seen.insert(entry.russian).second) << "listed twice: " << entry.russian;
-    EXPECT_FALSE(HasCyrillic(entry.english)) << entry.russian << " -> " << entry.english;
+    EXPECT_FALSE(test::HasCyrillic(entry.english)) << entry.russian << " -> " << entry.english;
     EXPECT_EQ(Places(entry.russian), Places(entry.english)) << entry.russian;
   }
 }
@@ -43,7 +36,7 @@ TEST(Messages, EveryStatusTextOfTheChecksAndTheStatusLineIsEnglishInEnglish) {
   for (std::int32_t code = kCheckD; code <= kCheckGridTooLarge; ++code) statuses.push_back(StatusTextOf(code));
   for (const std::string& russian : statuses) {
     const std::string english = Translate(russian, Language::English);
-    EXPECT_FALSE(HasCyrillic(english)) << russian << " -> " << english;
+    EXPECT_FALSE(test::HasCyrillic(english)) << russian << " -> " << english;
     EXPECT_EQ(Translate(russian, Language::Russian), russian);
   }
 }

@@ -11,6 +11,15 @@
 
 namespace zelmar::test {
 
+// Whether a UTF-8 text holds a Cyrillic letter (U+0400..U+04FF start with
+// the bytes 0xD0..0xD3).
+inline bool HasCyrillic(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c >= 0xD0 && c <= 0xD3) return true;
+  }
+  return false;
+}
+
 // The 80 bits of the x87 extended format (the rest of a long double is padding).
 inline bool SameBits(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 

@@ -25,6 +25,12 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
+void CopyExampleSystem(const std::string& examples, const std::string& folder) {
+  for (const char* name : {"helmholtz_square.csv", "helmholtz_square_Range.csv"}) {
+    WriteBytes(folder + "/" + name, ReadBytes(examples + "/" + name));
+  }
+}
+
 bool Exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;

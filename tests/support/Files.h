@@ -13,6 +13,9 @@ namespace zelmar::test {
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+// Copies the example system (helmholtz_square.csv and its _Range.csv) from
+// the folder `examples` into `folder`.
+void CopyExampleSystem(const std::string& examples, const std::string& folder);
 // Whether anything (a file, folder, link, device) has the name.
 bool Exists(const std::string& path);
 
