@@ -82,9 +82,7 @@ std::string UniformityJson(const UniformityFigures& f, bool tesla) {
 }
 
 std::string DesignJson(const design::Problem& problem, const design::Design& d, bool tesla) {
-  const char* goal = "";
-  for (const design::GoalEntry& g : design::kGoals)
-    if (g.goal == problem.goal) goal = g.option;
+  const char* goal = design::GoalOf(problem.goal).option;
   const auto n = static_cast<std::size_t>(d.coils.n);
   const auto coil = [&d](std::size_t k) {
     const std::size_t i = k + 1;
