@@ -38,32 +38,9 @@ struct Vector3 {
   long double x, y, z;
 };
 
-// Random systems as typed in: sides of 0.050 to 1.050 m and heights within
-// +-0.5 m in millimetres, whole turns, currents of either sign in
-// hundredths of an ampere. Such decimals are not doubles: the kernel's
-// constants must carry their long double values.
 CoilTable RandomSystem(std::uint64_t seed, int coils) {
   std::mt19937_64 rng(seed);
-  std::uniform_int_distribution<int> side(50, 1050), height(-500, 500), turns(1, 200), current(-150, 350);
-  CoilTable t;
-  for (int i = 0; i < coils; ++i) {
-    const long double a = side(rng) / 1000.0L, b = side(rng) / 1000.0L;
-    test::AddCoil(t, a, b, turns(rng), current(rng) / 100.0L, height(rng) / 1000.0L);
-  }
-  return t;
-}
-
-// The distance from (x, y, z) to the nearest line through a side, over the
-// a of that side's coil.
-long double NearestSideLineOverA(const CoilTable& t, const double* p) {
-  long double nearest = INFINITY;
-  for (int i = 1; i <= t.n; ++i) {
-    const long double A = t.a[i] / 2, B = t.b[i] / 2, h = p[2] - t.dz[i];
-    for (const long double w : {p[0] + A, p[0] - A, p[1] + B, p[1] - B}) {
-      nearest = std::fmin(nearest, std::sqrt(h * h + w * w) / t.a[i]);
-    }
-  }
-  return nearest;
+  return test::RandomTypedCoils(rng, coils);
 }
 
 enum class Region { AmongTheCoils, BesideASide, BeyondASidesEnd, NearACorner, FarOutside };
@@ -105,7 +82,7 @@ std::vector<double> RandomPoints(const CoilTable& t, Region region, std::size_t 
       }
       p[2] = static_cast<double>(t.dz[i]) + h;
     }
-    if (NearestSideLineOverA(t, p) > 1e-6L) points.insert(points.end(), p, p + 3);
+    if (test::NearestSideLineOverA(t, p) > 1e-6L) points.insert(points.end(), p, p + 3);
   }
   return points;
 }

@@ -628,29 +628,6 @@ TEST(FieldExport, RootCarriesTheCoilsInductancesEnergyAndForces) {
 
 // --- The float64 evaluation -------------------------------------------------
 
-// Random systems as typed in: sides of 0.050 to 1.050 m and heights within
-// +-0.5 m in millimetres, whole turns, currents of either sign.
-CoilTable RandomCoils(std::mt19937_64& rng, int n) {
-  std::uniform_int_distribution<int> side(50, 1050), height(-500, 500), turns(1, 200), current(-150, 350);
-  CoilTable t;
-  for (int i = 0; i < n; ++i) {
-    const long double a = side(rng) / 1000.0L, b = side(rng) / 1000.0L;
-    test::AddCoil(t, a, b, turns(rng), current(rng) / 100.0L, height(rng) / 1000.0L);
-  }
-  return t;
-}
-
-// The distance from a point to the nearest line through a side, over the a
-// of that side's coil.
-long double NearestSideLineOverA(const CoilTable& t, double x, double y, double z) {
-  long double nearest = INFINITY;
-  for (int i = 1; i <= t.n; ++i) {
-    const long double A = t.a[i] / 2, B = t.b[i] / 2, h = z - t.dz[i];
-    for (const long double w : {x + A, x - A, y + B, y - B}) nearest = std::fmin(nearest, std::hypot(h, w) / t.a[i]);
-  }
-  return nearest;
-}
-
 struct FileValues {
   std::vector<double> B, modulus, deviation, fi;
   std::string precision;
@@ -683,7 +660,7 @@ TEST(FieldExport, DoublePrecisionAgreesWithTheExactExportWithinOneInATrillionOfB
   for (const int coils : {1, 2, 7, 40}) {
     SCOPED_TRACE(coils);
     CalculationRecord r;
-    r.coils = RandomCoils(rng, coils);
+    r.coils = test::RandomTypedCoils(rng, coils);
     r.range = Range(-0.6123L, 0.6L, 0.0997L, -0.5871L, 0.6L, 0.1003L, -0.6017L, 0.6L, 0.0991L);
     r.unit = UnitOf(coils % 2 == 0);
     r.Bc = ModB(r.coils, 0.01L, 0.02L, 0.03L);
@@ -704,7 +681,7 @@ TEST(FieldExport, DoublePrecisionAgreesWithTheExactExportWithinOneInATrillionOfB
     for (std::size_t p = 0; p < fast.modulus.size(); ++p) {
       const std::vector<double> at = Expected(r, std::int64_t(p) % g.nx, std::int64_t(p) / g.nx % g.ny,
                                               std::int64_t(p) / (std::int64_t(g.nx) * g.ny));
-      if (NearestSideLineOverA(r.coils, at[0], at[1], at[2]) <= 1e-6L) continue;
+      if (test::NearestSideLineOverA(r.coils, at.data()) <= 1e-6L) continue;
       ++compared;
       const double B = exact.modulus[p];
       const std::string where = "point " + std::to_string(p) + " (" + std::to_string(at[0]) + ", " +

@@ -1,6 +1,8 @@
 // Coil tables for the tests, built coil by coil.
 #pragma once
 
+#include <random>
+
 #include "model/CoilTable.h"
 
 namespace zelmar::test {
@@ -15,5 +17,15 @@ CoilTable OneCoil(long double a = 0.2L, long double b = 0.1L, long double N = 10
 
 // Two equal 0.2 m square coils of 100 turns, 1 A, on the Z axis at +-d/2.
 CoilTable TwoSquareCoils(long double d);
+
+// n random coils as typed in: sides of 0.050 to 1.050 m and heights within
+// +-0.5 m in millimetres, whole turns, currents of either sign in hundredths
+// of an ampere. Such decimals are not doubles: a kernel's constants must
+// carry their long double values.
+CoilTable RandomTypedCoils(std::mt19937_64& rng, int n);
+
+// The distance from the point p (x, y, z) to the nearest line through a
+// side, over the a of that side's coil.
+long double NearestSideLineOverA(const CoilTable& t, const double* p);
 
 }  // namespace zelmar::test
