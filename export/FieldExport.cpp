@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <future>
 #include <memory>
 
@@ -25,6 +27,25 @@ namespace {
 constexpr std::int64_t kDefaultBlockPoints = 32768;
 constexpr const char* kNoPoints = "Нет точек для экспорта";
 constexpr const char* kNotRegularFile = "Файл VTKHDF нельзя записать в устройство или канал";
+constexpr const char* kBeyondDouble = "Координаты сетки не умещаются в числа файла экспорта (float64)";
+
+// The levels of every axis as the calculation forms them: one that overflows
+// stops the export with the floating-point error that stops the calculation,
+// before any file is touched. The export file holds coordinates and values as
+// float64; a level beyond its range would be written as an infinity beside a
+// field computed at a finite point, so such a grid is refused too.
+void RefuseUnwritableLevels(const CalcRange& range) {
+  const Grid grid(range);
+  for (int a = 0; a < 3; ++a) {
+    const GridAxis& axis = grid.Axis(a);
+    if (axis.count < 1) continue;
+    if (const auto fault = FirstFaultingLevel(axis.min, axis.step, axis.count)) throw FloatingPointError(fault->kind);
+    // The levels run monotonically: the first and the last bound them all.
+    for (const long double level : {axis.Level(1), axis.Level(axis.count)}) {
+      if (std::fabs(level) > std::numeric_limits<double>::max()) throw InputError(kBeyondDouble);
+    }
+  }
+}
 
 // HDF5 reads back what it wrote and writes where it likes: a VTKHDF file
 // must be a regular file. A device or a pipe is refused before it is opened
@@ -85,6 +106,7 @@ std::int64_t ExportField(const CalculationRecord& record, const std::string& pat
                          const ExportControl& control) {
   const ExportGrid grid = ExportGridOf(record.range);
   if (grid.points == 0) throw InputError(kNoPoints);
+  RefuseUnwritableLevels(record.range);
   const bool csv = format == ExportFormat::Csv;
   const std::int64_t blockPoints = control.blockPoints > 0 ? control.blockPoints : kDefaultBlockPoints;
   const exporting::ImageLayout layout = exporting::ImageLayoutOf(grid.nx, grid.ny, grid.nz);

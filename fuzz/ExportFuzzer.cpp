@@ -159,9 +159,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       std::to_string(grid.points) + " points: " + Escaped(name));
     ::unlink(path.c_str());
   } else if (o.kind == kInput) {
-    // A grid without points, or a coil value that is no finite number
-    // (Calculate's checks pass an infinite N, and do not look at I).
-    Require(o.message == "Нет точек для экспорта" || EndsWith(o.message, "has a value that is not a finite number"),
+    // A grid without points, one whose coordinates float64 cannot hold, or
+    // a coil value that is no finite number (Calculate's checks pass an
+    // infinite N, and do not look at I).
+    Require(o.message == "Нет точек для экспорта" ||
+                o.message == "Координаты сетки не умещаются в числа файла экспорта (float64)" || EndsWith(o.message, "has a value that is not a finite number"),
             "an input refusal of an exportable record: " + Escaped(o.message));
   }
   return 0;

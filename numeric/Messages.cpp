@@ -223,6 +223,8 @@ constexpr MessageEntry kMessages[] = {
     {"Fi, градусов = {}", "Fi, degrees = {}"},
     // The export of the full grid.
     {"Нет точек для экспорта", "No points to export"},
+    {"Координаты сетки не умещаются в числа файла экспорта (float64)",
+     "The grid's coordinates do not fit in the export file's numbers (float64)"},
     {"Файл VTKHDF нельзя записать в устройство или канал", "A VTKHDF file cannot be written to a device or a pipe"},
     {"Экспорт прерван", "Export cancelled"},
     {"Экспорт завершен: {} в {}", "Export finished: {} to {}"},

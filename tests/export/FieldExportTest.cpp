@@ -17,6 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -783,6 +785,50 @@ TEST(FieldExport, GridWithoutPointsIsRefusedAndNothingIsWritten) {
     }
   }
   EXPECT_TRUE(test::Snapshot(folder.path()).empty());
+}
+
+// Grids that Calculate's checks pass but whose points the export cannot write:
+// levels whose arithmetic overflows (the checks form the x levels only in a
+// coil's plane), and levels that float64 cannot hold. Either is refused before
+// the file is touched.
+TEST(FieldExport, GridWhosePointsCannotBeWrittenIsRefusedAndTheOldFileKept) {
+  constexpr long double kMax = std::numeric_limits<long double>::max();
+  struct Case {
+    const char* name;
+    CalcRange range;
+    const char* error;
+  };
+  const Case cases[] = {
+      // Level 10, 9 * (0.1 max) + 0.1 max, rounds past the largest number.
+      {"x levels overflow", Range(0.1L * kMax, kMax, 0.1L * kMax, 0, 0, 0.1L, 0.3L, 0.3L, 0.1L),
+       "Floating point overflow"},
+      {"y beyond float64", Range(0, 0, 0.1L, 1e400L, 2e400L, 1e400L, 0.3L, 0.3L, 0.1L),
+       "Координаты сетки не умещаются в числа файла экспорта (float64)"},
+      {"z below float64", Range(0, 0, 0.1L, 0, 0, 0.1L, -1e400L, -1e400L, 1),
+       "Координаты сетки не умещаются в числа файла экспорта (float64)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    const CalculationRecord r = AsymmetricRecord(c.range, false);
+    ASSERT_EQ(CheckInputData(r.coils, r.range), kCheckPassed);
+    test::WriteBytes(folder / "map.hdf", "old");
+    test::WriteBytes(folder / "map.csv", "old");
+    for (const ExportPrecision precision : {ExportPrecision::Exact, ExportPrecision::Double}) {
+      for (const char* name : {"map.hdf", "map.csv"}) {
+        ExportControl control;
+        control.precision = precision;
+        try {
+          ExportField(r, folder / name, *ExportFormatOf(name), control);
+          ADD_FAILURE() << name << ": no error";
+        } catch (const Error& e) {
+          EXPECT_STREQ(e.what(), c.error) << name;
+        }
+      }
+    }
+    EXPECT_EQ(test::Snapshot(folder.path()),
+              (std::map<std::string, std::string>{{"map.csv", "old"}, {"map.hdf", "old"}}));
+  }
 }
 
 TEST(FieldExport, FaultingPointEndsTheExportWithItsErrorAndWritesNothing) {
