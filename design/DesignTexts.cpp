@@ -1,7 +1,9 @@
 #include "design/DesignTexts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "calc/NumberText.h"
@@ -56,7 +58,12 @@ double MaxSecondsFromText(const std::string& text) {
   if (text.empty()) return kDefaultMaxSeconds;
   const long double v = Number(text, "Наибольшее время подбора, с");
   if (!(v > 0) || !std::isfinite(v)) Refuse("Наибольшее время подбора должно быть больше нуля, а не " + text);
-  return static_cast<double>(v);
+  // The limit is kept in a double: a positive limit beyond its range stays
+  // positive and finite (1e4000 s is as good as no limit, 1e-4000 s stops at
+  // once), rather than becoming infinite or zero.
+  constexpr long double kLeast = std::numeric_limits<double>::denorm_min();
+  constexpr long double kMost = std::numeric_limits<double>::max();
+  return static_cast<double>(std::clamp(v, kLeast, kMost));
 }
 
 Problem ProblemFromTexts(const DesignTexts& t) {

@@ -1491,13 +1491,21 @@ std::vector<Point3> RegionBoundary(const Region& region, int m) {
   return out;
 }
 
+Clock::time_point DeadlineAfter(Clock::time_point start, double seconds) {
+  if (!(seconds > 0)) return start;
+  // A limit beyond what the clock can hold is no limit: the conversion to
+  // the clock's integer ticks, and the sum, would overflow.
+  const double room = std::chrono::duration<double>(Clock::time_point::max() - start).count();
+  if (!(seconds < room)) return Clock::time_point::max();
+  return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 // The goal's own design (design/Goals.h) after the checks common to all.
 Design DesignSystem(const Problem& problem, const Control& control) {
   const auto start = Clock::now();
   Check(problem);
   Control timed = control;
-  if (timed.deadline == Clock::time_point::max() && std::isfinite(control.maxSeconds))
-    timed.deadline = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(control.maxSeconds));
+  if (timed.deadline == Clock::time_point::max()) timed.deadline = DeadlineAfter(start, control.maxSeconds);
   Design d = GoalOf(problem.goal).design(problem, timed);
   d.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (control.progress) control.progress(1.0);

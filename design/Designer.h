@@ -103,9 +103,14 @@ struct Control {
   std::function<void(double fraction)> progress;
   const std::atomic<bool>* cancel = nullptr;
   double maxSeconds = kDefaultMaxSeconds;
-  // Set by DesignSystem from maxSeconds.
+  // Set by DesignSystem from maxSeconds (DeadlineAfter).
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
 };
+
+// The moment `seconds` after `start`: `start` itself for a limit that is not
+// positive (NaN included), and no deadline (the clock's last moment) for one
+// beyond what the clock can hold.
+std::chrono::steady_clock::time_point DeadlineAfter(std::chrono::steady_clock::time_point start, double seconds);
 
 // Figures of a design from the exact evaluation.
 // For the gradient goals, worst and share are those of |dBz/dz - G|/|G|

@@ -15,6 +15,8 @@
 // already set, refuses the problem with a message, stops with
 // DesignCancelled, or (with nothing to search) finishes; nothing else.
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -98,7 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RequireRead(t.wireDiameter, p.wireDiameter, 1000, "wire diameter");
   RequireRead(t.resistivity, p.resistivity, 1, "resistivity");
   Require(p.symmetric == t.symmetric && p.roundTurns == t.roundTurns, "a switch differs");
-  Require(seconds > 0 && seconds <= 1e308, "a time limit that is no positive number: " + Escaped(t.maxTime));
+  Require(seconds > 0 && std::isfinite(seconds), "a time limit that is no positive number: " + Escaped(t.maxTime));
+  // The deadline of any limit read: no overflow of the clock's ticks.
+  (void)DeadlineAfter(std::chrono::steady_clock::now(), seconds);
 
   // The designer's checks: a refusal, or the search stopped at once. Many
   // coils take long to prepare; the checks of a count are the same for any.

@@ -542,7 +542,10 @@ py::dict Design(const py::dict& o) {
       cancel = true;
     }
   };
-  if (o.contains("max_time") && !o["max_time"].is_none()) control.maxSeconds = o["max_time"].cast<double>();
+  if (o.contains("max_time") && !o["max_time"].is_none()) {
+    control.maxSeconds = o["max_time"].cast<double>();
+    if (!(control.maxSeconds > 0)) throw py::value_error("max_time is a positive number of seconds");
+  }
   design::Design d;
   std::exception_ptr failure;
   {

@@ -93,6 +93,20 @@ TEST(DesignCommand, ATimeLimitWritesTheBestDesignFoundAndSaysSo) {
   EXPECT_EQ(calc.status, 0) << calc.err;
 }
 
+// A limit far beyond any search (a double holds 1e300, not 1e4000; neither
+// fits the clock) is no limit: the design is written as without one.
+TEST(DesignCommand, AnyLargeTimeLimitDesignsAsWithoutOne) {
+  for (const char* limit : {"1e20", "1e300", "1e4000"}) {
+    SCOPED_TRACE(limit);
+    test::TempFolder folder;
+    const auto run =
+        Design({"--coils", "2", "--goal", "region", "--symmetric", "--max-time", limit, "-o", "x.csv"}, folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find("Поиск остановлен"), std::string::npos) << run.out;
+    EXPECT_EQ(test::Snapshot(folder.path()).size(), 2u);
+  }
+}
+
 TEST(DesignCommand, EmptyOutputNameIsAUsageError) {
   test::TempFolder folder;
   const auto run = Design({"--coils", "2", "--symmetric", "-o", ""}, folder.path());

@@ -2,11 +2,14 @@
 // the program's files: what is written reads back bit for bit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "design/DesignOutput.h"
 #include "design/DesignTexts.h"
+#include "design/Designer.h"
 #include "files/Batch.h"
 #include "files/Commands.h"
 #include "session/InputPanel.h"
@@ -87,6 +90,40 @@ TEST(DesignTexts, ATextThatIsNotItsValueIsNamed) {
     } catch (const DesignInputError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
+  }
+}
+
+// The time limit is held in a double and turned into a deadline on the
+// steady clock: texts beyond a double's range stay positive and finite, and
+// no limit overflows the clock's integer ticks.
+TEST(DesignTexts, ATimeLimitOfAnySizeGivesADeadline) {
+  EXPECT_EQ(MaxSecondsFromText(""), kDefaultMaxSeconds);
+  EXPECT_EQ(MaxSecondsFromText("2.5"), 2.5);
+  EXPECT_EQ(MaxSecondsFromText("1e4000"), std::numeric_limits<double>::max());
+  EXPECT_EQ(MaxSecondsFromText("1e-4000"), std::numeric_limits<double>::denorm_min());
+  for (const char* refused : {"0", "-1", "-1e4000"}) {
+    EXPECT_THROW(MaxSecondsFromText(refused), DesignInputError) << refused;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  struct Case {
+    double seconds;
+    Clock::time_point deadline;
+  } cases[] = {
+      {1.5, start + std::chrono::milliseconds(1500)},
+      {0, start},
+      {-1e300, start},
+      {std::numeric_limits<double>::quiet_NaN(), start},
+      {1e-300, start},
+      // Some 32 years ahead fits the clock's nanoseconds; 317 years do not.
+      {1e9, start + std::chrono::seconds(1'000'000'000)},
+      {1e10, Clock::time_point::max()},
+      {std::numeric_limits<double>::max(), Clock::time_point::max()},
+      {std::numeric_limits<double>::infinity(), Clock::time_point::max()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DeadlineAfter(start, c.seconds), c.deadline) << c.seconds;
   }
 }
 

@@ -30,6 +30,13 @@ def test_refused_problem_is_an_input_rejection():
         zelmar.design(2, a="0.5", goal="no such goal")
 
 
+@pytest.mark.parametrize("max_time", [0, -1, float("nan")])
+def test_a_time_limit_that_is_not_positive_is_a_value_error(max_time):
+    with pytest.raises(ValueError) as raised:
+        zelmar.design(2, a="0.5", max_time=max_time)
+    assert str(raised.value) == "max_time is a positive number of seconds"
+
+
 def test_unknown_goal_is_a_value_error_naming_the_goals():
     # The batch tool's words, another case, a blank and no text at all are
     # none of Python's words.
