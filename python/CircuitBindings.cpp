@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,6 +29,12 @@ py::dict Circuit(const py::sequence& columns, const py::handle& frequency, const
   if (const std::int32_t code = CheckCircuitInput(t); code != 0) throw InputError(StatusTextOf(code));
   CircuitInput input;
   input.frequency = LongOf(frequency);
+  // As the batch tool and the window take it: a finite frequency of 0 Hz or
+  // more (a NaN would end in a floating-point error, a negative one be
+  // reported as given).
+  if (!(input.frequency >= 0) || std::isinf(input.frequency)) {
+    throw py::value_error("frequency is a number of hertz, 0 or more, not " + std::string(py::str(frequency)));
+  }
   if (!winding.is_none()) {
     const py::sequence sizes = winding;
     if (py::len(sizes) != 2) throw py::value_error("winding is (width, height) in metres");

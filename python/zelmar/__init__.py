@@ -265,11 +265,12 @@ class CoilSystem:
         return np.longdouble(self._derived()[2])
 
     def circuit(self, frequency=0, winding=None):
-        """The coils' inductances, series circuit at `frequency` (Hz), stored
-        energy and axial forces: a zelmar.Circuit. winding: every coil's
-        winding cross-section (width, height) in metres (default a square
-        bundle of side sqrt(N)*D). Raises InputRejected for coil values
-        Calculate refuses and for two coils with sides on one line."""
+        """The coils' inductances, series circuit at `frequency` (Hz, 0 or
+        more), stored energy and axial forces: a zelmar.Circuit. winding:
+        every coil's winding cross-section (width, height) in metres
+        (default a square bundle of side sqrt(N)*D). Raises InputRejected
+        for coil values Calculate refuses and for two coils with sides on one
+        line, ValueError for a frequency below 0 or not finite."""
         return _circuit.circuit(self._columns(), frequency, winding)
 
     def inductance_matrix(self, winding=None):

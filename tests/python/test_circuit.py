@@ -53,3 +53,9 @@ def test_refusals_are_input_rejections():
         zelmar.CoilSystem(dz=[0, 0], a=[1, 0.5], b=[1, 1], N=[1, 1], I=[1, 1]).forces()
     with pytest.raises(zelmar.InputRejected, match="Нет входных данных"):
         zelmar.CoilSystem([], [], [], [], []).circuit()
+
+
+@pytest.mark.parametrize("frequency", [-1, float("nan"), float("inf"), "-0.5"])
+def test_a_frequency_below_zero_or_not_finite_is_a_value_error(frequency):
+    with pytest.raises(ValueError, match="frequency is a number of hertz, 0 or more"):
+        zelmar.CoilSystem.load(EXAMPLE).circuit(frequency=frequency)
