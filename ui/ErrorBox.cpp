@@ -1,8 +1,14 @@
 #include "render/Translation.h"
 #include "ui/ErrorBox.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 
 #include "ui/Placement.h"
 
@@ -10,10 +16,32 @@ namespace zelmar::ui {
 
 namespace {
 
+// Room for a title bar's icon and its three buttons beside the caption.
+constexpr int kTitleBarButtons = 120;
+
+// A window manager elides a caption wider than its window, and the box sizes
+// itself by its text, allowing the caption only its width in the regular
+// face and 50 px: a short message left the program's long title cut in the
+// middle under openbox. A spacer across the box's grid keeps it as wide as
+// the caption in a bold face (the usual one of title bars) and a quarter
+// more (their faces are often larger than the program's), with the buttons,
+// within the screen.
+void MakeRoomForCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (grid == nullptr) return;
+  QFont bold = box.font();
+  bold.setBold(true);
+  int wanted = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) * 5 / 4 + kTitleBarButtons;
+  if (const QScreen* screen = box.screen()) wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
+  grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                grid->columnCount());
+}
+
 void ShowMessageBox(const QString& caption, const QString& text) {
   QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok,
                   QApplication::activeWindow());
   box.setObjectName("errorBox");
+  MakeRoomForCaption(box);
   KeepOnScreen(&box, box.parentWidget());
   box.exec();
 }

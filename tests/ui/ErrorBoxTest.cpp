@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -78,10 +79,16 @@ class ErrorBoxTest : public QObject {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption, text;
     int buttons = 0;
+    int width = 0;
+    int captionWidth = -1;
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr) return;
       box->setProperty("expectedByTest", true);
+      width = box->width();
+      QFont bold = box->font();
+      bold.setBold(true);
+      captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
       icon = box->icon();
       caption = box->windowTitle();
       text = box->text();
@@ -94,6 +101,13 @@ class ErrorBoxTest : public QObject {
     QCOMPARE(caption, ApplicationTitle());
     QCOMPARE(text, QString("File not found."));
     QCOMPARE(buttons, 1);
+    // A short message still leaves room for the whole caption in the title
+    // bar, which window managers draw bold beside an icon and three buttons
+    // (some 100 px) and elide when it does not fit. Qt's own allowance (the
+    // caption in the regular face and 50 px) cut it under openbox.
+    QVERIFY(captionWidth > 0);
+    QVERIFY2(width >= captionWidth + 100,
+             qPrintable(QString("box %1 px, bold caption %2 px").arg(width).arg(captionWidth)));
   }
 
   void guardedShowsTheMessage() {
