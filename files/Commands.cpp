@@ -65,21 +65,30 @@ void ReadOpenedFiles(Workspace& ws, const std::string* name, const Folder& folde
 
 void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
   ws.eReady = kStatusReady;
-  std::string name;
-  if (chosen) {
-    // A dialog returns a full name; a relative one (from a test or a tool)
-    // is taken as such before the working directory moves.
-    name = AbsolutePath(*chosen);
-    EnterFolderOf(name);
+  if (!chosen) {
+    // A cancelled dialog: the range file of the data file last named is read
+    // again from the working directory (which the window's confirmed dialogs
+    // move; the core never does).
+    ReadOpenedFiles(ws, nullptr, Folder());
+    return;
   }
-  // Also after a cancelled dialog: the range file of the data file last
-  // named is read again from the working directory.
-  ReadOpenedFiles(ws, chosen ? &name : nullptr, Folder());
+  // A dialog returns a full name; a relative one (from a test or a tool) is
+  // taken from the working directory. The range file is read from the
+  // name's folder, or from the working directory where that folder cannot be
+  // entered, as after a dialog that could not move there.
+  const std::string name = AbsolutePath(*chosen);
+  std::optional<Folder> folder;
+  try {
+    folder.emplace(FolderOf(name));
+  } catch (const InOutError&) {
+    folder.emplace();
+  }
+  ReadOpenedFiles(ws, &name, *folder);
 }
 
 void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format) {
   const std::string name = AbsolutePath(chosen);
-  EnterFolderOf(name);
+  const std::string folder = FolderOf(name) + "/";
   ws.DataFileName = name;
   ws.RangeFileName = CompanionName(ws.DataFileName, "_Range");
   ws.ResultsFileName = CompanionName(ws.DataFileName, "_Results");
@@ -93,10 +102,10 @@ void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format) {
   // all three are complete, so a full disk or a refused folder leaves the
   // files of an earlier Save intact.
   FileReplacement files;
-  StageCoilFiles(files, ws, ws.DataFileName, ws.RangeFileName, format);
+  StageCoilFiles(files, ws, ws.DataFileName, folder + ws.RangeFileName, format);
   std::string results = ResultsText(ws, format);
   ToWindows1251InPlace(results);
-  files.Stage(ws.ResultsFileName, results);
+  files.Stage(folder + ws.ResultsFileName, results);
   files.Commit();
 }
 

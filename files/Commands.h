@@ -13,13 +13,15 @@ namespace zelmar {
 enum class SaveFormat { Point = 1, Comma = 2 };
 
 // Open (tbOpenInputFileClick). `chosen` is the name confirmed in the open
-// dialog, or nullopt when it was cancelled. A confirmed name makes its folder
-// the working directory. Throws InOutError, ListIndexError.
+// dialog, or nullopt when it was cancelled: then the range file of the data
+// file last named is read from the working directory. The working directory
+// is the window's to move (a confirmed dialog does); the commands leave it
+// where it is. Throws InOutError, ListIndexError.
 void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen);
 
 // Save (tbSaveInputFileClick) after the save dialog confirmed `chosen` with
 // `format`. Reads the window first, then writes the coil data file, the range
-// file and the results file, each through a temporary file that replaces the
+// file and the results file (beside the data file), each through a temporary file that replaces the
 // target only when complete. Throws ConversionError, FloatingPointError,
 // InOutError; after a failure every file that existed before is unchanged.
 void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format);

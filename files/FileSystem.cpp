@@ -105,10 +105,6 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-void EnterFolderOf(const std::string& path) {
-  [[maybe_unused]] const int ignored = ::chdir(FolderOf(path).c_str());
-}
-
 // --- Folder -----------------------------------------------------------------
 
 Folder::Folder(const std::string& path) : path_(path) {

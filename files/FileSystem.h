@@ -38,11 +38,6 @@ std::string AbsolutePath(const std::string& path);
 // The folder part of `path` ("." when it has none, "/" for the root).
 std::string FolderOf(const std::string& path);
 
-// Makes the folder of `path` the working directory, as a confirmed file
-// dialog does. A folder that cannot be entered leaves it unchanged: the file
-// operations that follow report the problem.
-void EnterFolderOf(const std::string& path);
-
 // A folder in which names are looked up as they are in the working
 // directory, without making it the working directory: by default the working
 // directory itself; else a folder held open from the start, so that a name

@@ -180,6 +180,10 @@ DialogFileChooser::~DialogFileChooser() {
   delete save_;
 }
 
+void EnterFolderOf(const std::string& file) {
+  QDir::setCurrent(QFileInfo(QString::fromStdString(file)).absolutePath());
+}
+
 std::optional<QString> DialogFileChooser::Run(QFileDialog* dialog, QString& lastFile,
                                               QString& lastFilter) {
   dialog->setDirectory(QDir::current());
@@ -190,9 +194,7 @@ std::optional<QString> DialogFileChooser::Run(QFileDialog* dialog, QString& last
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   lastFile = dialog->selectedFiles().first();
   lastFilter = dialog->selectedNameFilter();
-  // A confirmed dialog makes the chosen file's folder the working directory:
-  // the companion files are read and written there.
-  QDir::setCurrent(QFileInfo(lastFile).absolutePath());
+  EnterFolderOf(lastFile.toStdString());
   return lastFile;
 }
 

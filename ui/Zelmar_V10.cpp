@@ -461,9 +461,10 @@ void TfZelmar_V10::tbInformationClick() {
 void TfZelmar_V10::tbOpenInputFileClick() {
   eReady->setText(CoreText(zelmar::kStatusReady));
   const std::optional<std::string> chosen = chooser_->ChooseOpenFile();
-  // Taken before Open enters the file's folder.
+  // Taken before the working directory moves to the file's folder.
   const std::string opened = chosen ? zelmar::AbsolutePath(*chosen) : std::string();
-  Perform([&] { zelmar::OpenCommand(ws_, chosen); });
+  if (chosen) EnterFolderOf(opened);
+  Perform([&] { zelmar::OpenCommand(ws_, chosen ? std::optional<std::string>(opened) : std::nullopt); });
   // A coil file read: Save offers its name.
   if (chosen && ws_.DataFileName == opened && ws_.eReady != zelmar::kStatusBadFormat) {
     chooser_->FileOpened(opened);
@@ -473,7 +474,9 @@ void TfZelmar_V10::tbOpenInputFileClick() {
 void TfZelmar_V10::tbSaveInputFileClick() {
   const std::optional<SaveChoice> choice = chooser_->ChooseSaveFile();
   if (!choice) return;
-  Perform([&] { zelmar::SaveCommand(ws_, choice->file, choice->format); });
+  const std::string file = zelmar::AbsolutePath(choice->file);
+  EnterFolderOf(file);
+  Perform([&] { zelmar::SaveCommand(ws_, file, choice->format); });
 }
 
 void TfZelmar_V10::bCalcClick() {

@@ -62,6 +62,7 @@ class OpenCommandTest : public ::testing::Test {
 };
 
 TEST_F(OpenCommandTest, LoadsCoilRowsAndRangeAndClearsTheRest) {
+  const std::string workingFolder = test::CurrentFolder();
   Open("three_coils.csv");
   EXPECT_EQ(Row(ws_, 1), kLine1);
   EXPECT_EQ(Row(ws_, 2), kLine2);
@@ -74,7 +75,9 @@ TEST_F(OpenCommandTest, LoadsCoilRowsAndRangeAndClearsTheRest) {
   EXPECT_EQ(ws_.eReady, kStatusReady);
   EXPECT_EQ(ws_.DataFileName, kData + "/three_coils.csv");
   EXPECT_EQ(ws_.RangeFileName, "three_coils_Range.csv");
-  EXPECT_EQ(test::CurrentFolder(), kData);
+  // The range file came from the data file's folder; the working directory
+  // is the window's to move, never the command's.
+  EXPECT_EQ(test::CurrentFolder(), workingFolder);
 }
 
 TEST_F(OpenCommandTest, FinalCrLfGivesNoExtraRowAndMissingRangeFileLeavesStartTexts) {
@@ -210,8 +213,9 @@ TEST_F(OpenCommandTest, CancelledDialogReadsTheRangeFileOfTheLastName) {
   EXPECT_EQ(ws_.eReady, kStatusReady);
 
   // After a load, a cancelled dialog reads that file's range again from the
-  // working directory, which the load moved.
+  // working directory, which the window's confirmed dialog moved there.
   Open("three_coils.csv");
+  ASSERT_EQ(::chdir(kData.c_str()), 0);
   ws_.range[kXmin] = "edited";
   ws_.sgInput.SetCell(1, 1, "edited");
   OpenCommand(ws_, std::nullopt);
@@ -225,14 +229,16 @@ TEST_F(OpenCommandTest, NameThatIsNoRegularFileLoadsNothing) {
   ws_.range[kXmin] = "edited";
   test::TempFolder folder;
   ASSERT_EQ(::mkdir((folder / "folder.csv").c_str(), 0755), 0);
-  for (const std::string& name : {folder / "none.csv", folder / "folder.csv"}) {
+  const std::string workingFolder = test::CurrentFolder();
+  for (const std::string& name : {folder / "none.csv", folder / "folder.csv", folder / "no folder/x.csv"}) {
     OpenCommand(ws_, name);
     EXPECT_EQ(ws_.DataFileName, kData + "/three_coils.csv");
     EXPECT_EQ(ws_.sgInput.Cell(1, 1), "edited");
     EXPECT_EQ(ws_.eReady, kStatusReady);
-    // The range file is looked for beside the new name, where there is none.
+    // The range file is looked for beside the new name, where there is none
+    // (or, for a folder that does not exist, in the working directory).
     EXPECT_EQ(ws_.range[kXmin], "edited");
-    EXPECT_EQ(test::CurrentFolder(), folder.path());
+    EXPECT_EQ(test::CurrentFolder(), workingFolder);
   }
 }
 
@@ -256,11 +262,13 @@ class SaveCommandTest : public ::testing::Test {
 };
 
 TEST_F(SaveCommandTest, WritesTheThreeFilesBesideTheChosenOne) {
+  const std::string workingFolder = test::CurrentFolder();
+  ASSERT_NE(workingFolder, folder_.path());
   SaveCommand(ws_, folder_ / "coils.csv", SaveFormat::Point);
   EXPECT_EQ(ws_.DataFileName, folder_ / "coils.csv");
   EXPECT_EQ(ws_.RangeFileName, "coils_Range.csv");
   EXPECT_EQ(ws_.ResultsFileName, "coils_Results.csv");
-  EXPECT_EQ(test::CurrentFolder(), folder_.path());
+  EXPECT_EQ(test::CurrentFolder(), workingFolder);
 
   const auto files = test::Snapshot(folder_.path());
   ASSERT_EQ(files.size(), 3u);
