@@ -34,8 +34,7 @@ constexpr const char* kBeyondDouble = "Координаты сетки не ум
 // before any file is touched. The export file holds coordinates and values as
 // float64; a level beyond its range would be written as an infinity beside a
 // field computed at a finite point, so such a grid is refused too.
-void RefuseUnwritableLevels(const CalcRange& range) {
-  const Grid grid(range);
+void RefuseUnwritableLevels(const Grid& grid) {
   for (int a = 0; a < 3; ++a) {
     const GridAxis& axis = grid.Axis(a);
     if (axis.count < 1) continue;
@@ -90,8 +89,9 @@ ExportCancelled::ExportCancelled() : Error("Экспорт прерван") {}
 
 std::string ExportProgramVersion() { return std::string("Zelmar ") + ZELMAR_VERSION; }
 
-ExportGrid ExportGridOf(const CalcRange& r) {
-  const Grid grid(r);
+namespace {
+
+ExportGrid ExportGridOf(const Grid& grid) {
   grid.RefuseTooLarge();
   ExportGrid g;
   g.nx = grid.x.count;
@@ -102,11 +102,16 @@ ExportGrid ExportGridOf(const CalcRange& r) {
   return g;
 }
 
+}  // namespace
+
+ExportGrid ExportGridOf(const CalcRange& r) { return ExportGridOf(Grid(r)); }
+
 std::int64_t ExportField(const CalculationRecord& record, const std::string& path, ExportFormat format,
                          const ExportControl& control) {
-  const ExportGrid grid = ExportGridOf(record.range);
+  const Grid levels(record.range);
+  const ExportGrid grid = ExportGridOf(levels);
   if (grid.points == 0) throw InputError(kNoPoints);
-  RefuseUnwritableLevels(record.range);
+  RefuseUnwritableLevels(levels);
   const bool csv = format == ExportFormat::Csv;
   const std::int64_t blockPoints = control.blockPoints > 0 ? control.blockPoints : kDefaultBlockPoints;
   const exporting::ImageLayout layout = exporting::ImageLayoutOf(grid.nx, grid.ny, grid.nz);

@@ -21,9 +21,10 @@ void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen);
 
 // Save (tbSaveInputFileClick) after the save dialog confirmed `chosen` with
 // `format`. Reads the window first, then writes the coil data file, the range
-// file and the results file (beside the data file), each through a temporary file that replaces the
-// target only when complete. Throws ConversionError, FloatingPointError,
-// InOutError; after a failure every file that existed before is unchanged.
+// file and the results file (beside the data file), each through a temporary
+// file that replaces the target only when complete. Throws ConversionError,
+// FloatingPointError, InOutError; after a failure every file that existed
+// before is unchanged.
 void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format);
 
 // Open of a data file named on a command line (the batch tool, the Python

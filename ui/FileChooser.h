@@ -37,7 +37,8 @@ class FileChooser {
 // Makes the folder of `file` the program's working directory, as a confirmed
 // file dialog does: the dialogs start there, and a cancelled Open reads the
 // range file from there. A folder that cannot be entered leaves it where it
-// is. The window does this; the core's commands never move it.
+// is. A confirmed dialog does this (DialogFileChooser); the core's commands
+// never move it.
 void EnterFolderOf(const std::string& file);
 
 // The filter entries of the two dialogs.

@@ -461,10 +461,10 @@ void TfZelmar_V10::tbInformationClick() {
 void TfZelmar_V10::tbOpenInputFileClick() {
   eReady->setText(CoreText(zelmar::kStatusReady));
   const std::optional<std::string> chosen = chooser_->ChooseOpenFile();
-  // Taken before the working directory moves to the file's folder.
+  // The name as Open stores it (the dialog, which moved the working
+  // directory to its folder, returns a full name).
   const std::string opened = chosen ? zelmar::AbsolutePath(*chosen) : std::string();
-  if (chosen) EnterFolderOf(opened);
-  Perform([&] { zelmar::OpenCommand(ws_, chosen ? std::optional<std::string>(opened) : std::nullopt); });
+  Perform([&] { zelmar::OpenCommand(ws_, chosen); });
   // A coil file read: Save offers its name.
   if (chosen && ws_.DataFileName == opened && ws_.eReady != zelmar::kStatusBadFormat) {
     chooser_->FileOpened(opened);
@@ -474,9 +474,7 @@ void TfZelmar_V10::tbOpenInputFileClick() {
 void TfZelmar_V10::tbSaveInputFileClick() {
   const std::optional<SaveChoice> choice = chooser_->ChooseSaveFile();
   if (!choice) return;
-  const std::string file = zelmar::AbsolutePath(choice->file);
-  EnterFolderOf(file);
-  Perform([&] { zelmar::SaveCommand(ws_, file, choice->format); });
+  Perform([&] { zelmar::SaveCommand(ws_, choice->file, choice->format); });
 }
 
 void TfZelmar_V10::bCalcClick() {

@@ -571,9 +571,9 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
     when the currents are not free. turns, current, round_turns, D (m), Roe
     (ohm*m): the coil values written. Raises InputRejected with the
     designer's message for a problem it refuses. max_time: the search's
-    time limit in seconds, a positive number (default 60); a region search then returns the
-    best design it has found (Design.stopped). Releases the GIL; Ctrl+C
-    stops it."""
+    time limit in seconds, a positive number (default 60); a region search
+    then returns the best design it has found (Design.stopped). Releases the
+    GIL; Ctrl+C stops it."""
     sides_a = _typed_column(a, n)
     sides_b = sides_a if b is None else _typed_column(b, n)
     options = {

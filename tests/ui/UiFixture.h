@@ -38,8 +38,18 @@ std::vector<ShownError> TakeErrors();
 // nobody prepared an answer for counts as cancelled.
 class ScriptedChooser : public FileChooser {
  public:
-  std::optional<std::string> ChooseOpenFile() override { return std::exchange(openAnswer, {}); }
-  std::optional<SaveChoice> ChooseSaveFile() override { return std::exchange(saveAnswer, {}); }
+  // An answer moves the working directory to its folder, as a confirmed
+  // dialog does.
+  std::optional<std::string> ChooseOpenFile() override {
+    auto answer = std::exchange(openAnswer, {});
+    if (answer) EnterFolderOf(*answer);
+    return answer;
+  }
+  std::optional<SaveChoice> ChooseSaveFile() override {
+    auto answer = std::exchange(saveAnswer, {});
+    if (answer) EnterFolderOf(answer->file);
+    return answer;
+  }
 
   std::optional<std::string> openAnswer;
   std::optional<SaveChoice> saveAnswer;
