@@ -168,9 +168,50 @@ const char* StatusTextOf(std::int32_t errorCode) {
     case kCheckOrderZ: return "Введите Zmin < Zmax";
     case kCheckFrameX: return "Расчетная сетка совпадает с рамкой по абсциссе x";
     case kCheckFrameY: return "Расчетная сетка совпадает с рамкой по ординате y";
+    case kCheckFrameZ: return "Расчетная сетка совпадает с рамкой по аппликате z";
     case kCheckGridTooLarge: return "Расчетная сетка слишком велика (более 2147483647 уровней или точек)";
     default: return "";
   }
+}
+
+CalcRange RangeInSetFrame(SetAxis axis, const CalcRange& r) {
+  const Triple<long double> low = ToSetFrame(axis, r.Xmin, r.Ymin, r.Zmin);
+  const Triple<long double> high = ToSetFrame(axis, r.Xmax, r.Ymax, r.Zmax);
+  const Triple<long double> step = ToSetFrame(axis, r.StepX, r.StepY, r.StepZ);
+  CalcRange own;
+  own.Xmin = low.x, own.Ymin = low.y, own.Zmin = low.z;
+  own.Xmax = high.x, own.Ymax = high.y, own.Zmax = high.z;
+  own.StepX = step.x, own.StepY = step.y, own.StepZ = step.z;
+  return own;
+}
+
+namespace {
+
+// The cage's frame check for a set's own one: its u axis is the cage's
+// axis ToSetFrame puts there, and likewise v.
+std::int32_t FrameCheckInCage(SetAxis axis, std::int32_t own) {
+  if (own != kCheckFrameX && own != kCheckFrameY) return own;
+  constexpr std::int32_t kByAxis[3] = {kCheckFrameX, kCheckFrameY, kCheckFrameZ};
+  const Triple<int> at = ToSetFrame<int>(axis, 0, 1, 2);  // the cage axis of u, v, w
+  return kByAxis[own == kCheckFrameX ? at.x : at.y];
+}
+
+}  // namespace
+
+ThreeAxisCheck CheckThreeAxisInput(const ThreeAxisCoils& coils, const CalcRange& range) {
+  const CoilTable none;
+  if (const std::int32_t code = CheckInputData(none, range); code != kCheckPassed) return {code, std::nullopt};
+  for (const SetAxis axis : kSetAxes) {
+    const std::int32_t code = CheckInputData(coils.Of(axis), RangeInSetFrame(axis, range));
+    if (code != kCheckPassed) return {FrameCheckInCage(axis, code), axis};
+  }
+  return {};
+}
+
+std::string StatusTextOf(const ThreeAxisCheck& check) {
+  const std::string text = StatusTextOf(check.code);
+  if (!check.set) return text;
+  return std::string("Набор катушек ") + NameOf(*check.set) + ": " + text;
 }
 
 }  // namespace zelmar

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/CoilTable.h"
+#include "model/ThreeAxis.h"
 
 namespace zelmar {
 
@@ -38,6 +40,7 @@ enum : std::int32_t {
   kCheckFrameX = 13,
   kCheckFrameY = 14,
   kCheckGridTooLarge = 15,  // a grid that 32-bit level counts or row numbers cannot hold
+  kCheckFrameZ = 16,        // three-axis systems: a set's frame met along z
 };
 
 // Every check in order, the last failing one deciding. Throws
@@ -46,5 +49,23 @@ std::int32_t CheckInputData(const CoilTable& coils, const CalcRange& range);
 
 // The status-line text of a non-zero code (UTF-8).
 const char* StatusTextOf(std::int32_t errorCode);
+
+// The range in a set's frame (u, v, w), its fields moved as ToSetFrame moves
+// coordinates: exact.
+CalcRange RangeInSetFrame(SetAxis axis, const CalcRange& range);
+
+// The checks of a three-axis system: the range's own checks first (no set
+// named), then each set in the order x, y, z with the range in its frame;
+// the first set that fails decides, its frame checks named by the cage's
+// axis (kCheckFrameX, kCheckFrameY or kCheckFrameZ). Throws
+// FloatingPointError where the level counts fault.
+struct ThreeAxisCheck {
+  std::int32_t code = kCheckPassed;
+  std::optional<SetAxis> set;  // the set that failed, if one did
+};
+ThreeAxisCheck CheckThreeAxisInput(const ThreeAxisCoils& coils, const CalcRange& range);
+
+// "Набор катушек x: Введите D > 0", or the check's own text without a set.
+std::string StatusTextOf(const ThreeAxisCheck& check);
 
 }  // namespace zelmar

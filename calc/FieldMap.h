@@ -11,6 +11,7 @@
 #include "calc/Columns.h"
 #include "calc/TextTable.h"
 #include "model/CoilTable.h"
+#include "model/ThreeAxis.h"
 #include "numeric/Errors.h"
 
 namespace zelmar {
@@ -39,12 +40,14 @@ struct RunControl {
   std::vector<FieldSample>* samples = nullptr;
 };
 
-// What the run reads.
+// What the run reads. A three-axis system's run gives threeAxis, whose total
+// field and power it computes; `coils` is then its z set.
 struct FieldMapInput {
   const CoilTable& coils;
   const CalcRange& range;
   FieldUnit unit;
   const std::string& decimalSeparator;
+  const ThreeAxisCoils* threeAxis = nullptr;
 };
 
 // Where the run writes: the result rows, the texts of Bc and P, and their

@@ -75,6 +75,10 @@ std::array<long double, 8> TextValuesOf(const HeadPoint& h) {
 struct Setup {
   const CoilTable* coils;
   std::vector<CoilConstants<long double>> constants;  // index 1..n
+  // A three-axis system's sets and their constants (then `constants` is unused).
+  const ThreeAxisCoils* threeAxis = nullptr;
+  std::array<std::vector<CoilConstants<long double>>, 3> setConstants;
+  ThreeAxisConstants setConstantsOf{};
   bool constantsFault = false;
   Grid grid;
   long double unitFactor;
@@ -136,7 +140,8 @@ struct PointWork {
 
 inline PointWork EvaluatePoint(const Setup& s, long double x, long double y, long double z) {
   PointWork w;
-  w.f = SystemField3(*s.coils, s.constants.data(), x, y, z);
+  w.f = s.threeAxis ? ThreeAxisField3(*s.threeAxis, s.setConstantsOf, x, y, z)
+                    : SystemField3(*s.coils, s.constants.data(), x, y, z);
   w.B = literal::ModulusOf<long double>(w.f.Bx, w.f.By, w.f.Bz);
   return w;
 }
@@ -240,7 +245,12 @@ void LocateFaults(const Setup& s, Chunk& c) {
     Materialize(w);
     if (s.constantsFault || FaultFlagsRaised()) {
       try {
-        ModB(*s.coils, x, y, z);  // the literal order names the error
+        // The literal order names the error.
+        if (s.threeAxis) {
+          ThreeAxisModB(*s.threeAxis, x, y, z);
+        } else {
+          ModB(*s.coils, x, y, z);
+        }
       } catch (const FloatingPointError& e) {
         c.pass1 = Fault{p, 0, e.kind()};
         return;
@@ -319,7 +329,8 @@ void EvaluateChunk(const Setup& s, Chunk& c) {
   bool tiny = false;
   // Kept by the worker thread for its next chunks: no allocation per chunk.
   thread_local XSideCache sides;
-  const bool cached = XSideCache::Worthwhile(g, s.coils->n);
+  // The x-side factors repeat over y only in the z set's frame.
+  const bool cached = !s.threeAxis && XSideCache::Worthwhile(g, s.coils->n);
   if (cached) sides.Start(g, s.coils->n);
   for (std::int64_t j = 0; j < c.count; ++j) {
     const std::int64_t p = c.first + j;
@@ -545,12 +556,22 @@ std::int64_t ChunkPointsFor(const Options& options, int coils) {
 // Each coil's constants, once; a fault among them is remembered, and the
 // literal evaluation names it at the first point.
 void ComputeCoilConstants(Setup& s) {
-  const int n = s.coils->n;
-  s.constants.resize(std::max(n, 0) + 1);
   ClearFaultFlags();
-  for (int i = 1; i <= n; ++i) {
-    s.constants[i] = CoilConstantsOf<long double>(*s.coils, i);
-    Materialize(s.constants[i]);
+  auto fill = [](const CoilTable& coils, std::vector<CoilConstants<long double>>& constants) {
+    const int n = coils.n;
+    constants.resize(std::max(n, 0) + 1);
+    for (int i = 1; i <= n; ++i) {
+      constants[i] = CoilConstantsOf<long double>(coils, i);
+      Materialize(constants[i]);
+    }
+  };
+  if (s.threeAxis) {
+    for (std::size_t set = 0; set < 3; ++set) {
+      fill(s.threeAxis->sets[set], s.setConstants[set]);
+      s.setConstantsOf[set] = s.setConstants[set].data();
+    }
+  } else {
+    fill(*s.coils, s.constants);
   }
   s.constantsFault = FaultFlagsRaised();
 }
@@ -718,6 +739,7 @@ void CalculateField(const FieldMapInput& input, const FieldMapOutput& output, co
   ResetFloatingPointControl();
   Setup s;
   s.coils = &input.coils;
+  s.threeAxis = input.threeAxis;
   // A grid that 32-bit level counts and row numbers cannot hold is refused
   // before anything is written.
   s.grid = Grid(input.range);
@@ -737,7 +759,8 @@ void CalculateField(const FieldMapInput& input, const FieldMapOutput& output, co
   if (control.samples) control.samples->resize(static_cast<std::size_t>(evaluated));
   s.samples = control.samples ? control.samples->data() : nullptr;
 
-  const std::int64_t chunkPoints = ChunkPointsFor(options, input.coils.n);
+  const std::int64_t chunkPoints =
+      ChunkPointsFor(options, input.threeAxis ? input.threeAxis->CoilCount() : input.coils.n);
   const unsigned threads = ThreadsFor(control.threads, static_cast<std::size_t>((g.total + chunkPoints - 1) / chunkPoints));
   const Progress progress(control, g.total);
 
@@ -752,7 +775,7 @@ void CalculateField(const FieldMapInput& input, const FieldMapOutput& output, co
   output.Bc = s.Bc;
   output.BcText = WriteGeneral4(BcShown, input.decimalSeparator);
   output.power = 0;
-  output.power = SystemPower(input.coils);
+  output.power = input.threeAxis ? ThreeAxisPower(*input.threeAxis) : SystemPower(input.coils);
   output.powerText = WriteGeneral4(output.power, input.decimalSeparator);
 
   WriteRows(s, stop, output.rows, progress);

@@ -1,6 +1,7 @@
 #include "calc/PointField.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -24,6 +25,10 @@ constexpr std::size_t kNoFault = std::numeric_limits<std::size_t>::max();
 struct Setup {
   const CoilTable* coils;
   std::vector<CoilConstants<long double>> constants;  // index 1..n
+  // A three-axis system's sets and their constants (then `constants` is unused).
+  const ThreeAxisCoils* threeAxis = nullptr;
+  std::array<std::vector<CoilConstants<long double>>, 3> setConstants;
+  ThreeAxisConstants setConstantsOf{};
   bool constantsFault = false;
   PointColumns in;
   ValueColumns out;
@@ -67,6 +72,22 @@ std::optional<Kind> GuardedPoint(const CoilTable& t, const Point3& p, long doubl
   }
 }
 
+// A three-axis system's point: its total field by the literal sums, then
+// each value from the total in the same order.
+std::optional<Kind> GuardedPoint(const ThreeAxisCoils& t, const Point3& p, long double unitFactor, PointValues& v) {
+  try {
+    const Triple<long double> b = ThreeAxisField(t, p.x, p.y, p.z);
+    v.Bx = InUnit(b.x, unitFactor);
+    v.By = InUnit(b.y, unitFactor);
+    v.Bz = InUnit(b.z, unitFactor);
+    v.B = InUnit(literal::ModulusOf<Checked>(b.x, b.y, b.z).value(), unitFactor);
+    v.Fi = literal::AngleOf<Checked>(b.x, b.y, b.z).value();
+    return std::nullopt;
+  } catch (const FloatingPointError& e) {
+    return e.kind();
+  }
+}
+
 struct ChunkFault {
   std::size_t point;
   Kind kind;
@@ -83,7 +104,8 @@ std::optional<ChunkFault> EvaluateChunk(const Setup& s, std::size_t first, std::
   const CoilConstants<long double>* constants = s.constants.data();
   for (std::size_t k = first; k < first + count; ++k) {
     const Point3 p = PointAt(s.in, k);
-    const FieldComponents f = SystemField3(*s.coils, constants, p.x, p.y, p.z);
+    const FieldComponents f = s.threeAxis ? ThreeAxisField3(*s.threeAxis, s.setConstantsOf, p.x, p.y, p.z)
+                                          : SystemField3(*s.coils, constants, p.x, p.y, p.z);
     PointValues v;
     v.Bx = f.Bx * unitFactor;
     v.By = f.By * unitFactor;
@@ -98,7 +120,9 @@ std::optional<ChunkFault> EvaluateChunk(const Setup& s, std::size_t first, std::
   if (!s.constantsFault && !FaultFlagsRaised()) return std::nullopt;
   for (std::size_t k = first; k < first + count; ++k) {
     PointValues v;
-    if (const auto kind = GuardedPoint(*s.coils, PointAt(s.in, k), s.unitFactor, v)) return ChunkFault{k, *kind};
+    const auto kind = s.threeAxis ? GuardedPoint(*s.threeAxis, PointAt(s.in, k), s.unitFactor, v)
+                                  : GuardedPoint(*s.coils, PointAt(s.in, k), s.unitFactor, v);
+    if (kind) return ChunkFault{k, *kind};
     StoreAll(s.out, k, v);
   }
   return std::nullopt;  // the flags went up where no guarded form faults
@@ -111,15 +135,20 @@ std::size_t ChunkPointsFor(const PointFieldOptions& options, int coils) {
   return std::clamp<std::size_t>(target, 64, 4096);
 }
 
-void CheckFinite(const CoilTable& coils, std::size_t count, const PointColumns& in) {
+// `set`: empty for the program's one set, else the name of a three-axis set.
+void CheckFiniteCoils(const CoilTable& coils, const std::string& set) {
   if (coils.n > kMaxCoils) throw InputError("The coil table holds at most 100 coils");
   for (int i = 1; i <= coils.n; ++i) {
     for (const long double v : {coils.dz[i], coils.a[i], coils.b[i], coils.N[i], coils.I[i]}) {
       if (!std::isfinite(v)) {
-        throw NonFiniteInputError("Coil " + std::to_string(i) + " has a value that is not a finite number", -1);
+        const std::string coil = set.empty() ? "Coil " : set + " set: coil ";
+        throw NonFiniteInputError(coil + std::to_string(i) + " has a value that is not a finite number", -1);
       }
     }
   }
+}
+
+void CheckFinitePoints(std::size_t count, const PointColumns& in) {
   for (std::size_t k = 0; k < count; ++k) {
     const Point3 p = PointAt(in, k);
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
@@ -191,12 +220,31 @@ class Run {
   std::exception_ptr error_;
 };
 
+void FillConstants(const CoilTable& coils, std::vector<CoilConstants<long double>>& constants) {
+  const int n = std::max(coils.n, 0);
+  constants.resize(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    constants[static_cast<std::size_t>(i)] = CoilConstantsOf<long double>(coils, i);
+    Materialize(constants[static_cast<std::size_t>(i)]);
+  }
+}
+
+void Execute(Setup& s, int coilCount, const PointFieldOptions& options) {
+  s.chunkPoints = ChunkPointsFor(options, coilCount);
+  s.chunkCount = (s.count + s.chunkPoints - 1) / s.chunkPoints;
+  unsigned threads = ThreadsFor(options.threads, s.chunkCount);
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, s.chunkCount));
+  Run run(s, options);
+  run.Execute(threads);
+}
+
 }  // namespace
 
 void EvaluatePoints(const CoilTable& coils, std::size_t count, const PointColumns& points,
                     const ValueColumns& out, const PointFieldOptions& options) {
   ResetFloatingPointControl();
-  CheckFinite(coils, count, points);
+  CheckFiniteCoils(coils, "");
+  CheckFinitePoints(count, points);
   if (count == 0) return;
 
   Setup s;
@@ -205,25 +253,40 @@ void EvaluatePoints(const CoilTable& coils, std::size_t count, const PointColumn
   s.out = out;
   s.unitFactor = options.unitFactor;
   s.count = count;
-  const int n = std::max(coils.n, 0);
-  s.constants.resize(static_cast<std::size_t>(n) + 1);
   ClearFaultFlags();
-  for (int i = 1; i <= n; ++i) {
-    s.constants[static_cast<std::size_t>(i)] = CoilConstantsOf<long double>(coils, i);
-    Materialize(s.constants[static_cast<std::size_t>(i)]);
-  }
+  FillConstants(coils, s.constants);
   s.constantsFault = FaultFlagsRaised();
-  s.chunkPoints = ChunkPointsFor(options, n);
-  s.chunkCount = (count + s.chunkPoints - 1) / s.chunkPoints;
-
-  unsigned threads = ThreadsFor(options.threads, s.chunkCount);
-  threads = static_cast<unsigned>(std::min<std::size_t>(threads, s.chunkCount));
-  Run run(s, options);
-  run.Execute(threads);
+  Execute(s, std::max(coils.n, 0), options);
 }
 
-void EvaluatePoints(const CoilTable& coils, std::span<const Point3> points, std::span<PointValues> out,
-                    const PointFieldOptions& options) {
+void EvaluatePoints(const ThreeAxisCoils& coils, std::size_t count, const PointColumns& points,
+                    const ValueColumns& out, const PointFieldOptions& options) {
+  ResetFloatingPointControl();
+  for (const SetAxis axis : kSetAxes) CheckFiniteCoils(coils.Of(axis), NameOf(axis));
+  CheckFinitePoints(count, points);
+  if (count == 0) return;
+
+  Setup s;
+  s.coils = &coils.Of(SetAxis::Z);
+  s.threeAxis = &coils;
+  s.in = points;
+  s.out = out;
+  s.unitFactor = options.unitFactor;
+  s.count = count;
+  ClearFaultFlags();
+  for (std::size_t set = 0; set < 3; ++set) {
+    FillConstants(coils.sets[set], s.setConstants[set]);
+    s.setConstantsOf[set] = s.setConstants[set].data();
+  }
+  s.constantsFault = FaultFlagsRaised();
+  Execute(s, coils.CoilCount(), options);
+}
+
+namespace {
+
+template <class System>
+void EvaluatePointArray(const System& coils, std::span<const Point3> points, std::span<PointValues> out,
+                        const PointFieldOptions& options) {
   if (out.size() < points.size()) throw InputError("The output holds fewer entries than there are points");
   if (points.empty()) {
     EvaluatePoints(coils, 0, PointColumns{nullptr, nullptr, nullptr, 3}, ValueColumns{}, options);
@@ -233,6 +296,18 @@ void EvaluatePoints(const CoilTable& coils, std::span<const Point3> points, std:
   const PointColumns in{&points[0].x, &points[0].y, &points[0].z, 3};
   const ValueColumns values{&out[0].Bx, &out[0].By, &out[0].Bz, &out[0].B, &out[0].Fi, 5};
   EvaluatePoints(coils, points.size(), in, values, options);
+}
+
+}  // namespace
+
+void EvaluatePoints(const CoilTable& coils, std::span<const Point3> points, std::span<PointValues> out,
+                    const PointFieldOptions& options) {
+  EvaluatePointArray(coils, points, out, options);
+}
+
+void EvaluatePoints(const ThreeAxisCoils& coils, std::span<const Point3> points, std::span<PointValues> out,
+                    const PointFieldOptions& options) {
+  EvaluatePointArray(coils, points, out, options);
 }
 
 }  // namespace zelmar

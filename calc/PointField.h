@@ -24,6 +24,7 @@
 #include "calc/Point3.h"
 #include "numeric/Errors.h"
 #include "model/CoilTable.h"
+#include "model/ThreeAxis.h"
 
 namespace zelmar {
 
@@ -96,6 +97,14 @@ void EvaluatePoints(const CoilTable& coils, std::size_t count, const PointColumn
 
 // The same over arrays of structures; out must hold points.size() entries.
 void EvaluatePoints(const CoilTable& coils, std::span<const Point3> points, std::span<PointValues> out,
+                    const PointFieldOptions& options = {});
+
+// The total field of a three-axis system (model/ThreeAxis.h), the same way:
+// a point's guarded walk evaluates the total's literal sums first, then the
+// values from it in the order above.
+void EvaluatePoints(const ThreeAxisCoils& coils, std::size_t count, const PointColumns& points,
+                    const ValueColumns& out, const PointFieldOptions& options = {});
+void EvaluatePoints(const ThreeAxisCoils& coils, std::span<const Point3> points, std::span<PointValues> out,
                     const PointFieldOptions& options = {});
 
 }  // namespace zelmar

@@ -29,6 +29,27 @@ void StageCoilFiles(FileReplacement& files, const Workspace& ws, const std::stri
   files.Stage(rangePath, ToWindows1251(RangeText(ws, format)));
 }
 
+// The range file `name` in `folder` into the range texts; a wrong header
+// sets the status instead.
+void ReadRangeFile(Workspace& ws, const Folder& folder, const std::string& name) {
+  LineReader in(folder, name);
+  if (!ReadHeader(in, kRangeHeader)) {
+    ws.eReady = kStatusBadFormat;
+    in.Close();
+    return;
+  }
+  ApplyRangeLine(ws, FromWindows1251(in.ReadLine()));
+  in.Close();
+}
+
+// Throws InOutError unless `name` (absolute) is a regular file.
+void RequireRegularFile(const std::string& name) {
+  struct stat st;
+  if (::stat(name.c_str(), &st) != 0) ThrowInOut(errno, name);
+  if (S_ISDIR(st.st_mode)) ThrowInOut(EISDIR, name);
+  if (!S_ISREG(st.st_mode)) ThrowInOut(EINVAL, name);
+}
+
 // What Open reads once its folder is chosen: the data file `name` (full),
 // when one was confirmed, then the range file of the data file last named,
 // from `folder`.
@@ -51,14 +72,7 @@ void ReadOpenedFiles(Workspace& ws, const std::string* name, const Folder& folde
 
   ws.RangeFileName = CompanionName(ws.DataFileName, "_Range");
   if (!RegularFileExists(folder, ws.RangeFileName)) return;
-  LineReader in(folder, ws.RangeFileName);
-  if (!ReadHeader(in, kRangeHeader)) {
-    ws.eReady = kStatusBadFormat;
-    in.Close();
-    return;
-  }
-  ApplyRangeLine(ws, FromWindows1251(in.ReadLine()));
-  in.Close();
+  ReadRangeFile(ws, folder, ws.RangeFileName);
 }
 
 }  // namespace
@@ -111,15 +125,20 @@ void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format) {
 
 bool OpenDataFile(Workspace& ws, const std::string& path) {
   const std::string name = AbsolutePath(path);
-  struct stat st;
-  if (::stat(name.c_str(), &st) != 0) ThrowInOut(errno, name);
-  if (S_ISDIR(st.st_mode)) ThrowInOut(EISDIR, name);
-  if (!S_ISREG(st.st_mode)) ThrowInOut(EINVAL, name);
+  RequireRegularFile(name);
   ws.eReady = kStatusReady;
   // The range file is found where Open finds it, the working directory
   // staying where it is.
   const Folder folder(FolderOf(name));
   ReadOpenedFiles(ws, &name, folder);
+  return ws.eReady != kStatusBadFormat;
+}
+
+bool OpenRangeFile(Workspace& ws, const std::string& path) {
+  const std::string name = AbsolutePath(path);
+  RequireRegularFile(name);
+  ws.eReady = kStatusReady;
+  ReadRangeFile(ws, Folder(), name);
   return ws.eReady != kStatusBadFormat;
 }
 

@@ -35,6 +35,11 @@ void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format);
 // (ws.eReady then says so).
 bool OpenDataFile(Workspace& ws, const std::string& path);
 
+// The range file `path` alone into the range texts (a three-axis project
+// names its own). Throws InOutError (no such regular file),
+// ListIndexError; false when the header was wrong (ws.eReady then says so).
+bool OpenRangeFile(Workspace& ws, const std::string& path);
+
 // The coil data file `path` and its range file, as Save writes them, from the
 // coil table (coils 1..n, written into sgInput as Save shows them) and the
 // range texts; no results file, and the working directory stays. Throws

@@ -119,6 +119,11 @@ void ReadInputData(Workspace& ws) {
     DeriveVoltage(coils, i);
   }
 
+  ReadRangeTexts(ws);
+}
+
+void ReadRangeTexts(Workspace& ws) {
+  const std::string_view sep = ws.decimalSeparator;
   // Each field is stored as soon as it is read: a field that is not a number
   // leaves the fields before it stored and the rest as they were.
   CalcRange& range = ws.calcRange;

@@ -15,6 +15,8 @@ namespace zelmar {
 // and U derived and, when n >= 1, the range texts into ws.calcRange.
 // Throws ConversionError for a range text that is not a number.
 void ReadInputData(Workspace& ws);
+// The range texts into ws.calcRange alone, as ReadInputData converts them.
+void ReadRangeTexts(Workspace& ws);
 // Writes coils 1..n back into sgInput with R (derived again) and U.
 void ShowCoilTable(Workspace& ws);
 

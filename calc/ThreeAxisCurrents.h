@@ -1,0 +1,77 @@
+// What a three-axis system's currents do at its centre and over its grid: the
+// coupling matrix, the currents for a target field or against an ambient one,
+// and the uniformity of each set and of the total.
+//
+// The centre is the origin of the coordinates, where the sets of a cage are
+// centred. A set's currents are given as a factor (its scale) on the
+// currents of its coil table: the coupling matrix's column s is the field at
+// the centre of set s alone with its table's currents, so that scales k give
+// the centre field C k. With a coil table of 1 A currents the columns are the
+// field per ampere, T/A.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "calc/CalcRange.h"
+#include "calc/Point3.h"
+#include "model/ThreeAxis.h"
+
+namespace zelmar {
+
+using Vector3 = std::array<long double, 3>;
+// m[row][column]: row the field component x, y, z; column the set x, y, z.
+using Matrix3 = std::array<Vector3, 3>;
+
+// The centre field of each set alone, tesla. Throws FloatingPointError where
+// the literal evaluation faults (a set with a wire through the centre).
+Matrix3 CouplingMatrix(const ThreeAxisCoils& coils);
+
+// The scales k with C k = b, by Gaussian elimination with partial pivoting
+// in long double. Throws InputError («Матрица связи вырождена: ...») when
+// the sets cannot give a field in every direction (a pivot below 1e-15 of
+// the matrix's largest entry), FloatingPointError for values beyond the range.
+Vector3 SolveScales(const Matrix3& coupling, const Vector3& target);
+
+// C k (the centre field of scales k) in plain order: row by row,
+// ((c0 k0 + c1 k1) + c2 k2).
+Vector3 Apply(const Matrix3& coupling, const Vector3& scales);
+
+// The sets with each set's currents multiplied by its scale.
+ThreeAxisCoils WithScales(const ThreeAxisCoils& coils, const Vector3& scales);
+
+// Only set `axis` of `coils`, the other two empty.
+ThreeAxisCoils SetAlone(const ThreeAxisCoils& coils, SetAxis axis);
+
+struct GridWalkOptions {
+  unsigned threads = 0;                     // 0: one per usable processor
+  const std::atomic<bool>* cancel = nullptr;  // stops with RunCancelled
+};
+
+// The field of `coils` plus `ambient` over every point of the range's grid
+// (the range must pass CheckThreeAxisInput): the largest and the mean
+// modulus of the sum, where the largest is, and the sum at the centre.
+struct Residual {
+  std::int64_t points = 0;
+  long double largest = 0;  // tesla
+  Point3 at{};              // a point where it is largest (the first in grid order)
+  long double mean = 0;     // tesla
+  Vector3 centre{};         // the sum at the centre, tesla
+};
+Residual ResidualOverGrid(const ThreeAxisCoils& coils, const CalcRange& range, const Vector3& ambient,
+                          const GridWalkOptions& options = {});
+
+// Uniformity over the grid against the field B0 at the centre: the largest
+// |B - B0| / |B0| in percent and where it is; B0 = 0 gives an infinite one.
+struct Uniformity3 {
+  Vector3 B0{};             // tesla
+  long double modulus = 0;  // |B0|
+  long double worst = 0;    // percent
+  Point3 at{};
+};
+Uniformity3 UniformityOverGrid(const ThreeAxisCoils& coils, const CalcRange& range,
+                               const GridWalkOptions& options = {});
+
+}  // namespace zelmar

@@ -1,0 +1,164 @@
+#include "files/ThreeAxisProject.h"
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <toml++/toml.h>
+
+#include "files/Batch.h"
+#include "files/CoilDataFile.h"
+#include "files/CsvText.h"
+#include "files/Encoding.h"
+#include "files/FileSystem.h"
+#include "files/RangeFile.h"
+#include "session/InputPanel.h"
+
+namespace zelmar {
+
+namespace {
+
+// A project file is a few lines; a larger one is no project.
+constexpr std::size_t kMaxProjectBytes = 1 << 20;
+
+std::string ReadWholeFile(const std::string& path) {
+  LineReader in(path);
+  std::string text;
+  while (!in.AtEnd()) {
+    text += in.ReadLine(kMaxProjectBytes + 1);
+    text += '\n';
+    if (text.size() > kMaxProjectBytes) {
+      in.Close();
+      throw InputError("Файл проекта " + path + ": более 1 МиБ");
+    }
+  }
+  in.Close();
+  return text;
+}
+
+[[noreturn]] void Refuse(const std::string& path, const std::string& what) {
+  throw InputError("Файл проекта " + path + ": " + what);
+}
+
+void RefuseUnknownKeys(const std::string& path, const toml::table& table, const std::set<std::string_view>& known,
+                       const std::string& where) {
+  for (const auto& [key, node] : table) {
+    if (!known.count(key.str())) Refuse(path, "неизвестный ключ " + where + std::string(key.str()));
+  }
+}
+
+std::string TextOf(const std::string& path, const toml::node& node, const std::string& key) {
+  const auto text = node.value_exact<std::string>();
+  if (!text) Refuse(path, "ключ " + key + " должен быть текстом");
+  if (text->empty()) Refuse(path, "ключ " + key + " пуст");
+  return *text;
+}
+
+}  // namespace
+
+bool IsThreeAxisProjectName(const std::string& path) {
+  if (path.size() < 5) return false;
+  std::string suffix = path.substr(path.size() - 5);
+  for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return suffix == ".toml";
+}
+
+ThreeAxisProject ReadThreeAxisProject(const std::string& path) {
+  const std::string text = ReadWholeFile(path);
+  toml::table root;
+  try {
+    root = toml::parse(text, path);
+  } catch (const toml::parse_error& e) {
+    Refuse(path, "строка " + std::to_string(e.source().begin.line) + ": " + std::string(e.description()));
+  }
+  RefuseUnknownKeys(path, root, {"range", "x", "y", "z"}, "");
+  ThreeAxisProject project;
+  if (const toml::node* range = root.get("range")) project.range = TextOf(path, *range, "range");
+  for (const SetAxis axis : kSetAxes) {
+    const std::string name = NameOf(axis);
+    const toml::table* set = root.get_as<toml::table>(name);
+    if (!set) Refuse(path, "нет набора [" + name + "]");
+    RefuseUnknownKeys(path, *set, {"coils", "scale"}, name + ".");
+    const toml::node* coils = set->get("coils");
+    if (!coils) Refuse(path, "в наборе [" + name + "] нет ключа coils");
+    project.coils[IndexOf(axis)] = TextOf(path, *coils, name + ".coils");
+    if (const toml::node* scale = set->get("scale")) {
+      const auto value = scale->value<double>();
+      if (!value || !std::isfinite(*value)) Refuse(path, "ключ " + name + ".scale должен быть конечным числом");
+      project.scales[IndexOf(axis)] = *value;
+    }
+  }
+  return project;
+}
+
+std::string ThreeAxisProjectText(const ThreeAxisProject& project) {
+  toml::table root;
+  if (!project.range.empty()) root.insert("range", project.range);
+  for (const SetAxis axis : kSetAxes) {
+    toml::table set;
+    set.insert("coils", project.coils[IndexOf(axis)]);
+    set.insert("scale", project.scales[IndexOf(axis)]);
+    root.insert(NameOf(axis), std::move(set));
+  }
+  std::ostringstream out;
+  out << "# Zelmar three-axis system\n" << root << '\n';
+  return out.str();
+}
+
+std::string ProjectFilePath(const std::string& projectPath, const std::string& name) {
+  if (!name.empty() && name.front() == '/') return name;
+  return FolderOf(AbsolutePath(projectPath)) + "/" + name;
+}
+
+void LoadThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path) {
+  const ThreeAxisProject project = ReadThreeAxisProject(path);
+  const std::string separator = w.results.decimalSeparator;
+  ThreeAxisWorkspace loaded;
+  SetDecimalSeparator(loaded, separator);
+  InitialiseThreeAxis(loaded);
+  loaded.results.tesla = w.results.tesla;
+  for (const SetAxis axis : kSetAxes) {
+    Workspace& set = loaded.Set(axis);
+    if (!OpenDataFile(set, ProjectFilePath(path, project.coils[IndexOf(axis)]))) {
+      throw Refused(std::string("Набор катушек ") + NameOf(axis) + ": " + set.eReady);
+    }
+    set.range = StartRangeTexts(separator);
+    loaded.scales[IndexOf(axis)] = project.scales[IndexOf(axis)];
+  }
+  if (!project.range.empty() && !OpenRangeFile(loaded.results, ProjectFilePath(path, project.range))) {
+    throw Refused(loaded.results.eReady);
+  }
+  loaded.results.DataFileName = AbsolutePath(path);
+  loaded.results.RangeFileName = project.range;
+  w = std::move(loaded);
+}
+
+void LoadAndCalculateThreeAxis(ThreeAxisWorkspace& w, const std::string& path, const RunControl& control) {
+  LoadThreeAxisProject(w, path);
+  CalculateThreeAxisCommand(w, control);
+  RefuseUnlessReady(w.results);
+}
+
+void SaveThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path, SaveFormat format) {
+  const std::string name = AbsolutePath(path);
+  const std::string folder = FolderOf(name) + "/";
+  std::string stem = name.substr(folder.size());
+  if (IsThreeAxisProjectName(stem)) stem.resize(stem.size() - 5);
+  ThreeAxisProject project;
+  project.range = stem + "_Range.csv";
+  FileReplacement files;
+  for (const SetAxis axis : kSetAxes) {
+    Workspace& set = w.Set(axis);
+    ReadInputData(set);
+    ShowCoilTable(set);
+    std::string file = stem + "_" + static_cast<char>(std::toupper(NameOf(axis)[0])) + ".csv";
+    files.Stage(folder + file, ToWindows1251(CoilDataText(set, format)));
+    project.coils[IndexOf(axis)] = std::move(file);
+    project.scales[IndexOf(axis)] = static_cast<double>(w.scales[IndexOf(axis)]);
+  }
+  files.Stage(folder + project.range, ToWindows1251(RangeText(w.results, format)));
+  files.Stage(name, ThreeAxisProjectText(project));
+  files.Commit();
+}
+
+}  // namespace zelmar

@@ -1,0 +1,66 @@
+#include "session/ThreeAxis.h"
+
+#include "numeric/FloatingPoint.h"
+#include "session/InputPanel.h"
+
+namespace zelmar {
+
+void InitialiseThreeAxis(ThreeAxisWorkspace& w) {
+  for (Workspace& set : w.sets) InitialiseWorkspace(set);
+  InitialiseWorkspace(w.results);
+  w.scales = {1, 1, 1};
+  w.coils = ThreeAxisCoils{};
+}
+
+void SetDecimalSeparator(ThreeAxisWorkspace& w, const std::string& separator) {
+  for (Workspace& set : w.sets) SetDecimalSeparator(set, separator);
+  SetDecimalSeparator(w.results, separator);
+}
+
+CoilTable ScaledCoils(const CoilTable& set, long double scale) {
+  CoilTable scaled = set;
+  for (int i = 1; i <= scaled.n; ++i) {
+    scaled.I[i] = Evaluate([&]<class T>() { return T(set.I[i]) * T(scale); });
+    DeriveVoltage(scaled, i);
+  }
+  return scaled;
+}
+
+void ReadThreeAxisInput(ThreeAxisWorkspace& w) {
+  for (const SetAxis axis : kSetAxes) {
+    Workspace& set = w.Set(axis);
+    ReadInputData(set);
+    w.coils.Of(axis) = ScaledCoils(set.coils, w.scales[IndexOf(axis)]);
+  }
+  ReadRangeTexts(w.results);
+}
+
+void CalculateThreeAxisCommand(ThreeAxisWorkspace& w, const RunControl& control) {
+  w.results.eReady = kStatusReadyReading;
+  ReadThreeAxisInput(w);
+  CalculateThreeAxisTable(w, control);
+}
+
+void CalculateThreeAxisTable(ThreeAxisWorkspace& w, const RunControl& control) {
+  Workspace& r = w.results;
+  ClearOutputData(r);
+  r.errorCode = kCheckPassed;
+  if (w.coils.CoilCount() < 1) {
+    r.eReady = kStatusNoInput;
+    return;
+  }
+  for (Workspace& set : w.sets) {
+    if (set.coils.n >= 1) ShowCoilTable(set);
+  }
+  const ThreeAxisCheck check = CheckThreeAxisInput(w.coils, r.calcRange);
+  if (check.code != kCheckPassed) {
+    r.errorCode = check.code;
+    r.eReady = StatusTextOf(check);
+    return;
+  }
+  r.coils = w.coils.Of(SetAxis::Z);
+  CalculateField(FieldMapInput{r.coils, r.calcRange, UnitOf(r.tesla), r.decimalSeparator, &w.coils},
+                 FieldMapOutput{r.sgOutput, r.eBav, r.eP, r.Bc, r.P}, control);
+}
+
+}  // namespace zelmar
