@@ -295,5 +295,26 @@ std::int64_t FastFieldTargets() { return HWY_TARGETS; }
 
 const char* FastFieldTargetName() { return hwy::TargetName(fast::kTarget()()); }
 
+void FastField(const ThreeAxisCoils& coils, const double* points, double* out, std::size_t count,
+               const FastFieldControl& control) {
+  std::vector<double> own(3 * count), part(3 * count);
+  for (std::size_t k = 0; k < 3 * count; ++k) out[k] = 0;
+  for (const SetAxis axis : kSetAxes) {
+    const CoilTable& set = coils.Of(axis);
+    if (set.n < 1) continue;
+    for (std::size_t k = 0; k < count; ++k) {
+      const Triple<double> p = ToSetFrame(axis, points[3 * k], points[3 * k + 1], points[3 * k + 2]);
+      own[3 * k] = p.x, own[3 * k + 1] = p.y, own[3 * k + 2] = p.z;
+    }
+    FastField(set, own.data(), part.data(), count, control);
+    for (std::size_t k = 0; k < count; ++k) {
+      const Triple<double> b = FromSetFrame(axis, part[3 * k], part[3 * k + 1], part[3 * k + 2]);
+      out[3 * k] = out[3 * k] + b.x;
+      out[3 * k + 1] = out[3 * k + 1] + b.y;
+      out[3 * k + 2] = out[3 * k + 2] + b.z;
+    }
+  }
+}
+
 }  // namespace zelmar
 #endif  // HWY_ONCE

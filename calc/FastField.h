@@ -41,6 +41,7 @@
 #include <cstdint>
 
 #include "model/CoilTable.h"
+#include "model/ThreeAxis.h"
 
 namespace zelmar {
 
@@ -60,6 +61,13 @@ struct FastFieldControl {
 // without coils; out must not overlap points. The caller's floating-point
 // status flags are left as they were.
 void FastField(const CoilTable& coils, const double* points, double* out, std::size_t count,
+               const FastFieldControl& control = {});
+
+// The same for a three-axis system (model/ThreeAxis.h): each set's field at
+// the points in its frame, its components permuted back, the sets added in
+// the order x, y, z, ((x + y) + z) in double. NaN where a point lies on the
+// line of some set's side.
+void FastField(const ThreeAxisCoils& coils, const double* points, double* out, std::size_t count,
                const FastFieldControl& control = {});
 
 // The instruction sets FastField is built for, as a mask of Highway target
