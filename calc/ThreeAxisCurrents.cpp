@@ -79,6 +79,10 @@ Vector3 Apply(const Matrix3& coupling, const Vector3& scales) {
   return b;
 }
 
+long double Length(const Vector3& v) {
+  return literal::ModulusOf<Checked>(Checked(v[0]), Checked(v[1]), Checked(v[2])).value();
+}
+
 ThreeAxisCoils WithScales(const ThreeAxisCoils& coils, const Vector3& scales) {
   ThreeAxisCoils scaled = coils;
   for (std::size_t s = 0; s < 3; ++s) {
@@ -159,10 +163,9 @@ Uniformity3 UniformityOverGrid(const ThreeAxisCoils& coils, const CalcRange& ran
   WalkGrid(coils, range, options, [&](const Point3& p, const PointValues& v) {
     const long double d = Length((Checked(v.Bx) - Checked(c.x)).value(), (Checked(v.By) - Checked(c.y)).value(),
                                  (Checked(v.Bz) - Checked(c.z)).value());
-    const long double percent =
-        u.modulus > 0 ? (Checked(d) * Checked(100) / Checked(u.modulus)).value()
-                      : (d > 0 ? std::numeric_limits<long double>::infinity() : 0.0L);
-    if (first || percent > u.worst) {
+    const long double percent = u.modulus > 0 ? (Checked(d) * Checked(100) / Checked(u.modulus)).value()
+                                               : std::numeric_limits<long double>::quiet_NaN();
+    if (first || percent > u.worst || std::isnan(percent)) {
       u.worst = percent;
       u.at = p;
       first = false;

@@ -39,6 +39,9 @@ Vector3 SolveScales(const Matrix3& coupling, const Vector3& target);
 // ((c0 k0 + c1 k1) + c2 k2).
 Vector3 Apply(const Matrix3& coupling, const Vector3& scales);
 
+// |v|: sqrt(z^2 + (y^2 + x^2)), as the program's modulus.
+long double Length(const Vector3& v);
+
 // The sets with each set's currents multiplied by its scale.
 ThreeAxisCoils WithScales(const ThreeAxisCoils& coils, const Vector3& scales);
 
@@ -64,7 +67,8 @@ Residual ResidualOverGrid(const ThreeAxisCoils& coils, const CalcRange& range, c
                           const GridWalkOptions& options = {});
 
 // Uniformity over the grid against the field B0 at the centre: the largest
-// |B - B0| / |B0| in percent and where it is; B0 = 0 gives an infinite one.
+// |B - B0| / |B0| in percent and where it is; NaN when B0 is 0 (a set
+// without current: no field to be uniform).
 struct Uniformity3 {
   Vector3 B0{};             // tesla
   long double modulus = 0;  // |B0|

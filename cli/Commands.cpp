@@ -14,6 +14,7 @@ const Command kCommands[] = {
     {"export", kExportHelp, kExportHelp, DefineExport},
     {"inductance", kInductanceHelp, kInductanceHelp, DefineInductance},
     {"tolerance", kToleranceHelp, kToleranceHelp, DefineTolerance},
+    {"cage", kCageHelp, kCageHelp, DefineCage},
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ Runner DefineDesign(CLI::App& command, const SharedOptions& shared);
 Runner DefineExport(CLI::App& command, const SharedOptions& shared);
 Runner DefineInductance(CLI::App& command, const SharedOptions& shared);
 Runner DefineTolerance(CLI::App& command, const SharedOptions& shared);
+Runner DefineCage(CLI::App& command, const SharedOptions& shared);
 
 extern const char* const kCalcHelp;  // calc and point, headed by "Usage:"
 extern const char* const kPlotHelp;   // map and stats
@@ -25,5 +26,6 @@ extern const char* const kExportHelp;  // export
 extern const char* const kDesignHelp;
 extern const char* const kInductanceHelp;
 extern const char* const kToleranceHelp;
+extern const char* const kCageHelp;
 
 }  // namespace zelmar::cli

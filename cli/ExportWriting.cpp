@@ -5,12 +5,15 @@
 
 #include <cerrno>
 #include <fstream>
+#include <memory>
 
 #include "cli/Commands.h"
 #include "cli/ExportCommand.h"
 #include "cli/ProgressBar.h"
 #include "files/FileSystem.h"
+#include "session/ThreeAxis.h"
 #include "session/Workspace.h"
+#include "files/ThreeAxisProject.h"
 
 namespace zelmar::cli {
 
@@ -60,14 +63,17 @@ int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
     return kExitSuccess;
   }
   Workspace ws;
-  LoadAndCalculate(ws, shared);
+  auto threeAxis = std::make_unique<ThreeAxisWorkspace>();
+  LoadAndCalculate(ws, shared, nullptr, threeAxis.get());
+  const bool cage = IsThreeAxisProjectName(shared.arguments.front());
   ProgressBar bar;
   ExportControl control;
   control.progress = [&bar](double fraction) { bar.Update(fraction); };
   control.cancel = StopRequest();
   control.precision = request.precision;
   const FileWriting writing;
-  ExportField(RecordOfCalculation(ws), request.output, request.format, control);
+  ExportField(cage ? RecordOfCalculation(*threeAxis) : RecordOfCalculation(ws), request.output, request.format,
+              control);
   bar.Clear();
   return kExitSuccess;
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "numeric/Errors.h"
@@ -17,6 +18,8 @@
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
 #include "files/Batch.h"
+#include "files/ThreeAxisProject.h"
+#include "session/ThreeAxis.h"
 #include "files/FileSystem.h"
 
 namespace zelmar::cli {
@@ -253,15 +256,42 @@ FileWriting::~FileWriting() {
   if (writing.fetch_sub(2) == 2 && secondSignal.load() != 0) EndUnlessWriting();
 }
 
-void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<FieldSample>* samples) {
-  Prepare(ws, shared);
+void Load(ThreeAxisWorkspace& w, const SharedOptions& shared) {
+  SetDecimalSeparator(w, shared.Separator());
+  InitialiseThreeAxis(w);
+  if (shared.Tesla()) SwitchUnit(w.results, true);
+  LoadThreeAxisProject(w, shared.arguments.front());
+}
+
+void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<FieldSample>* samples,
+                      ThreeAxisWorkspace* threeAxis) {
+  const std::string& path = shared.arguments.front();
+  const bool cage = IsThreeAxisProjectName(path);
+  std::unique_ptr<ThreeAxisWorkspace> own;
+  ThreeAxisWorkspace* w = threeAxis;
+  if (cage && !w) {
+    own = std::make_unique<ThreeAxisWorkspace>();
+    w = own.get();
+  }
+  if (cage) {
+    SetDecimalSeparator(*w, shared.Separator());
+    InitialiseThreeAxis(*w);
+    if (shared.Tesla()) SwitchUnit(w->results, true);
+  } else {
+    Prepare(ws, shared);
+  }
   StopOnSignals();
   ProgressBar bar;
   RunControl control;
   control.progress = [&bar](double fraction) { bar.Update(fraction); };
   control.cancel = &stopRequested;
   control.samples = samples;
-  zelmar::LoadAndCalculate(ws, shared.arguments.front(), control);
+  if (cage) {
+    LoadAndCalculateThreeAxis(*w, path, control);
+    ws = w->results;
+  } else {
+    zelmar::LoadAndCalculate(ws, path, control);
+  }
   bar.Clear();
   if (stopRequested.load()) throw RunCancelled();
 }

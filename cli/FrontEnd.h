@@ -51,6 +51,7 @@ class App;
 namespace zelmar {
 struct FieldSample;
 struct Workspace;
+struct ThreeAxisWorkspace;
 }  // namespace zelmar
 
 namespace zelmar::cli {
@@ -116,8 +117,17 @@ void Load(Workspace& ws, const SharedOptions& shared);
 // with a progress bar on a terminal and Ctrl+C stopping between points
 // (RunCancelled). Keeps every point's field in `samples` when given. Throws
 // Refused when the load or the calculation is refused.
+//
+// A three-axis project (a name ending in ".toml") is loaded and calculated
+// whole (files/ThreeAxisProject.h): `ws` then holds its range and the
+// results of its total field, and its coils are the z set's; `threeAxis`,
+// when given, receives the whole system.
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
-                      std::vector<FieldSample>* samples = nullptr);
+                      std::vector<FieldSample>* samples = nullptr, ThreeAxisWorkspace* threeAxis = nullptr);
+
+// A fresh three-axis workspace with the shared options applied, and the
+// project arguments[0] loaded into it (LoadThreeAxisProject).
+void Load(ThreeAxisWorkspace& w, const SharedOptions& shared);
 
 // Set by Ctrl+C or a termination request once LoadAndCalculate has begun: a
 // long step after the calculation stops on it too.

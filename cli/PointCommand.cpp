@@ -16,6 +16,9 @@
 #include "cli/CommandJson.h"
 #include "cli/Commands.h"
 #include "model/SystemField.h"
+#include "model/ThreeAxis.h"
+#include "files/ThreeAxisProject.h"
+#include "session/ThreeAxis.h"
 
 namespace zelmar::cli {
 
@@ -25,37 +28,68 @@ long double InUnit(long double tesla, long double unitFactor) {
   return (Checked(tesla) * Checked(unitFactor)).value();
 }
 
-int Point(const SharedOptions& shared, bool json) {
-  shared.DataFile("point takes a coil data file and X Y Z", 4);
-  Workspace ws;
-  Load(ws, shared);
-  const std::string& sep = ws.decimalSeparator;
-  const long double x = ReadReal(shared.arguments[1], sep);
-  const long double y = ReadReal(shared.arguments[2], sep);
-  const long double z = ReadReal(shared.arguments[3], sep);
-
-  ReadInputData(ws);
-  if (ws.coils.n < 1) throw Refused(kStatusNoInput);
-  // The checks of a one-point grid: the coil values, and the point kept off
-  // the sides of every coil.
+// The checks of a one-point grid: the coil values, and the point kept off
+// the sides of every coil.
+CalcRange OnePointGrid(long double x, long double y, long double z) {
   CalcRange here;
   here.Xmin = here.Xmax = x;
   here.Ymin = here.Ymax = y;
   here.Zmin = here.Zmax = z;
   here.StepX = here.StepY = here.StepZ = 1;
-  if (const std::int32_t code = CheckInputData(ws.coils, here); code != 0) {
+  return here;
+}
+
+struct PointField {
+  long double Bx, By, Bz, B, Fi;  // the unit's, degrees
+};
+
+// The program's own coil data file.
+PointField SingleSetPoint(Workspace& ws, long double x, long double y, long double z) {
+  ReadInputData(ws);
+  if (ws.coils.n < 1) throw Refused(kStatusNoInput);
+  if (const std::int32_t code = CheckInputData(ws.coils, OnePointGrid(x, y, z)); code != 0) {
     throw Refused(StatusTextOf(code));
   }
-
   const long double unitFactor = UnitFactorOf(UnitOf(ws.tesla));
-  const std::string unit = UnitNameOf(UnitOf(ws.tesla));
-  const long double Bx = InUnit(SumBx(ws.coils, x, y, z), unitFactor);
-  const long double By = InUnit(SumBy(ws.coils, x, y, z), unitFactor);
-  const long double Bz = InUnit(SumBz(ws.coils, x, y, z), unitFactor);
-  const long double B = InUnit(ModB(ws.coils, x, y, z), unitFactor);
-  const long double Fi = AngleFi(ws.coils, x, y, z);
+  return {InUnit(SumBx(ws.coils, x, y, z), unitFactor), InUnit(SumBy(ws.coils, x, y, z), unitFactor),
+          InUnit(SumBz(ws.coils, x, y, z), unitFactor), InUnit(ModB(ws.coils, x, y, z), unitFactor),
+          AngleFi(ws.coils, x, y, z)};
+}
+
+// A three-axis project: its total field, the sets' currents scaled.
+PointField ThreeAxisPoint(ThreeAxisWorkspace& w, long double x, long double y, long double z) {
+  ReadThreeAxisInput(w);
+  if (w.coils.CoilCount() < 1) throw Refused(kStatusNoInput);
+  if (const ThreeAxisCheck check = CheckThreeAxisInput(w.coils, OnePointGrid(x, y, z)); check.code != 0) {
+    throw Refused(StatusTextOf(check));
+  }
+  const long double unitFactor = UnitFactorOf(UnitOf(w.results.tesla));
+  const Triple<long double> b = ThreeAxisField(w.coils, x, y, z);
+  const long double B = literal::ModulusOf<Checked>(b.x, b.y, b.z).value();
+  return {InUnit(b.x, unitFactor), InUnit(b.y, unitFactor), InUnit(b.z, unitFactor), InUnit(B, unitFactor),
+          literal::AngleOf<Checked>(b.x, b.y, b.z).value()};
+}
+
+int Point(const SharedOptions& shared, bool json) {
+  shared.DataFile("point takes a coil data file and X Y Z", 4);
+  const bool cage = IsThreeAxisProjectName(shared.arguments[0]);
+  Workspace ws;
+  auto w = std::make_unique<ThreeAxisWorkspace>();
+  if (cage) {
+    Load(*w, shared);
+  } else {
+    Load(ws, shared);
+  }
+  const Workspace& shown = cage ? w->results : ws;
+  const std::string& sep = shown.decimalSeparator;
+  const long double x = ReadReal(shared.arguments[1], sep);
+  const long double y = ReadReal(shared.arguments[2], sep);
+  const long double z = ReadReal(shared.arguments[3], sep);
+  const PointField f = cage ? ThreeAxisPoint(*w, x, y, z) : SingleSetPoint(ws, x, y, z);
+  const std::string unit = UnitNameOf(UnitOf(shown.tesla));
+  const long double Bx = f.Bx, By = f.By, Bz = f.Bz, B = f.B, Fi = f.Fi;
   if (json) {
-    std::cout << PointJson({x, y, z, Bx, By, Bz, B, Fi}, ws.tesla);
+    std::cout << PointJson({x, y, z, Bx, By, Bz, B, Fi}, shown.tesla);
     return kExitSuccess;
   }
   std::ostringstream out;

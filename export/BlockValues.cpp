@@ -125,7 +125,11 @@ void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
     for (std::size_t k = 0; k < 3 * count; ++k) out.fastPoints[k] = static_cast<double>(in[k]);
     FastFieldControl control;
     control.threads = s.threads;
-    FastField(record.coils, out.fastPoints.data(), out.fastField.data(), count, control);
+    if (record.threeAxis) {
+      FastField(*record.threeAxis, out.fastPoints.data(), out.fastField.data(), count, control);
+    } else {
+      FastField(record.coils, out.fastPoints.data(), out.fastField.data(), count, control);
+    }
     for (std::size_t p = 0; p < count; ++p) {
       for (std::size_t c = 0; c < 3; ++c) field[5 * p + c] = out.fastField[3 * p + c];
     }
@@ -133,8 +137,13 @@ void BlockEvaluator::Evaluate(const Block& b, BlockValues& out) const {
     PointFieldOptions options;
     options.threads = s.threads;
     options.unitFactor = 1;
-    EvaluatePoints(record.coils, count, PointColumns{&in[0], &in[1], &in[2], 3},
-                   ValueColumns{&field[0], &field[1], &field[2], &field[3], &field[4], 5}, options);
+    const PointColumns points{&in[0], &in[1], &in[2], 3};
+    const ValueColumns values{&field[0], &field[1], &field[2], &field[3], &field[4], 5};
+    if (record.threeAxis) {
+      EvaluatePoints(*record.threeAxis, count, points, values, options);
+    } else {
+      EvaluatePoints(record.coils, count, points, values, options);
+    }
   }
 
   // Parts of the block for the workers; the calling thread takes the first.

@@ -4,7 +4,10 @@
 
 #include "calc/CalcRange.h"
 #include "calc/Columns.h"
+#include <optional>
+
 #include "model/CoilTable.h"
+#include "model/ThreeAxis.h"
 
 namespace zelmar {
 
@@ -16,6 +19,8 @@ struct CalculationRecord {
   FieldUnit unit = FieldUnit::Gauss;  // of the field values
   long double Bc = 0;      // mean modulus of the run, tesla
   long double power = 0;   // P, watts
+  // A three-axis system's sets, currents scaled; `coils` is then its z set.
+  std::optional<ThreeAxisCoils> threeAxis;
 };
 
 // How an export evaluates the field: Exact, the calculation's own 80-bit

@@ -85,6 +85,13 @@ CalculationRecord RecordOfCalculation(const Workspace& ws) {
   return r;
 }
 
+CalculationRecord RecordOfCalculation(const ThreeAxisWorkspace& w) {
+  CalculationRecord r = RecordOfCalculation(w.results);
+  r.coils = w.coils.Of(SetAxis::Z);
+  r.threeAxis = w.coils;
+  return r;
+}
+
 ExportCancelled::ExportCancelled() : Error("Экспорт прерван") {}
 
 std::string ExportProgramVersion() { return std::string("Zelmar ") + ZELMAR_VERSION; }

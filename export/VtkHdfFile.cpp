@@ -89,7 +89,7 @@ void WriteText(hid_t location, const char* name, const std::string& text, const 
 // The coil table as an n x 9 array in the columns of the window.
 constexpr const char* kCoilColumns = "dz [m],a [m],b [m],N,I [A],D [m],Roe [Ohm*m],R [Ohm],U [V]";
 
-void WriteCoilTable(hid_t location, const CoilTable& coils, const FileFault& fault) {
+void WriteCoilTable(hid_t location, const CoilTable& coils, const FileFault& fault, const std::string& name = "coils") {
   const int n = std::max(coils.n, 0);
   std::vector<double> table;
   table.reserve(static_cast<std::size_t>(n) * 9);
@@ -99,9 +99,8 @@ void WriteCoilTable(hid_t location, const CoilTable& coils, const FileFault& fau
       table.push_back(static_cast<double>((*column)[i]));
     }
   }
-  WriteNumbers(location, "coils", H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, table.data(),
+  WriteNumbers(location, name.c_str(), H5T_IEEE_F64LE, H5T_NATIVE_DOUBLE, table.data(),
                {static_cast<hsize_t>(n), 9}, fault);
-  WriteText(location, "coil columns", kCoilColumns, fault);
 }
 
 // A small dataset written whole, without chunks.
@@ -217,8 +216,17 @@ void VtkHdfFile::Populate(const CalculationRecord& record, const ImageLayout& la
   WriteDouble(file_, "P", static_cast<double>(record.power), fault_);
   WriteText(file_, "version", version, fault_);
   WriteText(file_, "precision", PrecisionTextOf(precision), fault_);
-  WriteCoilTable(file_, record.coils, fault_);
-  WriteCircuit(file_, record.coils, fault_);
+  if (record.threeAxis) {
+    // A three-axis system: each set's table in its own frame, currents
+    // scaled; the inductances of one coaxial set do not describe it.
+    for (const SetAxis axis : kSetAxes) {
+      WriteCoilTable(file_, record.threeAxis->Of(axis), fault_, std::string("coils ") + NameOf(axis));
+    }
+  } else {
+    WriteCoilTable(file_, record.coils, fault_);
+    WriteCircuit(file_, record.coils, fault_);
+  }
+  WriteText(file_, "coil columns", kCoilColumns, fault_);
 
   Handle vtk(H5Gcreate2(file_, "VTKHDF", H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose, fault_);
   WriteInt64s(vtk, "Version", {1, 0}, fault_);

@@ -117,6 +117,7 @@ void LoadThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path) {
   SetDecimalSeparator(loaded, separator);
   InitialiseThreeAxis(loaded);
   loaded.results.tesla = w.results.tesla;
+  SetUnitHeaders(loaded.results);
   for (const SetAxis axis : kSetAxes) {
     Workspace& set = loaded.Set(axis);
     if (!OpenDataFile(set, ProjectFilePath(path, project.coils[IndexOf(axis)]))) {
