@@ -102,8 +102,12 @@ int Cage(const CageOptions& o, const SharedOptions& shared) {
   for (const SetAxis axis : kSetAxes) files.Of(axis) = w->Set(axis).coils;
   const Matrix3 coupling = CouplingMatrix(files);
   std::optional<Vector3> scales;
-  if (target) scales = SolveScales(coupling, *target);
-  if (ambient) scales = SolveScales(coupling, Vector3{-(*ambient)[0], -(*ambient)[1], -(*ambient)[2]});
+  try {
+    if (target) scales = SolveScales(coupling, *target);
+    if (ambient) scales = SolveScales(coupling, Vector3{-(*ambient)[0], -(*ambient)[1], -(*ambient)[2]});
+  } catch (const InputError& e) {
+    throw Refused(e.message());  // sets that cannot give the field asked for
+  }
   const Vector3 used = scales ? *scales : Vector3{w->scales[0], w->scales[1], w->scales[2]};
   const ThreeAxisCoils scaled = WithScales(files, used);
   const Vector3 centre = Apply(coupling, used);

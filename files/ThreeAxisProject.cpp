@@ -21,6 +21,10 @@ namespace {
 // A project file is a few lines; a larger one is no project.
 constexpr std::size_t kMaxProjectBytes = 1 << 20;
 
+[[noreturn]] void Refuse(const std::string& path, const std::string& what) {
+  throw Refused("Файл проекта " + path + ": " + what);
+}
+
 std::string ReadWholeFile(const std::string& path) {
   LineReader in(path);
   std::string text;
@@ -29,15 +33,11 @@ std::string ReadWholeFile(const std::string& path) {
     text += '\n';
     if (text.size() > kMaxProjectBytes) {
       in.Close();
-      throw InputError("Файл проекта " + path + ": более 1 МиБ");
+      Refuse(path, "более 1 МиБ");
     }
   }
   in.Close();
   return text;
-}
-
-[[noreturn]] void Refuse(const std::string& path, const std::string& what) {
-  throw InputError("Файл проекта " + path + ": " + what);
 }
 
 void RefuseUnknownKeys(const std::string& path, const toml::table& table, const std::set<std::string_view>& known,
@@ -120,14 +120,28 @@ void LoadThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path) {
   SetUnitHeaders(loaded.results);
   for (const SetAxis axis : kSetAxes) {
     Workspace& set = loaded.Set(axis);
-    if (!OpenDataFile(set, ProjectFilePath(path, project.coils[IndexOf(axis)]))) {
-      throw Refused(std::string("Набор катушек ") + NameOf(axis) + ": " + set.eReady);
+    const std::string what = std::string("Набор катушек ") + NameOf(axis) + ": ";
+    const std::string file = ProjectFilePath(path, project.coils[IndexOf(axis)]);
+    bool opened = false;
+    try {
+      opened = OpenDataFile(set, file);
+    } catch (const InOutError& e) {
+      // Which of the project's files failed.
+      throw InOutError(e, what + e.message() + " (" + file + ")");
     }
+    if (!opened) throw Refused(what + set.eReady);
     set.range = StartRangeTexts(separator);
     loaded.scales[IndexOf(axis)] = project.scales[IndexOf(axis)];
   }
-  if (!project.range.empty() && !OpenRangeFile(loaded.results, ProjectFilePath(path, project.range))) {
-    throw Refused(loaded.results.eReady);
+  if (!project.range.empty()) {
+    const std::string file = ProjectFilePath(path, project.range);
+    bool opened = false;
+    try {
+      opened = OpenRangeFile(loaded.results, file);
+    } catch (const InOutError& e) {
+      throw InOutError(e, "Файл диапазона: " + e.message() + " (" + file + ")");
+    }
+    if (!opened) throw Refused("Файл диапазона: " + loaded.results.eReady);
   }
   loaded.results.DataFileName = AbsolutePath(path);
   loaded.results.RangeFileName = project.range;

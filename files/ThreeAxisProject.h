@@ -39,7 +39,7 @@ struct ThreeAxisProject {
 bool IsThreeAxisProjectName(const std::string& path);
 
 // Reads and checks the project file. Throws InOutError (it cannot be read),
-// InputError naming the file and what is wrong with it (a TOML syntax error
+// Refused (files/Batch.h) naming the file and what is wrong with it (a TOML syntax error
 // with its line, a set or its coils missing, an unknown key, a value of the
 // wrong kind, a scale that is not finite).
 ThreeAxisProject ReadThreeAxisProject(const std::string& path);

@@ -58,6 +58,9 @@ InOutError::InOutError(int code) : Error(MessageOf(code)), code_(code) {}
 InOutError::InOutError(int code, int errnoValue, std::string path)
     : Error(MessageOf(code)), code_(code), errno_(errnoValue), path_(std::move(path)) {}
 
+InOutError::InOutError(const InOutError& failure, std::string message)
+    : Error(std::move(message)), code_(failure.code_), errno_(failure.errno_), path_(failure.path_) {}
+
 ListIndexError::ListIndexError(int index)
     : Error("List index out of bounds (" + std::to_string(index) + ")"), index_(index) {}
 

@@ -57,6 +57,8 @@ class InOutError : public Error {
  public:
   explicit InOutError(int code);
   InOutError(int code, int errnoValue, std::string path);
+  // The same failure told with a message of its own (naming the file, say).
+  InOutError(const InOutError& failure, std::string message);
   int code() const noexcept { return code_; }
   int errnoValue() const noexcept { return errno_; }  // 0 when unknown
   const std::string& path() const noexcept { return path_; }

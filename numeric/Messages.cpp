@@ -42,6 +42,7 @@ constexpr MessageEntry kMessages[] = {
     {"Поле должно быть задано конечными числами", "The field must be given as finite numbers"},
     // The three-axis project file.
     {"Файл проекта {}: {}", "Project file {}: {}"},
+    {"Файл диапазона: {}", "Range file: {}"},
     {"более 1 МиБ", "more than 1 MiB"},
     {"неизвестный ключ {}", "unknown key {}"},
     {"ключ {} должен быть текстом", "key {} must be a text"},
