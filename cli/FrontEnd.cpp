@@ -240,6 +240,11 @@ void Prepare(Workspace& ws, const SharedOptions& shared) {
 }  // namespace
 
 void Load(Workspace& ws, const SharedOptions& shared) {
+  // The commands of one coaxial set (inductance, tolerance) have no meaning
+  // for three sets at right angles.
+  if (IsThreeAxisProjectName(shared.arguments.front())) {
+    throw UsageError("this command takes a coil data file, not a three-axis project (.toml)", false);
+  }
   Prepare(ws, shared);
   LoadDataFile(ws, shared.arguments.front());
 }

@@ -110,7 +110,7 @@ struct Command {
 // Open of DATA.csv (which must be an existing regular file) into a fresh
 // workspace with the shared options applied, the working directory staying
 // where it is (LoadDataFile). Throws Refused when a header is wrong; its
-// status text is printed as it is.
+// status text is printed as it is; UsageError for a three-axis project.
 void Load(Workspace& ws, const SharedOptions& shared);
 
 // Load, then Calculate as the button does (the core's LoadAndCalculate),

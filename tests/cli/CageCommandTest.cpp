@@ -75,7 +75,8 @@ class CageCommand : public ::testing::Test {
 // file evaluated by `point` at the point's coordinates in its frame, its
 // components moved back: the x set's frame is (y, z, x), the y set's (z, x, y).
 TEST_F(CageCommand, PointIsTheSumOfTheSetsInTheirFrames) {
-  const char* const at[3] = {"0.031", "-0.047", "0.0625"};
+  // Coordinates in the user's form of numbers, as point reads them.
+  const std::string at[3] = {test::InUserForm("0.031"), test::InUserForm("-0.047"), test::InUserForm("0.0625")};
   const auto total = Run({"point", "cage.toml", at[0], at[1], at[2], "--json", "--unit", "tesla"});
   ASSERT_EQ(total.status, 0) << total.err;
   const auto x = Run({"point", "cage_X.csv", at[1], at[2], at[0], "--json", "--unit", "tesla"});
@@ -155,7 +156,8 @@ TEST_F(CageCommand, ExportWritesTheTotalField) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string csv = test::ReadBytes(folder_.path() + "/cage.csv");
   // The first point, (-0.1, -0.1, -0.1), rounded once to double.
-  const auto point = Run({"point", "cage.toml", "-0.1", "-0.1", "-0.1", "--json", "--unit", "tesla"});
+  const std::string corner = test::InUserForm("-0.1");
+  const auto point = Run({"point", "cage.toml", corner, corner, corner, "--json", "--unit", "tesla"});
   const std::size_t line = csv.find('\n') + 1;
   const std::string first = csv.substr(line, csv.find('\n', line) - line);
   char* p = const_cast<char*>(first.c_str());
@@ -200,8 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"toml_syntax", {"calc", "broken.toml"}, 3, "строка 2"},
         Refusal{"missing_set", {"point", "twosets.toml", "0", "0", "0"}, 3, "нет набора [y]"},
         Refusal{"missing_file", {"stats", "missing.toml"}, 4, "none.csv"},
+        Refusal{"inductance", {"inductance", "cage.toml"}, 2, "not a three-axis project"},
         Refusal{"singular", {"cage", "flat.toml", "--target", "1e-5,0,0"}, 3, "Матрица связи вырождена"},
-        Refusal{"on_a_wire", {"point", "cage.toml", "0.2287", "0.42", "0"}, 3,
+        Refusal{"on_a_wire", {"point", "cage.toml", test::InUserForm("0.2287"), test::InUserForm("0.42"), "0"}, 3,
                 "Набор катушек x: Расчетная сетка совпадает с рамкой по ординате y"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
