@@ -20,7 +20,9 @@ struct OutlineSegment {
 
 // XY at a z level: the rectangle of every coil whose dz lies within half a
 // z step of that level. XZ (YZ) at a y (x) level: the sides that cross the
-// plane as points, a side lying in the plane as a segment.
+// plane as points, a side lying in the plane as a segment. For a three-axis
+// system the coils of its three sets (x, y, z in that order) by the same
+// rules: a set's coils parallel to the plane as rectangles, the others cut.
 std::vector<OutlineSegment> CoilOutlines(const FieldPlotData& data, PlotPlane plane,
                                          std::int32_t level);
 

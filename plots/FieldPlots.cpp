@@ -28,7 +28,7 @@ FieldPlotData::FieldPlotData(FieldPlotSource source) : source_(std::move(source)
 
   const CoilTable& coils = source_.coils;
   long double lowest = 0, highest = 0;
-  for (std::int32_t i = 1; i <= std::min(coils.n, kMaxCoils); ++i) {
+  for (std::int32_t i = 1; !source_.threeAxis && i <= std::min(coils.n, kMaxCoils); ++i) {
     if (i == 1 || coils.dz[i] < lowest) lowest = coils.dz[i];
     if (i == 1 || coils.dz[i] > highest) highest = coils.dz[i];
   }

@@ -18,6 +18,7 @@
 #include "calc/FieldMap.h"
 #include "calc/Grid.h"
 #include "model/CoilTable.h"
+#include "model/ThreeAxis.h"
 
 namespace zelmar {
 
@@ -39,12 +40,15 @@ inline constexpr std::array<PlotPlane, 3> kPlotPlanes = {PlotPlane::XY, PlotPlan
 
 // The last run as the plots see it: the coil system and the grid it was
 // computed for, the unit selected, and the field (tesla) at every grid point
-// in grid order (x slowest, z fastest).
+// in grid order (x slowest, z fastest). The run of a three-axis system gives
+// its three sets too (`coils` is then its z set): the outlines show the
+// coils of every set and the centre is the origin.
 struct FieldPlotSource {
   CoilTable coils;
   CalcRange range;
   bool tesla = false;
   std::shared_ptr<const std::vector<FieldSample>> samples;
+  std::shared_ptr<const ThreeAxisCoils> threeAxis = nullptr;
 };
 
 // The grid and its samples, with the mean modulus Bc over all points.
@@ -57,6 +61,8 @@ class FieldPlotData {
   bool Valid() const { return valid_; }
 
   const CoilTable& Coils() const { return source_.coils; }
+  // The three sets of a three-axis system's run; nullptr for one coil table.
+  const ThreeAxisCoils* ThreeAxis() const { return source_.threeAxis.get(); }
   const CalcRange& Range() const { return source_.range; }
   bool Tesla() const { return source_.tesla; }
   // 1 for tesla, 10000 for gauss: field values are shown multiplied by it.
@@ -75,7 +81,8 @@ class FieldPlotData {
   long double Mean() const { return mean_; }
 
   // The grid point nearest the coil system's centre (on the axis, midway
-  // between the lowest and the highest coil; the origin without coils): its
+  // between the lowest and the highest coil; the origin without coils and
+  // for a three-axis system, whose sets are centred there): its
   // levels (x, y, z), 1-based, and B0, the modulus there, tesla.
   const std::array<std::int32_t, 3>& CentreLevels() const { return centre_; }
   long double CentreField() const { return centreField_; }

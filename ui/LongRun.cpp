@@ -129,8 +129,8 @@ void LongRun::Cancel() {
   }
 }
 
-std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
-                                std::vector<zelmar::FieldSample>* samples) {
+std::exception_ptr LongRun::RunOnWorker(const std::function<void(const zelmar::RunControl&)>& work,
+                                        std::vector<zelmar::FieldSample>* samples, bool& cancelled) {
   if (running_) throw std::logic_error("a run is already going on");
 
   struct State {
@@ -142,7 +142,6 @@ std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
     std::atomic<bool> cancel{false};
   } state;
 
-  auto work = std::make_unique<zelmar::Workspace>(ws);
   zelmar::RunControl control;
   control.progress = [&state](double fraction) {
     state.fraction.store(fraction, std::memory_order_relaxed);
@@ -183,7 +182,7 @@ std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
   std::thread worker([&] {
     zelmar::ResetFloatingPointControl();
     try {
-      command(*work, control);
+      work(control);
     } catch (...) {
       state.error = std::current_exception();
     }
@@ -220,7 +219,7 @@ std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
     dialog.hide();
     if (window_->isVisible()) window_->activateWindow();
   }
-  bool cancelled = false;
+  cancelled = false;
   if (state.error) {
     try {
       std::rethrow_exception(state.error);
@@ -229,7 +228,6 @@ std::exception_ptr LongRun::Run(zelmar::Workspace& ws, const Command& command,
     } catch (...) {
     }
   }
-  if (!cancelled) ws = std::move(*work);
   return state.error;
 }
 

@@ -13,6 +13,9 @@
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -68,12 +71,23 @@ class LongRun : public QObject {
 
   explicit LongRun(QWidget* window);
 
-  // Runs `command` over a copy of `ws`. When the run has ended the copy is
-  // moved into `ws`, except after a cancellation (RunCancelled), which leaves
-  // `ws` untouched. When `samples` is given, the run puts the field at every
-  // grid point there. Returns the error that ended the run, or nullptr.
-  std::exception_ptr Run(zelmar::Workspace& ws, const Command& command,
-                         std::vector<zelmar::FieldSample>* samples = nullptr);
+  // Runs `command` over a copy of `ws` (the main window's Workspace, the
+  // three-axis window's ThreeAxisWorkspace). When the run has ended the copy
+  // is moved into `ws`, except after a cancellation (RunCancelled), which
+  // leaves `ws` untouched. When `samples` is given, the run puts the field
+  // at every grid point there. Returns the error that ended the run, or
+  // nullptr.
+  template <class State>
+  std::exception_ptr Run(State& ws,
+                         const std::function<void(std::type_identity_t<State>&, const zelmar::RunControl&)>& command,
+                         std::vector<zelmar::FieldSample>* samples = nullptr) {
+    auto work = std::make_unique<State>(ws);
+    bool cancelled = false;
+    std::exception_ptr error =
+        RunOnWorker([&](const zelmar::RunControl& control) { command(*work, control); }, samples, cancelled);
+    if (!cancelled) ws = std::move(*work);
+    return error;
+  }
 
   // A run is going on (Run has not returned).
   bool Running() const { return running_; }
@@ -94,6 +108,11 @@ class LongRun : public QObject {
   void progressShown(zelmar::ui::ProgressDialog* dialog);
 
  private:
+  // The run itself: `work` on a worker thread, the progress dialog, the
+  // input blocked; `cancelled` tells whether it ended with RunCancelled.
+  std::exception_ptr RunOnWorker(const std::function<void(const zelmar::RunControl&)>& work,
+                                 std::vector<zelmar::FieldSample>* samples, bool& cancelled);
+
   QWidget* window_;
   std::chrono::milliseconds delay_{500};
   ProgressTexts texts_;
