@@ -18,6 +18,7 @@
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
 #include "files/Batch.h"
+#include "plots/FieldPlots.h"
 #include "files/ThreeAxisProject.h"
 #include "session/ThreeAxis.h"
 #include "files/FileSystem.h"
@@ -299,6 +300,15 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<Fi
   }
   bar.Clear();
   if (stopRequested.load()) throw RunCancelled();
+}
+
+FieldPlotData CalculatePlotData(Workspace& ws, const SharedOptions& shared) {
+  auto samples = std::make_shared<std::vector<FieldSample>>();
+  auto threeAxis = std::make_unique<ThreeAxisWorkspace>();
+  LoadAndCalculate(ws, shared, samples.get(), threeAxis.get());
+  std::shared_ptr<const ThreeAxisCoils> sets;
+  if (IsThreeAxisProjectName(shared.arguments.front())) sets = std::make_shared<ThreeAxisCoils>(threeAxis->coils);
+  return FieldPlotData({ws.coils, ws.calcRange, ws.tesla, samples, sets});
 }
 
 const std::atomic<bool>* StopRequest() { return &stopRequested; }

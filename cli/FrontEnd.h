@@ -52,6 +52,7 @@ namespace zelmar {
 struct FieldSample;
 struct Workspace;
 struct ThreeAxisWorkspace;
+class FieldPlotData;
 }  // namespace zelmar
 
 namespace zelmar::cli {
@@ -124,6 +125,10 @@ void Load(Workspace& ws, const SharedOptions& shared);
 // when given, receives the whole system.
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
                       std::vector<FieldSample>* samples = nullptr, ThreeAxisWorkspace* threeAxis = nullptr);
+
+// LoadAndCalculate keeping every point's field, as the plots see the run
+// (a three-axis project's with its three sets).
+FieldPlotData CalculatePlotData(Workspace& ws, const SharedOptions& shared);
 
 // A fresh three-axis workspace with the shared options applied, and the
 // project arguments[0] loaded into it (LoadThreeAxisProject).

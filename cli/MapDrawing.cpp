@@ -47,9 +47,7 @@ std::unique_ptr<QGuiApplication> StartGuiApplication() {
 int DrawMap(const MapRequest& o, const SharedOptions& shared) {
   const QString output = QString::fromStdString(AbsolutePath(o.output));
   Workspace ws;
-  auto samples = std::make_shared<std::vector<FieldSample>>();
-  LoadAndCalculate(ws, shared, samples.get());
-  FieldPlotData data({ws.coils, ws.calcRange, ws.tesla, samples});
+  FieldPlotData data = CalculatePlotData(ws, shared);
   data.SetReference(o.reference);
 
   const PlotAxis normal = NormalAxis(o.plane);

@@ -22,9 +22,7 @@ Runner DefineStats(CLI::App& command, const SharedOptions& shared) {
     const DeviationReference chosen = ReferenceOption(*reference);
     shared.DataFile("stats takes one coil data file");
     Workspace ws;
-    auto samples = std::make_shared<std::vector<FieldSample>>();
-    LoadAndCalculate(ws, shared, samples.get());
-    FieldPlotData data({ws.coils, ws.calcRange, ws.tesla, samples});
+    FieldPlotData data = CalculatePlotData(ws, shared);
     data.SetReference(chosen);
     const UniformityFigures figures = ComputeUniformity(data);
     if (*json) {

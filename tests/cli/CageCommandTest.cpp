@@ -166,6 +166,15 @@ TEST_F(CageCommand, ExportWritesTheTotalField) {
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 126);
 }
 
+// The centre of a three-axis system is the origin, where its sets are centred
+// (the z set alone would put it midway between its own coils).
+TEST_F(CageCommand, StatsTakeTheCentreAtTheOrigin) {
+  const auto run = Run({"stats", "cage.toml", "--reference", "centre", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("\"centre\": [0, 0, 0]"), std::string::npos) << run.out;
+  EXPECT_EQ(JsonValue(run.out, "points"), 125);
+}
+
 struct Refusal {
   const char* name;
   std::vector<std::string> args;
