@@ -29,6 +29,12 @@ Points are any array of shape (..., 3); the result keeps the leading shape.
 A point on the line of a coil's side raises FloatingPointError, or with
 ``on_singular="nan"`` gets NaN while every other point is computed.
 
+A ThreeAxisSystem is three such coil sets at right angles (a cage), each
+given in its own frame; field, fields, modulus, angle and calculate take it
+as they take a CoilSystem, and it has the coupling matrix of its sets, the
+currents for a field at its centre or against an ambient one, and the
+uniformity over its grid (help(zelmar.ThreeAxisSystem)).
+
 The heavy calls release the GIL and use every core; ``threads=`` limits them
 (0: one per processor the process may use, by its affinity and its cgroup's
 CPU quota, or the number in the environment variable ZELMAR_THREADS).
@@ -63,7 +69,8 @@ from .errors import (  # noqa: F401  (the public names)
 )
 
 __all__ = [
-    "Coil", "CoilSystem", "ThreeAxisSystem", "Cancellation", "Uniformity", "ThreeAxisUniformity", "Range", "grid_points", "Calculation", "Circuit", "Design", "design", "field", "modulus",
+    "Coil", "CoilSystem", "ThreeAxisSystem", "Cancellation", "Uniformity", "ThreeAxisUniformity", "Range",
+    "grid_points", "Calculation", "Circuit", "Design", "design", "field", "modulus",
     "angle", "fields",
     "calculate",
     "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
@@ -288,9 +295,6 @@ class CoilSystem:
         return self.circuit().force_z
 
 
-_EMPTY = CoilSystem([], [], [], [], [], [], [])
-
-
 def _triple(values, what):
     """Three numbers (or number texts) as a read-only longdouble array."""
     if isinstance(values, str) or np.ndim(values) != 1 or len(values) != 3:
@@ -341,7 +345,7 @@ class ThreeAxisSystem:
     @staticmethod
     def _set_of(name, system):
         if system is None:
-            return _EMPTY
+            return CoilSystem.from_coils([])
         if not isinstance(system, CoilSystem):
             raise TypeError(f"the {name} set is a zelmar.CoilSystem (or None for no coils), not "
                             f"{type(system).__name__}")
@@ -463,8 +467,9 @@ class ThreeAxisSystem:
         coupling), by Gaussian elimination with partial pivoting in 80 bits.
         Set them with system.scales = system.currents_for(B). Raises
         InputRejected ("Матрица связи вырождена: ...") when the sets cannot
-        make a field in every direction (an empty set, two sets along one
-        axis), ValueError for B that is not three numbers."""
+        make a field in every direction (an empty set, or one whose centre
+        field is zero, such as a gradient pair), ValueError for B that is
+        not three numbers."""
         return _core.currents_for(self._sets(), _triple(B, "B"))
 
     def cancel(self, ambient, range=None, threads=0):
@@ -486,7 +491,8 @@ class ThreeAxisSystem:
         GIL; Ctrl+C stops it."""
         grid = self.range if range is None else _range_of(range)
         raw = _core.uniformity(self._sets(), self.scales, tuple(grid), _threads(threads))
-        return ThreeAxisUniformity(*(None if raw[k] is None else Uniformity(raw[k]) for k in ("x", "y", "z", "total")))
+        return ThreeAxisUniformity(*(None if raw[k] is None else Uniformity(raw[k])
+                                     for k in ("x", "y", "z", "total")))
 
     def __eq__(self, other):
         if not isinstance(other, ThreeAxisSystem):

@@ -90,7 +90,8 @@ def test_any_leading_shape_comes_back_as_it_went_in(rng, shape):
     flat = cage.field(points.reshape(-1, 3), dtype=np.longdouble)
     got = cage.field(points, dtype=np.longdouble)
     assert got.shape == shape and got.dtype == np.longdouble and bits(got) == bits(flat)
-    assert cage.field(points).dtype == np.float64 and np.array_equal(cage.field(points), flat.reshape(shape).astype(np.float64))
+    rounded = cage.field(points)
+    assert rounded.dtype == np.float64 and np.array_equal(rounded, flat.reshape(shape).astype(np.float64))
     fast = cage.field(points, precision="double")
     assert fast.shape == shape and fast.dtype == np.float64
 
