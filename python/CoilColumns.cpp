@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "session/ThreeAxis.h"
+#include "session/Workspace.h"
+
 namespace py = pybind11;
 
 namespace zelmar::python {
@@ -65,6 +68,58 @@ py::array_t<long double> ColumnOf(const CoilTable& t, const CoilTable::Column& c
 py::tuple ColumnsOf(const CoilTable& t) {
   return py::make_tuple(ColumnOf(t, t.dz), ColumnOf(t, t.a), ColumnOf(t, t.b), ColumnOf(t, t.N), ColumnOf(t, t.I),
                         ColumnOf(t, t.D), ColumnOf(t, t.Roe));
+}
+
+void RefuseNulIn(const std::string& path) {
+  if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
+}
+
+CalcRange RangeOf(const py::sequence& values) {
+  if (py::len(values) != 9) throw py::value_error("a range has nine values: xmin, xmax, stepx, ymin, ...");
+  long double v[9];
+  for (int i = 0; i < 9; ++i) v[i] = LongOf(values[i]);
+  CalcRange r;
+  r.Xmin = v[kXmin];
+  r.Xmax = v[kXmax];
+  r.StepX = v[kStepX];
+  r.Ymin = v[kYmin];
+  r.Ymax = v[kYmax];
+  r.StepY = v[kStepY];
+  r.Zmin = v[kZmin];
+  r.Zmax = v[kZmax];
+  r.StepZ = v[kStepZ];
+  return r;
+}
+
+py::tuple RangeValues(const CalcRange& r) {
+  return py::make_tuple(LongScalar(r.Xmin), LongScalar(r.Xmax), LongScalar(r.StepX), LongScalar(r.Ymin),
+                        LongScalar(r.Ymax), LongScalar(r.StepY), LongScalar(r.Zmin), LongScalar(r.Zmax),
+                        LongScalar(r.StepZ));
+}
+
+ThreeAxisCoils SetsOf(const py::sequence& sets) {
+  if (py::len(sets) != 3) throw py::value_error("a three-axis system has three coil sets: x, y, z");
+  ThreeAxisCoils coils;
+  for (const SetAxis axis : kSetAxes) coils.Of(axis) = TableOf(sets[IndexOf(axis)]);
+  return coils;
+}
+
+std::array<long double, 3> TripleOf(const py::handle& values, const char* what) {
+  const LongArray a = LongArray::ensure(values);
+  if (!a || a.ndim() != 1 || a.size() != 3) throw py::value_error(std::string(what) + " is three numbers");
+  return {a.data()[0], a.data()[1], a.data()[2]};
+}
+
+ThreeAxisCoils ScaledSetsOf(const py::sequence& sets, const py::sequence& scales) {
+  const ThreeAxisCoils own = SetsOf(sets);
+  const std::array<long double, 3> k = TripleOf(scales, "scales");
+  ThreeAxisCoils scaled;
+  for (const SetAxis axis : kSetAxes) scaled.Of(axis) = ScaledCoils(own.Of(axis), k[IndexOf(axis)]);
+  return scaled;
+}
+
+py::array_t<long double> LongTriple(long double x, long double y, long double z) {
+  return LongVector({x, y, z});
 }
 
 }  // namespace zelmar::python

@@ -7,9 +7,13 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <array>
+#include <string>
 #include <vector>
 
+#include "calc/CalcRange.h"
 #include "model/CoilTable.h"
+#include "model/ThreeAxis.h"
 
 namespace zelmar::python {
 
@@ -34,5 +38,29 @@ pybind11::array_t<long double> ColumnOf(const CoilTable& t, const CoilTable::Col
 
 // The seven columns dz, a, b, N, I, D, Roe.
 pybind11::tuple ColumnsOf(const CoilTable& t);
+
+// A file path from Python. The core takes paths as C strings, which would
+// end at an embedded NUL: refused (ValueError), as Python's own open()
+// refuses it.
+void RefuseNulIn(const std::string& path);
+
+// A range from its nine values xmin, xmax, stepx, ymin, ... (the order of
+// the range file), and back.
+CalcRange RangeOf(const pybind11::sequence& values);
+pybind11::tuple RangeValues(const CalcRange& r);
+
+// A three-axis system's sets from three coil tables' columns (x, y, z), at
+// their tables' currents.
+ThreeAxisCoils SetsOf(const pybind11::sequence& sets);
+
+// The same with each set's currents multiplied by its scale (three numbers),
+// as the three-axis Calculate scales them (session/ThreeAxis.h ScaledCoils).
+ThreeAxisCoils ScaledSetsOf(const pybind11::sequence& sets, const pybind11::sequence& scales);
+
+// Three numbers (a field in tesla, a set of scales) as long doubles.
+std::array<long double, 3> TripleOf(const pybind11::handle& values, const char* what);
+
+// Three long doubles as a 1-D longdouble array.
+pybind11::array_t<long double> LongTriple(long double x, long double y, long double z);
 
 }  // namespace zelmar::python

@@ -33,12 +33,14 @@
 #include "files/FileSystem.h"
 #include "files/ResultsFile.h"
 #include "model/CoilTable.h"
+#include "model/ThreeAxis.h"
 #include "numeric/Errors.h"
 #include "numeric/FloatingPoint.h"
 #include "numeric/Messages.h"
 #include "python/CoilColumns.h"
 #include "session/Calculate.h"
 #include "session/InputPanel.h"
+#include "session/ThreeAxis.h"
 #include "session/Workspace.h"
 
 namespace py = pybind11;
@@ -68,12 +70,6 @@ void Interruptible(Control& control, std::atomic<bool>& cancel, unsigned threads
   control.progress = StopOnSignal(&cancel);
 }
 
-// A file path from Python. The core takes paths as C strings, which would
-// end at an embedded NUL: refused, as Python's own open() refuses it.
-void RefuseNulIn(const std::string& path) {
-  if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte in the path");
-}
-
 // --- Coil tables ------------------------------------------------------------------
 
 // R and U of each coil and the power, derived as the program derives them.
@@ -83,29 +79,6 @@ py::tuple Derived(const py::sequence& columns) {
 }
 
 // --- Ranges ---------------------------------------------------------------------
-
-CalcRange RangeOf(const py::sequence& values) {
-  if (py::len(values) != 9) throw py::value_error("a range has nine values: xmin, xmax, stepx, ymin, ...");
-  long double v[9];
-  for (int i = 0; i < 9; ++i) v[i] = LongOf(values[i]);
-  CalcRange r;
-  r.Xmin = v[kXmin];
-  r.Xmax = v[kXmax];
-  r.StepX = v[kStepX];
-  r.Ymin = v[kYmin];
-  r.Ymax = v[kYmax];
-  r.StepY = v[kStepY];
-  r.Zmin = v[kZmin];
-  r.Zmax = v[kZmax];
-  r.StepZ = v[kStepZ];
-  return r;
-}
-
-py::tuple RangeValues(const CalcRange& r) {
-  return py::make_tuple(LongScalar(r.Xmin), LongScalar(r.Xmax), LongScalar(r.StepX), LongScalar(r.Ymin),
-                        LongScalar(r.Ymax), LongScalar(r.StepY), LongScalar(r.Zmin), LongScalar(r.Zmax),
-                        LongScalar(r.StepZ));
-}
 
 // The levels of the grid of a range along x, y and z, as the run walks them.
 py::tuple GridLevels(const py::sequence& range) {
@@ -163,15 +136,35 @@ PointFieldOptions OptionsFor(unsigned threads, long double unitFactor) {
   return options;
 }
 
+// Whether a point lies on the line of a side of one of the coils (in the
+// coil's plane, on the straight line through the side), where the exact
+// evaluation faults; for a three-axis system, of a set's coil in its frame.
+bool OnSideLine(const CoilTable& t, long double x, long double y, long double z) {
+  for (int i = 1; i <= t.n; ++i) {
+    const auto c = static_cast<std::size_t>(i);
+    if (z == t.dz[c] && (std::fabs(x) == t.a[c] / 2 || std::fabs(y) == t.b[c] / 2)) return true;
+  }
+  return false;
+}
+
+bool OnSideLine(const ThreeAxisCoils& coils, long double x, long double y, long double z) {
+  for (const SetAxis axis : kSetAxes) {
+    const Triple<long double> p = ToSetFrame(axis, x, y, z);
+    if (OnSideLine(coils.Of(axis), p.x, p.y, p.z)) return true;
+  }
+  return false;
+}
+
 // Fields at points: `points` an (n, 3) array (any strides; converted to
 // long double when it is not), `columns` the values wanted, a subset of
 // "xyzBF" (Bx, By, Bz, B, Fi) in the order wanted. Returns (n, k) or, for
 // one column, (n,). With `faultsAsNan` a point whose evaluation faults (on
 // the line of a side, an overflow next to one) gets NaN in every column
 // and the evaluation goes on after it; otherwise the first one raises.
-py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, int unitFactor,
-                     unsigned threads, const std::string& columns, bool faultsAsNan) {
-  const CoilTable t = TableOf(coilColumns);
+// System: a CoilTable or a ThreeAxisCoils, evaluated by EvaluatePoints.
+template <class System>
+py::array EvaluateAt(const System& t, const py::handle& points, int unitFactor, unsigned threads,
+                     const std::string& columns, bool faultsAsNan) {
   py::array_t<long double> in = py::array_t<long double>::ensure(points);
   if (!in) throw py::value_error("points must be an array of numbers");
   if (in.ndim() != 2 || in.shape(1) != 3) throw py::value_error("points must be an (n, 3) array of x, y, z");
@@ -214,13 +207,6 @@ py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, 
   // The points on the line of a side get NaN at once; the others are
   // evaluated together (gathered when some were left out), and a rarer
   // fault among them (an overflow next to a side) is skipped over.
-  const auto onSideLine = [&t](long double x, long double y, long double z) {
-    for (int i = 1; i <= t.n; ++i) {
-      const auto c = static_cast<std::size_t>(i);
-      if (z == t.dz[c] && (std::fabs(x) == t.a[c] / 2 || std::fabs(y) == t.b[c] / 2)) return true;
-    }
-    return false;
-  };
   constexpr long double kNan = std::numeric_limits<long double>::quiet_NaN();
   std::vector<std::size_t> kept;
   for (std::size_t i = 0; i < n; ++i) {
@@ -229,7 +215,7 @@ py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, 
       throw NonFiniteInputError("Point " + std::to_string(i) + " has a coordinate that is not a finite number",
                                 static_cast<std::ptrdiff_t>(i));
     }
-    if (onSideLine(p[0], p[s1], p[2 * s1])) {
+    if (OnSideLine(t, p[0], p[s1], p[2 * s1])) {
       std::fill(o + i * k, o + (i + 1) * k, kNan);
     } else {
       kept.push_back(i);
@@ -275,10 +261,10 @@ py::array EvaluateAt(const py::sequence& coilColumns, const py::handle& points, 
 }
 
 // Bx, By, Bz at the points of a C-ordered (n, 3) float64 array in float64
-// (calc/FastField.h): NaN at a point on the line of a side.
-py::array_t<double> FastFieldAt(const py::sequence& coilColumns, const py::handle& points, double unitFactor,
-                                unsigned threads) {
-  const CoilTable t = TableOf(coilColumns);
+// (calc/FastField.h): NaN at a point on the line of a side. System: a
+// CoilTable or a ThreeAxisCoils.
+template <class System>
+py::array_t<double> FastFieldAt(const System& t, const py::handle& points, double unitFactor, unsigned threads) {
   using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
   const DoubleArray in = DoubleArray::ensure(points);
   if (!in) throw py::value_error("points must be an array of numbers");
@@ -305,8 +291,10 @@ py::array_t<double> FastFieldAt(const py::sequence& coilColumns, const py::handl
 
 // The values of the result rows shown: x, y, z, Bx, By, Bz, deviation, B,
 // Fi. The texts were written by the run; the numbers behind them are those
-// of the point evaluation (the same values, bit for bit).
-py::array RowValues(const Workspace& ws, int rows, long double unitFactor, unsigned threads) {
+// of the point evaluation (the same values, bit for bit). System: the
+// CoilTable or the ThreeAxisCoils that was calculated.
+template <class System>
+py::array RowValues(const System& coils, const Workspace& ws, int rows, long double unitFactor, unsigned threads) {
   py::array_t<long double> out({static_cast<py::ssize_t>(rows), py::ssize_t{9}});
   if (rows == 0) return out;
   const Grid grid(ws.calcRange);
@@ -316,7 +304,7 @@ py::array RowValues(const Workspace& ws, int rows, long double unitFactor, unsig
   PointFieldOptions options;
   options.threads = threads;
   options.unitFactor = unitFactor;
-  EvaluatePoints(ws.coils, points, values, options);
+  EvaluatePoints(coils, points, values, options);
   auto o = out.mutable_unchecked<2>();
   for (int p = 0; p < rows; ++p) {
     const Point3& x = points[static_cast<std::size_t>(p)];
@@ -326,6 +314,30 @@ py::array RowValues(const Workspace& ws, int rows, long double unitFactor, unsig
     for (int c = 0; c < 9; ++c) o(p, c) = row[c];
   }
   return out;
+}
+
+// What a finished Calculate shows in `ws` (its result rows, Bc, P) as
+// numbers and texts; `coils` the system it calculated.
+template <class System>
+py::dict ResultsOf(const System& coils, const Workspace& ws, unsigned threads) {
+  int rows = 0;
+  while (rows < kOutputRows && !ws.sgOutput.Cell(kResultColumnCount, rows + 1).empty()) ++rows;
+  py::list texts;
+  for (int p = 1; p <= rows; ++p) {
+    py::list row;
+    for (int c = 1; c <= kResultColumnCount; ++c) row.append(ws.sgOutput.Cell(c, p));
+    texts.append(py::tuple(row));
+  }
+  const long double unitFactor = UnitFactorOf(UnitOf(ws.tesla));
+  py::dict result;
+  result["values"] = RowValues(coils, ws, rows, unitFactor, threads);
+  result["texts"] = texts;
+  result["Bc"] = LongScalar(zelmar::Evaluate([&]<class T>() { return T(ws.Bc) * T(unitFactor); }));
+  result["Bc_text"] = ws.eBav;
+  result["P"] = LongScalar(ws.P);
+  result["Bc_tesla"] = LongScalar(ws.Bc);
+  result["P_text"] = ws.eP;
+  return result;
 }
 
 // The Calculate command over a coil table and range given as numbers.
@@ -343,26 +355,38 @@ py::dict Calculate(const py::sequence& columns, const py::sequence& range, bool 
     CalculateTable(ws, control);
   }
   RefuseUnlessReady(ws);
-
-  int rows = 0;
-  while (rows < kOutputRows && !ws.sgOutput.Cell(kResultColumnCount, rows + 1).empty()) ++rows;
-  py::list texts;
-  for (int p = 1; p <= rows; ++p) {
-    py::list row;
-    for (int c = 1; c <= kResultColumnCount; ++c) row.append(ws.sgOutput.Cell(c, p));
-    texts.append(py::tuple(row));
-  }
-  const long double unitFactor = UnitFactorOf(UnitOf(ws.tesla));
-  py::dict result;
-  result["values"] = RowValues(ws, rows, unitFactor, threads);
-  result["texts"] = texts;
-  result["Bc"] = LongScalar(zelmar::Evaluate([&]<class T>() { return T(ws.Bc) * T(unitFactor); }));
-  result["Bc_text"] = ws.eBav;
-  result["P"] = LongScalar(ws.P);
-  result["Bc_tesla"] = LongScalar(ws.Bc);
-  result["P_text"] = ws.eP;
+  py::dict result = ResultsOf(ws.coils, ws, threads);
   result["R"] = ColumnOf(ws.coils, ws.coils.R);
   result["U"] = ColumnOf(ws.coils, ws.coils.U);
+  return result;
+}
+
+// Calculate over a three-axis system: the sets' columns (x, y, z), their
+// scales and the range as numbers. R and U of each set at its scaled
+// currents (the U that goes into P).
+py::dict CalculateThreeAxis(const py::sequence& sets, const py::sequence& scales, const py::sequence& range,
+                            bool tesla, unsigned threads) {
+  ThreeAxisWorkspace w;
+  InitialiseThreeAxis(w);
+  if (tesla) SwitchUnit(w.results, true);
+  w.coils = ScaledSetsOf(sets, scales);
+  w.results.calcRange = RangeOf(range);
+  std::atomic<bool> cancel{false};
+  RunControl control;
+  Interruptible(control, cancel, threads);
+  {
+    py::gil_scoped_release release;
+    CalculateThreeAxisTable(w, control);
+  }
+  RefuseUnlessReady(w.results);
+  py::dict result = ResultsOf(w.coils, w.results, threads);
+  py::list R, U;
+  for (const CoilTable& set : w.coils.sets) {
+    R.append(ColumnOf(set, set.R));
+    U.append(ColumnOf(set, set.U));
+  }
+  result["R"] = py::tuple(R);
+  result["U"] = py::tuple(U);
   return result;
 }
 
@@ -651,7 +675,8 @@ void TranslateErrors(std::exception_ptr p) {
 
 }  // namespace
 
-void DefineCircuit(py::module_& m);  // python/CircuitBindings.cpp
+void DefineCircuit(py::module_& m);    // python/CircuitBindings.cpp
+void DefineThreeAxis(py::module_& m);  // python/ThreeAxisBindings.cpp
 
 }  // namespace zelmar::python
 
@@ -661,16 +686,43 @@ PYBIND11_MODULE(_core, m) {
   m.doc() = "Bindings of the Zelmar core; use the package `zelmar`.";
   py::register_exception_translator(&TranslateErrors);
 
-  m.def("evaluate", &EvaluateAt, py::arg("coils"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"),
-        py::arg("columns"), py::arg("faults_as_nan"), "Field values at points (see zelmar.fields).");
-  m.def("fast_field", &FastFieldAt, py::arg("coils"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"),
-        "Bx, By, Bz at points in float64 (see zelmar.field, precision='double').");
+  m.def(
+      "evaluate",
+      [](const py::sequence& coils, const py::handle& points, int unitFactor, unsigned threads,
+         const std::string& columns, bool faultsAsNan) {
+        return EvaluateAt(TableOf(coils), points, unitFactor, threads, columns, faultsAsNan);
+      },
+      py::arg("coils"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"), py::arg("columns"),
+      py::arg("faults_as_nan"), "Field values at points (see zelmar.fields).");
+  m.def(
+      "evaluate_three_axis",
+      [](const py::sequence& sets, const py::sequence& scales, const py::handle& points, int unitFactor,
+         unsigned threads, const std::string& columns, bool faultsAsNan) {
+        return EvaluateAt(ScaledSetsOf(sets, scales), points, unitFactor, threads, columns, faultsAsNan);
+      },
+      py::arg("sets"), py::arg("scales"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"),
+      py::arg("columns"), py::arg("faults_as_nan"), "Values of a three-axis system's field at points.");
+  m.def(
+      "fast_field",
+      [](const py::sequence& coils, const py::handle& points, double unitFactor, unsigned threads) {
+        return FastFieldAt(TableOf(coils), points, unitFactor, threads);
+      },
+      py::arg("coils"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"),
+      "Bx, By, Bz at points in float64 (see zelmar.field, precision='double').");
+  m.def(
+      "fast_field_three_axis",
+      [](const py::sequence& sets, const py::sequence& scales, const py::handle& points, double unitFactor,
+         unsigned threads) { return FastFieldAt(ScaledSetsOf(sets, scales), points, unitFactor, threads); },
+      py::arg("sets"), py::arg("scales"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"),
+      "A three-axis system's Bx, By, Bz at points in float64.");
   m.def("derived", &Derived, py::arg("coils"), "R and U of each coil, and the power P.");
   m.def("load", &Load, py::arg("path"), "Coil columns and range of a coil data file.");
   m.def("save", &Save, py::arg("path"), py::arg("coils"), py::arg("range"), py::arg("comma"),
         "Writes the coil data file and its range file.");
   m.def("calculate", &Calculate, py::arg("coils"), py::arg("range"), py::arg("tesla"), py::arg("threads"),
         "The Calculate command over numbers.");
+  m.def("calculate_three_axis", &CalculateThreeAxis, py::arg("sets"), py::arg("scales"), py::arg("range"),
+        py::arg("tesla"), py::arg("threads"), "The Calculate command over a three-axis system's numbers.");
   m.def("calculate_file", &CalculateFile, py::arg("path"), py::arg("results"), py::arg("tesla"),
         py::arg("comma"), py::arg("decimal_separator"), py::arg("threads"), "zelmar-cli calc.");
   m.def("export_field", &ExportGridField, py::arg("coils"), py::arg("range"), py::arg("tesla"),
@@ -690,6 +742,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("language", [] { return zelmar::CodeOfLanguage(messageLanguage.load()); },
         "The language of the exceptions' messages.");
   DefineCircuit(m);
+  DefineThreeAxis(m);
   m.def(
       "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },
       py::arg("text"),

@@ -29,6 +29,12 @@ Points are any array of shape (..., 3); the result keeps the leading shape.
 A point on the line of a coil's side raises FloatingPointError, or with
 ``on_singular="nan"`` gets NaN while every other point is computed.
 
+A ThreeAxisSystem is three such coil sets at right angles (a cage), each
+given in its own frame; field, fields, modulus, angle and calculate take it
+as they take a CoilSystem, and it has the coupling matrix of its sets, the
+currents for a field at its centre or against an ambient one, and the
+uniformity over its grid (help(zelmar.ThreeAxisSystem)).
+
 The heavy calls release the GIL and use every core; ``threads=`` limits them
 (0: one per processor the process may use, by its affinity and its cgroup's
 CPU quota, or the number in the environment variable ZELMAR_THREADS).
@@ -63,7 +69,8 @@ from .errors import (  # noqa: F401  (the public names)
 )
 
 __all__ = [
-    "Coil", "CoilSystem", "Range", "grid_points", "Calculation", "Circuit", "Design", "design", "field", "modulus",
+    "Coil", "CoilSystem", "ThreeAxisSystem", "Cancellation", "Uniformity", "ThreeAxisUniformity", "Range",
+    "grid_points", "Calculation", "Circuit", "Design", "design", "field", "modulus",
     "angle", "fields",
     "calculate",
     "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
@@ -137,6 +144,13 @@ def _column(values, n=None):
 START_RANGE = Range(*(np.longdouble(v) for v in ("0", "0", "0.1") * 3))
 
 
+def _range_of(values):
+    values = tuple(values)
+    if len(values) != 9:
+        raise ValueError("a range has nine values: xmin, xmax, stepx, ymin, ymax, stepy, zmin, zmax, stepz")
+    return Range(*(_longdouble(v) for v in values))
+
+
 class CoilSystem:
     """A system of up to 100 coaxial rectangular coils (and the grid of its
     calculation, `range`).
@@ -180,10 +194,7 @@ class CoilSystem:
 
     @range.setter
     def range(self, values):
-        values = tuple(values)
-        if len(values) != 9:
-            raise ValueError("a range has nine values: xmin, xmax, stepx, ymin, ymax, stepy, zmin, zmax, stepz")
-        self._range = Range(*(_longdouble(v) for v in values))
+        self._range = _range_of(values)
 
     @classmethod
     def from_coils(cls, coils, range=None):
@@ -284,6 +295,256 @@ class CoilSystem:
         return self.circuit().force_z
 
 
+def _triple(values, what):
+    """Three numbers (or number texts) as a read-only longdouble array."""
+    if isinstance(values, str) or np.ndim(values) != 1 or len(values) != 3:
+        raise ValueError(f"{what} is three numbers, for x, y and z, not {values!r}")
+    triple = np.array([_longdouble(v) for v in values], dtype=np.longdouble)
+    triple.flags.writeable = False
+    return triple
+
+
+class ThreeAxisSystem:
+    """Three coil sets at right angles (a three-axis cage), each a coil table
+    as a CoilSystem holds it, in its own frame, and the calculation grid of
+    the total field (`range`).
+
+    ThreeAxisSystem(x=None, y=None, z=None, scales=(1, 1, 1), range=None):
+    x, y, z each a CoilSystem or None (an empty set). Each set's table is
+    given in its own frame (u, v, w), where a lies along u, b along v and
+    the coils' planes are w = dz; the frames are cyclic permutations of the
+    cage's x, y, z:
+
+        z set: (u, v, w) = (x, y, z)   the program's own orientation
+        x set: (u, v, w) = (y, z, x)   a along y, b along z, dz along x
+        y set: (u, v, w) = (z, x, y)   a along z, b along x, dz along y
+
+    so that each set's coils are coaxial about its own axis, and N*I > 0
+    circulates counterclockwise seen from the + end of that axis. A set's
+    field is the program's exact field in its frame, its components moved
+    back (nothing is rounded by the permutation); the total is the sum over
+    the sets in the order x, y, z. A set's own `range` is not used.
+
+    scales: the factor on each set's currents (x, y, z), as the three-axis
+    Calculate applies it: every current I becomes I*scale (rounded once to
+    80 bits) for field, calculate, P and uniformity; coupling, currents_for
+    and cancel work from the tables' own currents. range: a Range or nine
+    values (default the program's start range).
+
+    Attributes: x, y, z (CoilSystem), scales (longdouble array (3,)), range,
+    P (W). Methods: load, save, field, coupling, currents_for, cancel,
+    uniformity; zelmar.field, fields, modulus, angle and calculate take a
+    ThreeAxisSystem as they take a CoilSystem.
+    """
+
+    def __init__(self, x=None, y=None, z=None, scales=(1, 1, 1), range=None):
+        self.x, self.y, self.z = x, y, z
+        self.scales = scales
+        self.range = START_RANGE if range is None else range
+
+    @staticmethod
+    def _set_of(name, system):
+        if system is None:
+            return CoilSystem.from_coils([])
+        if not isinstance(system, CoilSystem):
+            raise TypeError(f"the {name} set is a zelmar.CoilSystem (or None for no coils), not "
+                            f"{type(system).__name__}")
+        return system
+
+    @property
+    def x(self):
+        """The x set (a CoilSystem in its frame: a along y, b along z, dz along x)."""
+        return self._x
+
+    @x.setter
+    def x(self, system):
+        self._x = self._set_of("x", system)
+
+    @property
+    def y(self):
+        """The y set (a CoilSystem in its frame: a along z, b along x, dz along y)."""
+        return self._y
+
+    @y.setter
+    def y(self, system):
+        self._y = self._set_of("y", system)
+
+    @property
+    def z(self):
+        """The z set (a CoilSystem in the program's own orientation)."""
+        return self._z
+
+    @z.setter
+    def z(self, system):
+        self._z = self._set_of("z", system)
+
+    @property
+    def scales(self):
+        """The factors on the sets' currents, x, y, z: a read-only
+        numpy.longdouble array of shape (3,); set it from three numbers or
+        number texts (for example from currents_for)."""
+        return self._scales
+
+    @scales.setter
+    def scales(self, values):
+        scales = _triple(values, "scales")
+        if not np.all(np.isfinite(scales)):
+            raise InputRejected("a scale is not a finite number")
+        self._scales = scales
+
+    @property
+    def range(self):
+        """The calculation grid of the total field (a Range of
+        numpy.longdouble); set it from a Range or nine numbers or texts."""
+        return self._range
+
+    @range.setter
+    def range(self, values):
+        self._range = _range_of(values)
+
+    @property
+    def sets(self):
+        """(x, y, z): the three CoilSystems."""
+        return (self.x, self.y, self.z)
+
+    def _sets(self):
+        return tuple(s._columns() for s in self.sets)
+
+    @classmethod
+    def load(cls, path):
+        """Reads a three-axis project file (TOML: [x], [y], [z] each with
+        coils = "NAME.csv" and an optional scale, an optional top-level
+        range = "NAME_Range.csv"; names relative to the project's folder)
+        and the coil data and range files it names, as the program opens
+        them, turning the texts into numbers as its Calculate does. Without
+        a range file the range is the start range. Raises FileError
+        (FileNotFound for a missing project, coil or range file),
+        InputRejected ("Файл проекта ...: строка 3: ..." for a TOML error, a
+        missing set, an unknown key or a wrong value; "Набор катушек y:
+        Неправильный формат файла" for a file that is no coil data file),
+        ListIndexError, ConversionError."""
+        sets, scales, range_values = _core.load_three_axis(os.fspath(path))
+        x, y, z = (CoilSystem(*columns) for columns in sets)
+        return cls(x, y, z, scales=scales, range=range_values)
+
+    def save(self, path, comma=False):
+        """Writes the project file at path (NAME.toml) with its files beside
+        it: NAME_X.csv, NAME_Y.csv, NAME_Z.csv (each set as CoilSystem.save
+        writes it) and NAME_Range.csv; comma=True writes them with decimal
+        commas. The scales are written as TOML numbers, float64: a scale
+        that is not a float64 value comes back rounded. All five files
+        replace existing ones together or none does. Raises FileError."""
+        _core.save_three_axis(os.fspath(path), self._sets(), self.scales, tuple(self.range), bool(comma))
+
+    @property
+    def P(self):
+        """The power of every coil of the three sets at its scaled current,
+        W: the sum of I*U, x set first."""
+        return np.longdouble(_core.three_axis_power(self._sets(), self.scales))
+
+    def field(self, points, unit="T", dtype=np.float64, threads=0, on_singular="raise", precision="exact"):
+        """The total field Bx, By, Bz at points: zelmar.field(self, points,
+        ...) (see there). precision="exact" is the 80-bit evaluation, bit for
+        bit the three-axis Calculate's values; "double" the float64 engine,
+        within 1e-12 of |B| away from the wires. A point on the line of a
+        side of any set's coil raises FloatingPointError, or with
+        on_singular="nan" gets NaN."""
+        return field(self, points, unit=unit, dtype=dtype, threads=threads, on_singular=on_singular,
+                     precision=precision)
+
+    def coupling(self):
+        """The coupling matrix C, (3, 3) numpy.longdouble in tesla: C[r, s]
+        is field component r (x, y, z) at the centre (the origin) of set s
+        (x, y, z) alone with its table's own currents, not scaled, so that
+        scales k give the centre field C @ k (to rounding). With tables of
+        1 A currents the columns are the field per ampere, T/A. Raises
+        FloatingPointError when a wire passes through the centre."""
+        return _core.coupling(self._sets())
+
+    def currents_for(self, B):
+        """The scales (x, y, z; numpy.longdouble (3,)) that give the field B
+        (Bx, By, Bz in tesla) at the centre: the solution of C k = B (see
+        coupling), by Gaussian elimination with partial pivoting in 80 bits.
+        Set them with system.scales = system.currents_for(B). Raises
+        InputRejected ("Матрица связи вырождена: ...") when the sets cannot
+        make a field in every direction (an empty set, or one whose centre
+        field is zero, such as a gradient pair), ValueError for B that is
+        not three numbers."""
+        return _core.currents_for(self._sets(), _triple(B, "B"))
+
+    def cancel(self, ambient, range=None, threads=0):
+        """The scales that cancel the ambient field (Bx, By, Bz in tesla) at
+        the centre, currents_for(-ambient), and what is left of ambient plus
+        the cage's field with them over the grid of `range` (default
+        self.range): a Cancellation. Raises InputRejected as currents_for
+        does, and as calculate does for the range. Releases the GIL; Ctrl+C
+        stops it."""
+        grid = self.range if range is None else _range_of(range)
+        raw = _core.cancel(self._sets(), _triple(ambient, "ambient"), tuple(grid), _threads(threads))
+        return Cancellation(raw)
+
+    def uniformity(self, range=None, threads=0):
+        """How uniform the field of each set alone and of the total is over
+        the grid of `range` (default self.range), the currents scaled: a
+        ThreeAxisUniformity of Uniformity figures (None for an empty set).
+        Raises InputRejected as calculate does for the range. Releases the
+        GIL; Ctrl+C stops it."""
+        grid = self.range if range is None else _range_of(range)
+        raw = _core.uniformity(self._sets(), self.scales, tuple(grid), _threads(threads))
+        return ThreeAxisUniformity(*(None if raw[k] is None else Uniformity(raw[k])
+                                     for k in ("x", "y", "z", "total")))
+
+    def __eq__(self, other):
+        if not isinstance(other, ThreeAxisSystem):
+            return NotImplemented
+        return (all(all(np.array_equal(a, b) for a, b in zip(mine._columns(), theirs._columns()))
+                    for mine, theirs in zip(self.sets, other.sets))
+                and np.array_equal(self.scales, other.scales)
+                and all(a == b for a, b in zip(self.range, other.range)))
+
+    def __repr__(self):
+        return (f"<zelmar.ThreeAxisSystem of {self.x.n} + {self.y.n} + {self.z.n} coils (x, y, z), "
+                f"scales {', '.join(format_number(k) for k in self.scales)}>")
+
+
+class Cancellation:
+    """What ThreeAxisSystem.cancel finds. scales: the scales (x, y, z) that
+    cancel the ambient field at the centre. Of the ambient field plus the
+    cage's field with them over the grid: largest (the largest modulus, T)
+    and at (a point, x, y, z in m, where it is: the first in grid order),
+    mean (the mean modulus, T), points (the number of grid points), centre
+    (the sum at the centre, (3,) T: zero to rounding). Values are
+    numpy.longdouble."""
+
+    def __init__(self, raw):
+        for key in ("scales", "largest", "at", "mean", "points", "centre"):
+            setattr(self, key, raw[key])
+
+    def __repr__(self):
+        return (f"<zelmar.Cancellation: scales {', '.join(format_number(k) for k in self.scales)}; "
+                f"largest residual {format_number(self.largest, 4)} T>")
+
+
+class Uniformity:
+    """The uniformity of a field over a grid against its value at the
+    centre: B0 ((3,) T, the field at the centre), modulus (|B0|), worst (the
+    largest |B - B0| / |B0| over the grid points, in percent; infinite when
+    B0 is zero and the field is not) and at (a point, x, y, z in m, where it
+    is: the first in grid order). Values are numpy.longdouble."""
+
+    def __init__(self, raw):
+        for key in ("B0", "modulus", "worst", "at"):
+            setattr(self, key, raw[key])
+
+    def __repr__(self):
+        return f"<zelmar.Uniformity: |B0| = {format_number(self.modulus, 4)} T, worst {format_number(self.worst, 4)} %>"
+
+
+ThreeAxisUniformity = collections.namedtuple("ThreeAxisUniformity", "x y z total")
+ThreeAxisUniformity.__doc__ = """ThreeAxisSystem.uniformity's figures: x, y, z of each set alone (a
+Uniformity, or None for an empty set) and total, of the three together."""
+
+
 def _unit_factor(unit):
     u = unit.lower() if isinstance(unit, str) else unit
     if u in ("t", "tesla"):
@@ -318,9 +579,22 @@ def _point_array(points, dtype):
     return array.shape[:-1], array if array.ndim == 2 else array.reshape(-1, 3)
 
 
+def _engines(system):
+    """The exact and the float64 evaluation of a system: functions of (points,
+    unit factor, threads, ...) as _core.evaluate and _core.fast_field take
+    them after the system."""
+    if isinstance(system, CoilSystem):
+        columns = system._columns()
+        return (lambda *args: _core.evaluate(columns, *args)), (lambda *args: _core.fast_field(columns, *args))
+    if isinstance(system, ThreeAxisSystem):
+        sets, scales = system._sets(), system.scales
+        return ((lambda *args: _core.evaluate_three_axis(sets, scales, *args)),
+                (lambda *args: _core.fast_field_three_axis(sets, scales, *args)))
+    raise TypeError(f"system must be a zelmar.CoilSystem or a zelmar.ThreeAxisSystem, not {type(system).__name__}")
+
+
 def _evaluate(system, points, unit, dtype, threads, columns, on_singular="raise", precision="exact"):
-    if not isinstance(system, CoilSystem):
-        raise TypeError("system must be a zelmar.CoilSystem")
+    exact, fast = _engines(system)
     threads = _threads(threads)
     nan = _faults_as_nan(on_singular)
     factor = _unit_factor(unit)
@@ -330,7 +604,7 @@ def _evaluate(system, points, unit, dtype, threads, columns, on_singular="raise"
         if np.dtype(dtype) != np.float64:
             raise ValueError("precision='double' gives float64 values: dtype=numpy.longdouble needs precision='exact'")
         shape, flat = _point_array(points, np.float64)
-        out = _core.fast_field(system._columns(), flat, float(factor), threads)
+        out = fast(flat, float(factor), threads)
         bad = np.isnan(out[:, 0])
         if not nan and bad.any():
             index = int(np.argmax(bad))
@@ -339,7 +613,7 @@ def _evaluate(system, points, unit, dtype, threads, columns, on_singular="raise"
             out = np.sqrt(out[:, 2] * out[:, 2] + (out[:, 1] * out[:, 1] + out[:, 0] * out[:, 0]))
     elif precision == "exact":
         shape, flat = _point_array(points, np.longdouble)
-        out = _core.evaluate(system._columns(), flat, factor, threads, columns, nan)
+        out = exact(flat, factor, threads, columns, nan)
         if np.dtype(dtype) != out.dtype:
             out = out.astype(dtype)
     else:
@@ -349,7 +623,8 @@ def _evaluate(system, points, unit, dtype, threads, columns, on_singular="raise"
 
 _FIELD_DOC = """
 
-    points: an array-like of shape (..., 3), x, y, z in metres (one point
+    system: a CoilSystem or a ThreeAxisSystem (the total field of its three
+    sets, each set's currents times its scale). points: an array-like of shape (..., 3), x, y, z in metres (one point
     (3,), a list of points (n, 3), a grid (nx, ny, nz, 3), ...); the result
     has the same leading shape. unit: "T" (tesla, the default) or "G"
     (gauss), any case. dtype: numpy.float64 (the default: the exact values
@@ -411,7 +686,12 @@ class Calculation:
     (B - Bc)/Bc (%, rounded), B (unit), Fi (degrees); texts: the same rows as
     the program's cell texts (at most the first 10000 grid points, as the
     program shows them). system and range: what was calculated. export()
-    writes every grid point to a VTKHDF or CSV file."""
+    writes every grid point to a VTKHDF or CSV file.
+
+    Of a ThreeAxisSystem the rows are those of the total field, P the power
+    of every coil at its scaled current, and R and U a tuple of three arrays,
+    one per set (x, y, z), U at the scaled currents; export() is only for a
+    CoilSystem's calculation."""
 
     columns = ("x", "y", "z", "Bx", "By", "Bz", "deviation", "B", "Fi")
 
@@ -441,6 +721,10 @@ class Calculation:
         number of points written. Raises InputRejected when `range` (if changed
         since) fails Calculate's checks, and for a VTKHDF file at a device or a
         pipe; FileError ("Disk full", ...). Releases the GIL."""
+        if not isinstance(self.system, CoilSystem):
+            raise TypeError("export() is for the calculation of a zelmar.CoilSystem; the field of a "
+                            "ThreeAxisSystem over every grid point is zelmar.field(system, "
+                            "zelmar.grid_points(system.range))")
         return _core.export_field(self.system._columns(), tuple(self.range), self.unit == "T", self._Bc_tesla,
                                   self.P, os.fspath(path), format or "", _threads(threads), precision)
 
@@ -462,16 +746,24 @@ def grid_points(range):
 def calculate(system, range=None, unit="T", threads=0):
     """The program's Calculate command on `system` over `range` (a Range or
     nine values; default system.range): the input checks, then the field at
-    every grid point, the mean Bc and the power. Raises InputRejected with
+    every grid point, the mean Bc and the power. system: a CoilSystem, or a
+    ThreeAxisSystem (the total field of its sets with their currents
+    scaled; each set's checks with the range in its frame, their status
+    texts naming the set: "Набор катушек y: Введите D > 0"). Raises InputRejected with
     the check's status text when a check fails (for example "Введите D > 0",
     or "Расчетная сетка совпадает с рамкой ..." for a grid with points on
     the line of a coil's side, which the program refuses: the field at every
     other point of such a grid is field(system, grid_points(range),
     on_singular="nan")), FloatingPointError where the run faults. Releases
     the GIL."""
-    grid = system.range if range is None else Range(*(_longdouble(v) for v in range))
+    if not isinstance(system, (CoilSystem, ThreeAxisSystem)):
+        raise TypeError(f"system must be a zelmar.CoilSystem or a zelmar.ThreeAxisSystem, not {type(system).__name__}")
+    grid = system.range if range is None else _range_of(range)
     tesla = _unit_factor(unit) == 1
-    raw = _core.calculate(system._columns(), tuple(grid), tesla, _threads(threads))
+    if isinstance(system, ThreeAxisSystem):
+        raw = _core.calculate_three_axis(system._sets(), system.scales, tuple(grid), tesla, _threads(threads))
+    else:
+        raw = _core.calculate(system._columns(), tuple(grid), tesla, _threads(threads))
     return Calculation(system, grid, "T" if tesla else "G", raw)
 
 
