@@ -421,21 +421,8 @@ void CalculateFile(const std::string& path, const std::string& results, bool tes
 
 // The export of a finished calculation: every grid point to a VTKHDF or CSV
 // file. The record is the one the program takes when its Calculate succeeds.
-std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& range, bool tesla,
-                             const py::handle& BcTesla, const py::handle& power, const std::string& path,
-                             const std::string& format, unsigned threads, const std::string& precision) {
-  if (precision != "exact" && precision != "double") throw py::value_error("precision is 'exact' or 'double'");
-  CalculationRecord record;
-  record.coils = TableOf(columns);
-  record.range = RangeOf(range);
-  record.unit = tesla ? FieldUnit::Tesla : FieldUnit::Gauss;
-  record.Bc = LongOf(BcTesla);
-  record.power = LongOf(power);
-  RefuseNulIn(path);
-  // The range may have been changed since the calculation: the checks of
-  // Calculate once more.
-  const std::int32_t check = CheckInputData(record.coils, record.range);
-  if (check != kCheckPassed) throw Refused(StatusTextOf(check), check);
+std::int64_t ExportRecord(const CalculationRecord& record, const std::string& path, const std::string& format,
+                          unsigned threads, const std::string& precision) {
   std::optional<ExportFormat> chosen;
   if (format.empty()) {
     chosen = ExportFormatOf(path);
@@ -453,6 +440,43 @@ std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& ra
   control.precision = precision == "double" ? ExportPrecision::Double : ExportPrecision::Exact;
   py::gil_scoped_release release;
   return ExportField(record, AbsolutePath(path), *chosen, control);
+}
+
+CalculationRecord RecordOf(const py::sequence& range, bool tesla, const py::handle& BcTesla, const py::handle& power,
+                           const std::string& path, const std::string& precision) {
+  if (precision != "exact" && precision != "double") throw py::value_error("precision is 'exact' or 'double'");
+  CalculationRecord record;
+  record.range = RangeOf(range);
+  record.unit = tesla ? FieldUnit::Tesla : FieldUnit::Gauss;
+  record.Bc = LongOf(BcTesla);
+  record.power = LongOf(power);
+  RefuseNulIn(path);
+  return record;
+}
+
+std::int64_t ExportGridField(const py::sequence& columns, const py::sequence& range, bool tesla,
+                             const py::handle& BcTesla, const py::handle& power, const std::string& path,
+                             const std::string& format, unsigned threads, const std::string& precision) {
+  CalculationRecord record = RecordOf(range, tesla, BcTesla, power, path, precision);
+  record.coils = TableOf(columns);
+  // The range may have been changed since the calculation: the checks of
+  // Calculate once more.
+  const std::int32_t check = CheckInputData(record.coils, record.range);
+  if (check != kCheckPassed) throw Refused(StatusTextOf(check), check);
+  return ExportRecord(record, path, format, threads, precision);
+}
+
+// The same of a three-axis system's calculation: its total field.
+std::int64_t ExportThreeAxisField(const py::sequence& sets, const py::sequence& scales, const py::sequence& range,
+                                  bool tesla, const py::handle& BcTesla, const py::handle& power,
+                                  const std::string& path, const std::string& format, unsigned threads,
+                                  const std::string& precision) {
+  CalculationRecord record = RecordOf(range, tesla, BcTesla, power, path, precision);
+  record.threeAxis = ScaledSetsOf(sets, scales);
+  record.coils = record.threeAxis->Of(SetAxis::Z);
+  const ThreeAxisCheck check = CheckThreeAxisInput(*record.threeAxis, record.range);
+  if (check.code != kCheckPassed) throw Refused(StatusTextOf(check), check.code);
+  return ExportRecord(record, path, format, threads, precision);
 }
 
 // --- The designer -------------------------------------------------------------------
@@ -725,6 +749,9 @@ PYBIND11_MODULE(_core, m) {
         py::arg("tesla"), py::arg("threads"), "The Calculate command over a three-axis system's numbers.");
   m.def("calculate_file", &CalculateFile, py::arg("path"), py::arg("results"), py::arg("tesla"),
         py::arg("comma"), py::arg("decimal_separator"), py::arg("threads"), "zelmar-cli calc.");
+  m.def("export_three_axis_field", &ExportThreeAxisField, py::arg("sets"), py::arg("scales"), py::arg("range"),
+        py::arg("tesla"), py::arg("Bc_tesla"), py::arg("power"), py::arg("path"), py::arg("format"),
+        py::arg("threads"), py::arg("precision"), "The full-grid export of a three-axis calculation.");
   m.def("export_field", &ExportGridField, py::arg("coils"), py::arg("range"), py::arg("tesla"),
         py::arg("Bc_tesla"), py::arg("power"), py::arg("path"), py::arg("format"), py::arg("threads"),
         py::arg("precision"), "The full-grid export of a calculation.");

@@ -690,8 +690,8 @@ class Calculation:
 
     Of a ThreeAxisSystem the rows are those of the total field, P the power
     of every coil at its scaled current, and R and U a tuple of three arrays,
-    one per set (x, y, z), U at the scaled currents; export() is only for a
-    CoilSystem's calculation."""
+    one per set (x, y, z), U at the scaled currents; export() writes the
+    total field."""
 
     columns = ("x", "y", "z", "Bx", "By", "Bz", "deviation", "B", "Fi")
 
@@ -717,14 +717,16 @@ class Calculation:
         .csv). Values are the exact ones rounded once to float64
         (precision="exact"), or the float64 field (precision="double", many
         times faster, within 1e-12 of |B| away from the wires, NaN on the line
-        of a coil's side); points in VTK's order (x fastest). The file appears only complete. Returns the
+        of a coil's side); points in VTK's order (x fastest); of a ThreeAxisSystem
+        the total field, the VTKHDF file carrying each set's coil table (currents
+        scaled) as "coils x", "coils y" and "coils z". The file appears only complete. Returns the
         number of points written. Raises InputRejected when `range` (if changed
         since) fails Calculate's checks, and for a VTKHDF file at a device or a
         pipe; FileError ("Disk full", ...). Releases the GIL."""
-        if not isinstance(self.system, CoilSystem):
-            raise TypeError("export() is for the calculation of a zelmar.CoilSystem; the field of a "
-                            "ThreeAxisSystem over every grid point is zelmar.field(system, "
-                            "zelmar.grid_points(system.range))")
+        if isinstance(self.system, ThreeAxisSystem):
+            return _core.export_three_axis_field(self.system._sets(), tuple(self.system.scales), tuple(self.range),
+                                                 self.unit == "T", self._Bc_tesla, self.P, os.fspath(path),
+                                                 format or "", _threads(threads), precision)
         return _core.export_field(self.system._columns(), tuple(self.range), self.unit == "T", self._Bc_tesla,
                                   self.P, os.fspath(path), format or "", _threads(threads), precision)
 

@@ -285,7 +285,7 @@ def test_the_checks_of_calculate_name_the_set(call, change, message, code):
         assert caught.value.code == code
 
 
-def test_calculate_of_a_three_axis_system(rng):
+def test_calculate_of_a_three_axis_system(rng, tmp_path):
     cage = random_cage(rng, (2, 1, 3))
     cage.scales = ("0.5", "1", "2")
     cage.range = ("-0.03", "0.03", "0.03", "-0.02", "0.02", "0.02", "-0.01", "0.01", "0.01")
@@ -299,8 +299,12 @@ def test_calculate_of_a_three_axis_system(rng):
     assert abs(result.Bc - values[:, 3].mean()) <= 1e-15 * result.Bc
     assert len(result.R) == 3 and [len(r) for r in result.R] == [2, 1, 3]
     assert all(np.array_equal(u, s.I * k * r) for u, s, k, r in zip(result.U, cage.sets, cage.scales, result.R))
-    with pytest.raises(TypeError, match="export"):
-        result.export("unused.csv")
+    # The export writes the total field at every point, each exact value rounded once.
+    path = tmp_path / "cage_export.csv"
+    assert result.export(path) == 27
+    exported = np.loadtxt(path, delimiter=",", skiprows=1)
+    in_vtk_order = values.reshape(3, 3, 3, 5).transpose(2, 1, 0, 3).reshape(-1, 5)
+    assert np.array_equal(exported[:, 3:6], in_vtk_order[:, :3].astype(np.float64))
     with pytest.raises(zelmar.InputRejected, match="Нет входных данных для расчета"):
         zelmar.calculate(zelmar.ThreeAxisSystem())
 
