@@ -65,6 +65,11 @@ install(FILES ${ZELMAR_PACKAGING_DIR}/zelmar-cli.bash-completion
 install(FILES ${CMAKE_SOURCE_DIR}/examples/helmholtz_square.csv
               ${CMAKE_SOURCE_DIR}/examples/helmholtz_square_Range.csv
               ${CMAKE_SOURCE_DIR}/examples/helmholtz_square_Results.csv
+              ${CMAKE_SOURCE_DIR}/examples/cage.toml
+              ${CMAKE_SOURCE_DIR}/examples/cage_X.csv
+              ${CMAKE_SOURCE_DIR}/examples/cage_Y.csv
+              ${CMAKE_SOURCE_DIR}/examples/cage_Z.csv
+              ${CMAKE_SOURCE_DIR}/examples/cage_Range.csv
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelmar-cli/examples COMPONENT zelmar-cli)
 
 # python3-zelmar (the module: python/CMakeLists.txt).

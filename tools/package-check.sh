@@ -58,6 +58,9 @@ status=0
 man -w zelmar-cli
 bash -n /usr/share/bash-completion/completions/zelmar-cli
 cmp /usr/share/doc/zelmar-cli/examples/helmholtz_square.csv helmholtz_square.csv
+# The three-axis example, from where the package puts it.
+/usr/bin/zelmar-cli cage /usr/share/doc/zelmar-cli/examples/cage.toml --target 0,0,1e-4 --json >cage.json
+grep -q '"scales": \[' cage.json
 
 # The Python module.
 install "$python"
