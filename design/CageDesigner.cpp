@@ -106,12 +106,20 @@ void Check(const CageProblem& cp, const Region& common) {
   for (int k = 0; k < 3; ++k) RefuseUnlessRegionFits(cp.order[k], common, cp.side / 2 - k * c);
 }
 
+// Set `axis`'s problem at side `side`: the least gap and the greatest length
+// are the outer set's, scaled with the side, so that every set may take the
+// same shape.
 Problem SetProblem(const CageProblem& cp, SetAxis axis, long double side, const Region& common) {
   Problem p = cp.set;
   const auto n = static_cast<std::size_t>(std::max(p.n, 0));
   p.a.assign(n, side);
   p.b.assign(n, side);
   p.region = RegionInSetFrame(axis, common);
+  if (side != cp.side) {
+    const long double scale = side / cp.side;
+    p.minGap *= scale;
+    if (p.maxLength) *p.maxLength *= scale;
+  }
   return p;
 }
 
@@ -212,18 +220,27 @@ CageSet InnerSet(const CageProblem& cp, const Region& common, Designs& designs, 
     if (!best || d.coils.a[1] > best->side) best = Made(axis, std::move(d), made);
   };
   // The side whose design, scaled to the room, would keep that side: the
-  // fixed point of side -> side / ratio. The shape changes a little with
-  // the side (the region is fixed in metres), so the map's slope q is small
-  // and, for a region goal, negative: the sides jump across the fixed point.
-  // The secant through the last two rounds finds it where the map is nearly
-  // linear; the plain step is taken where the secant falls outside
-  // [side, side + 2 (next - side)], the range of q up to 1/2.
+  // fixed point of side -> side / ratio. The shape changes with the side
+  // (the region is fixed in metres): mostly a little, the map's slope q
+  // small and, for a region goal, negative, so that the sides jump across
+  // the fixed point. The secant through the last two rounds finds it where
+  // the map is nearly linear; the plain step is taken where the secant falls
+  // outside [side, side + 2 (next - side)], the range of q up to 1/2. Where
+  // the search's design jumps from one shape to another, the sides that
+  // fitted and those that did not bracket the largest, and a side outside
+  // the bracket is taken halfway across it.
   long double lastSide = 0, lastStep = 0;
+  long double fitted = 0, missed = Infinity();
   for (int round = 0; round < kResizeRounds; ++round) {
     Design d = design(side);
     const Fit fit = FitOf(axis, d.coils, around, c);
     const long double next = side / fit.ratio;
-    const bool settled = fit.fits && next <= side * (1 + kSettled);
+    if (fit.fits)
+      fitted = std::max(fitted, side);
+    else
+      missed = std::min(missed, side);
+    const bool settled =
+        (fit.fits && next <= side * (1 + kSettled)) || (fitted > 0 && missed <= fitted * (1 + kSettled));
     offer(std::move(d), fit);
     if (settled) break;
     const long double step = next - side;
@@ -238,7 +255,9 @@ CageSet InnerSet(const CageProblem& cp, const Region& common, Designs& designs, 
     // From the third round on, a little inside: the region search settles
     // its design to about 1e-8, which is what keeps it from settling on the
     // fixed point exactly.
-    side = SideNear(round > 0 ? aim * (1 - kInside) : aim);
+    if (round > 0) aim *= 1 - kInside;
+    if (fitted > 0 && missed < Infinity() && !(aim > fitted && aim < missed)) aim = (fitted + missed) / 2;
+    side = SideNear(aim);
   }
   // None fitted: smaller still, in a few steps, each aimed at the room the
   // last design's shape gives.

@@ -39,10 +39,11 @@ inline constexpr std::array<SetAxis, 3> kDefaultCageOrder{SetAxis::Z, SetAxis::Y
 inline constexpr long double kDefaultClearanceShare = 0.01L;
 
 struct CageProblem {
-  // What every set's design takes: n, goal, freedom, symmetry, least gap,
-  // greatest length (both in metres, the same for each set), tolerance,
-  // fixed ratios, the coil values and the wire. Its sides and its region are
-  // not used: each set's sides are the cage's, its region the common one.
+  // What every set's design takes: n, goal, freedom, symmetry, least gap and
+  // greatest length (metres, of the outer set; each set inside takes them
+  // scaled by its side over A), tolerance, fixed ratios, the coil values and
+  // the wire. Its sides and its region are not used: each set's sides are
+  // the cage's, its region the common one.
   Problem set;
   long double side = 1;                            // the outer set's side A, m
   std::array<SetAxis, 3> order = kDefaultCageOrder;  // outer, middle, inner

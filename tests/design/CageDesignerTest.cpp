@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -114,6 +115,15 @@ TEST(CageDesign, EachSetClearsTheSetsAroundItAndIsTheLargestThatDoes) {
       {"flat four coils", Cage4(Goal::FlatCentre, Cube(0.1L), 0.05L), {SetAxis::X, SetAxis::Z, SetAxis::Y}},
       {"four coils for a sphere", Cage4(Goal::UniformRegion, Sphere(0.12L), 0.01L),
        {SetAxis::Y, SetAxis::X, SetAxis::Z}},
+      // The outer set's gap and length, which each set takes scaled by its
+      // side.
+      {"six coils of bounded length", [] {
+         CageProblem p = Cage4(Goal::UniformRegion, Cube(0.12L), 0.01L);
+         p.set = EqualCoils(6, 1, 1, Goal::UniformRegion, Freedom::PositionsAndCurrents);
+         p.set.minGap = 0.1L;
+         p.set.maxLength = 1;
+         return p;
+       }(), {SetAxis::Z, SetAxis::Y, SetAxis::X}},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -130,6 +140,11 @@ TEST(CageDesign, EachSetClearsTheSetsAroundItAndIsTheLargestThatDoes) {
         EXPECT_EQ(t.b[i], cage.sets[k].side);
       }
       boxes[k] = BoxOf(c.order[k], t);
+      const long double scale = cage.sets[k].side / c.problem.side;
+      for (int i = 2; i <= t.n; ++i) EXPECT_GE(t.dz[i] - t.dz[i - 1], c.problem.set.minGap * scale * (1 - 1e-12L));
+      if (c.problem.set.maxLength) {
+        EXPECT_LE(t.dz[t.n] - t.dz[1], *c.problem.set.maxLength * scale * (1 + 1e-12L));
+      }
     }
     EXPECT_EQ(cage.sets[0].side, 1);
     const std::pair<int, int> pairs[] = {{0, 1}, {0, 2}, {1, 2}};
@@ -149,6 +164,39 @@ TEST(CageDesign, EachSetClearsTheSetsAroundItAndIsTheLargestThatDoes) {
       for (int o = 0; o < i; ++o) least = std::min(least, Gap(boxes[o], boxes[i]));
       EXPECT_LE(least - clearance, 2e-6L * cage.sets[i].side) << i;
     }
+  }
+}
+
+TEST(CageDesign, ATimeLimitOrACancelStopsTheWholeCage) {
+  CageProblem p = Cage4(Goal::UniformRegion, Cube(0.15L), 0.01L);
+  p.set.tolerance.reset();
+  {
+    SCOPED_TRACE("a time limit: each set the best design found, still nested");
+    Control control;
+    control.maxSeconds = 1e-3;
+    const Cage cage = DesignCage(p, control);
+    EXPECT_EQ(cage.stop, Design::Stop::TimeLimit);
+    for (const auto& [o, i] : {std::pair{0, 1}, {0, 2}, {1, 2}})
+      EXPECT_GE(Gap(BoxOf(cage.sets[o].axis, cage.sets[o].design.coils), BoxOf(cage.sets[i].axis, cage.sets[i].design.coils)),
+                0.01L - 1e-18L);
+  }
+  struct Case {
+    const char* what;
+    double cancelAt;  // the progress at which cancel is set; below 0: before the start
+  } cases[] = {{"cancelled before it starts", -1}, {"cancelled in the outer set's search", 0},
+               {"cancelled in the middle set's search", 0.4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::atomic<bool> cancel{c.cancelAt < 0};
+    double last = 0;
+    Control control;
+    control.cancel = &cancel;
+    control.progress = [&](double f) {
+      EXPECT_GE(f, last);  // the progress never runs back
+      last = f;
+      if (f > c.cancelAt) cancel = true;
+    };
+    EXPECT_THROW(DesignCage(p, control), DesignCancelled);
   }
 }
 
