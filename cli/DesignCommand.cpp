@@ -118,12 +118,15 @@ design  Designs a system of N coaxial coils of sides A x B (m; B = A when not
                       A; each set inside is the largest that keeps the
                       clearance from the wires of the sets around it. Each set
                       is designed as above (the same --coils, --goal, --free,
-                      --tolerance, ... options; --b is not taken) for the
-                      common region (--region, in the cage's coordinates;
-                      default box 0.2A,0.2A,0.2A). The report gives each set's
-                      side, coil table and figures over the common region, the
-                      clearances between the sets and the coupling matrix (the
-                      centre field of each set at its table's currents).
+                      --tolerance, ... options; --min-gap and --max-length
+                      are the outer set's, scaled with each set's side; --b is
+                      not taken) for the common region (--region, in the
+                      cage's coordinates; default box 0.2A,0.2A,0.2A), each
+                      set's side settled to a millionth. The report gives
+                      each set's side, coil table and figures over the common
+                      region, the clearances between the sets and the
+                      coupling matrix (the centre field of each set at its
+                      table's currents).
                       -o CAGE.toml writes the three-axis project with
                       CAGE_X.csv, CAGE_Y.csv, CAGE_Z.csv and CAGE_Range.csv
                       (the common region's grid), all five or none; --json
