@@ -5,7 +5,11 @@
 
 #ifdef ZELMAR_CLI_PATH
 
+#include <signal.h>
+
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "calc/ThreeAxisCurrents.h"
@@ -123,6 +127,8 @@ TEST(CageCommand, RefusalsWriteNothing) {
       {{"--coils", "2", "--goal", "region", "--free", "positions", "--tolerance", "0.001"}, 3, "Допуск не достигнут"},
       {{"--a", "0"}, 3, "Сторона внешнего набора"},
       {{"stray.toml"}, 2, "design takes no file name"},
+      // A wire the files would hold as 0, which Calculate refuses.
+      {{"--coils", "2", "--wire-diameter", "1e-4940"}, 3, "Набор катушек x: Введите D > 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -148,6 +154,20 @@ TEST(CageCommand, RefusalsWriteNothing) {
     EXPECT_EQ(run.status, 2) << run.err;
     EXPECT_TRUE(test::Snapshot(folder.path()).empty());
   }
+}
+
+TEST(CageCommand, CtrlCStopsTheCageAndWritesNothing) {
+  test::TempFolder folder;
+  const auto run = test::RunProgram(ZELMAR_CLI_PATH,
+                                    {"design", "--cage", "--coils", "8", "--goal", "region", "--max-time", "600", "-o",
+                                     "cage.toml"},
+                                    folder.path(), false, [](pid_t pid) {
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                      ::kill(pid, SIGINT);
+                                    });
+  EXPECT_EQ(run.status, 4) << run.err;
+  EXPECT_NE(run.err.find("Расчет прерван"), std::string::npos) << run.err;
+  EXPECT_TRUE(test::Snapshot(folder.path()).empty());
 }
 
 }  // namespace
