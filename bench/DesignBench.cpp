@@ -4,9 +4,13 @@
 // Helmholtz pair, the flat-centre four-coil design and the optimised ones
 // (reported as counters: worst_percent, evaluations, cube_half_side in units
 // of a, volume_vs_helmholtz); the four-coil region design for cubes of half
-// side 0.10 to 0.25 a; the gradient designs (worst |dBz/dz - G|/|G|).
+// side 0.10 to 0.25 a; the gradient designs (worst |dBz/dz - G|/|G|); the
+// cages of three nested sets (outer side 1 m, clearance 1 cm) for the cube
+// of half side 0.15 m (the inner set's side, its worst deviation and the
+// designs the sides took).
 #include <benchmark/benchmark.h>
 
+#include "design/CageDesigner.h"
 #include "design/Designer.h"
 
 namespace zelmar::design {
@@ -90,6 +94,30 @@ void BM_Gradient(benchmark::State& state, int n, Goal goal) {
 }
 BENCHMARK_CAPTURE(BM_Gradient, FlatGradientPair, 2, Goal::FlatGradient)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Gradient, UniformGradientFourCoils, 4, Goal::GradientRegion)->Unit(benchmark::kMillisecond);
+
+// A cage of n-coil sets for the cube of half side 0.15 m.
+void BM_Cage(benchmark::State& state, int n, Freedom freedom, Goal goal) {
+  CageProblem p;
+  p.set = Square(n, freedom, goal);
+  p.set.region.reset();
+  Region cube;
+  cube.hx = cube.hy = cube.hz = 0.15L;
+  p.region = cube;
+  Cage cage;
+  for (auto _ : state) cage = DesignCage(p);
+  const CageSet& inner = cage.sets[2];
+  state.counters["inner_side_m"] = static_cast<double>(inner.side);
+  state.counters["inner_worst_percent"] = static_cast<double>(inner.figures.worst * 100);
+  state.counters["outer_worst_percent"] = static_cast<double>(cage.sets[0].figures.worst * 100);
+  state.counters["designs"] = static_cast<double>(cage.sets[0].designs + cage.sets[1].designs + inner.designs);
+  state.counters["evaluations"] = static_cast<double>(cage.evaluations);
+}
+BENCHMARK_CAPTURE(BM_Cage, HelmholtzPairs, 2, Freedom::Positions, Goal::FlatCentre)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cage, FlatCentreFourCoils, 4, Freedom::PositionsAndCurrents, Goal::FlatCentre)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Cage, UniformCubeFourCoils, 4, Freedom::PositionsAndCurrents, Goal::UniformRegion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 }  // namespace zelmar::design

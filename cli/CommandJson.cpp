@@ -16,6 +16,42 @@ std::string GapJson(const GapForce& g) {
 
 const char* UnitWord(bool tesla) { return tesla ? "T" : "G"; }
 
+std::string CoilsJson(const design::Design& d) {
+  return JsonList(static_cast<std::size_t>(d.coils.n), [&d](std::size_t k) {
+    const std::size_t i = k + 1;
+    return JsonObject()
+        .Number("dz", d.coils.dz[i])
+        .Number("a", d.coils.a[i])
+        .Number("b", d.coils.b[i])
+        .Number("N", d.coils.N[i])
+        .Number("I", d.coils.I[i])
+        .Number("ratio", k < d.ratios.size() ? d.ratios[k] : 0)
+        .Inline();
+  });
+}
+
+std::string RegionJson(const design::Region& r) {
+  JsonObject region;
+  if (r.shape == design::Region::Shape::Sphere) {
+    region.Text("shape", "sphere").Number("r", r.r);
+  } else {
+    region.Text("shape", "box").Number("hx", r.hx).Number("hy", r.hy).Number("hz", r.hz);
+  }
+  return region.Inline();
+}
+
+const char* StoppedJson(design::Design::Stop stop) {
+  return stop == design::Design::Stop::TimeLimit   ? "\"time_limit\""
+         : stop == design::Design::Stop::Cancelled ? "\"cancelled\""
+                                                   : "null";
+}
+
+// The tolerance as the option gives it: the fraction's percent rounded to a
+// double (the default 0.1 % when none is given).
+std::string ToleranceJson(const design::Problem& problem) {
+  return JsonNumber(static_cast<double>(problem.tolerance.value_or(0.001L) * 100));
+}
+
 }  // namespace
 
 std::string CircuitJson(const CircuitFigures& f) {
@@ -83,44 +119,22 @@ std::string UniformityJson(const UniformityFigures& f, bool tesla) {
 
 std::string DesignJson(const design::Problem& problem, const design::Design& d, bool tesla) {
   const char* goal = design::GoalOf(problem.goal).option;
-  const auto n = static_cast<std::size_t>(d.coils.n);
-  const auto coil = [&d](std::size_t k) {
-    const std::size_t i = k + 1;
-    return JsonObject()
-        .Number("dz", d.coils.dz[i])
-        .Number("a", d.coils.a[i])
-        .Number("b", d.coils.b[i])
-        .Number("N", d.coils.N[i])
-        .Number("I", d.coils.I[i])
-        .Number("ratio", k < d.ratios.size() ? d.ratios[k] : 0)
-        .Inline();
-  };
-  const design::Region& r = d.region;
-  JsonObject region;
-  if (r.shape == design::Region::Shape::Sphere) {
-    region.Text("shape", "sphere").Number("r", r.r);
-  } else {
-    region.Text("shape", "box").Number("hx", r.hx).Number("hy", r.hy).Number("hz", r.hz);
-  }
-  const char* stopped = d.stop == design::Design::Stop::TimeLimit   ? "\"time_limit\""
-                        : d.stop == design::Design::Stop::Cancelled ? "\"cancelled\""
-                                                                    : "null";
+  const bool any = d.coils.n > 0;
   return JsonObject()
       .Text("goal", goal)
       .Bool("symmetric", problem.symmetric)
       .Integer("n", d.coils.n)
-      .Json("coils", JsonList(n, coil))
-      .Number("D", n > 0 ? d.coils.D[1] : problem.wireDiameter)
-      .Number("Roe", n > 0 ? d.coils.Roe[1] : problem.resistivity)
-      .Json("region", region.Inline())
+      .Json("coils", CoilsJson(d))
+      .Number("D", any ? d.coils.D[1] : problem.wireDiameter)
+      .Number("Roe", any ? d.coils.Roe[1] : problem.resistivity)
+      .Json("region", RegionJson(d.region))
       .Number("scale", d.scale)
       .Text("unit", UnitWord(tesla))
       .Number("B0", d.figures.B0 * UnitFactorOf(UnitOf(tesla)))
       .Json("G", d.figures.gradient ? JsonNumber(d.figures.G) : "null")
       .Number("worst", d.figures.worst * 100)
       .Number("worst_angle", d.figures.worstAngle)
-      // As the option gives it: the fraction's percent rounded to a double.
-      .Json("tolerance", JsonNumber(static_cast<double>(problem.tolerance.value_or(0.001L) * 100)))
+      .Json("tolerance", ToleranceJson(problem))
       .Number("share", d.figures.share * 100)
       .Integer("grid_points", d.figures.gridPoints)
       .Number("P", d.figures.P)
@@ -128,9 +142,70 @@ std::string DesignJson(const design::Problem& problem, const design::Design& d, 
       .Json("flat_orders",
             JsonList(d.flatOrders.size(), [&d](std::size_t k) { return std::to_string(d.flatOrders[k]); }))
       .Bool("meets_tolerance", d.meetsTolerance)
-      .Json("stopped", stopped)
+      .Json("stopped", StoppedJson(d.stop))
       .Integer("evaluations", d.evaluations)
       .Number("seconds", d.seconds)
+      .Document();
+}
+
+std::string CageJson(const design::CageProblem& problem, const design::Cage& cage, bool tesla) {
+  static const char* const kLevels[] = {"outer", "middle", "inner"};
+  const long double unit = UnitFactorOf(UnitOf(tesla));
+  const auto set = [&](std::size_t level) {
+    const design::CageSet& s = cage.sets[level];
+    const design::Design& d = s.design;
+    const design::Figures& f = s.figures;
+    return JsonObject()
+        .Text("axis", NameOf(s.axis))
+        .Text("level", kLevels[level])
+        .Number("side", s.side)
+        .Json("coils", CoilsJson(d))
+        .Number("D", d.coils.n > 0 ? d.coils.D[1] : problem.set.wireDiameter)
+        .Number("Roe", d.coils.n > 0 ? d.coils.Roe[1] : problem.set.resistivity)
+        .Number("B0", f.B0 * unit)
+        .Json("G", f.gradient ? JsonNumber(f.G) : "null")
+        .Number("worst", f.worst * 100)
+        .Number("worst_angle", f.worstAngle)
+        .Number("share", f.share * 100)
+        .Integer("grid_points", f.gridPoints)
+        .Number("P", f.P)
+        .Number("ratio_error", d.ratioError * 100)
+        .Json("flat_orders",
+              JsonList(d.flatOrders.size(), [&d](std::size_t k) { return std::to_string(d.flatOrders[k]); }))
+        .Bool("meets_tolerance", s.meetsTolerance)
+        .Json("stopped", StoppedJson(d.stop))
+        .Integer("designs", s.designs)
+        .Inline();
+  };
+  const auto clearance = [&cage](std::size_t k) {
+    const design::CageClearance& g = cage.clearances[k];
+    return JsonObject()
+        .Text("outer", NameOf(g.outer))
+        .Text("inner", NameOf(g.inner))
+        .Number("clearance", g.clearance)
+        .Inline();
+  };
+  const auto row = [&](std::size_t r) {
+    return JsonList(3, [&](std::size_t c) { return JsonNumber(cage.coupling[r][c] * unit); });
+  };
+  return JsonObject()
+      .Text("order", design::CageOrderText(problem.order))
+      .Number("clearance", problem.Clearance())
+      .Text("goal", design::GoalOf(problem.set.goal).option)
+      .Bool("symmetric", problem.set.symmetric)
+      .Integer("n", problem.set.n)
+      .Json("region", RegionJson(cage.region))
+      .Number("scale", cage.scale)
+      .Text("unit", UnitWord(tesla))
+      .Json("tolerance", ToleranceJson(problem.set))
+      .Json("sets", JsonList(cage.sets.size(), set))
+      .Json("clearances", JsonList(cage.clearances.size(), clearance))
+      .Json("coupling", JsonList(3, row))
+      .Number("P", ThreeAxisPower(cage.coils))
+      .Bool("meets_tolerance", cage.meetsTolerance)
+      .Json("stopped", StoppedJson(cage.stop))
+      .Integer("evaluations", cage.evaluations)
+      .Number("seconds", cage.seconds)
       .Document();
 }
 

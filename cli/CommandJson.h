@@ -8,6 +8,7 @@
 #include <string>
 
 #include "calc/CoilCircuit.h"
+#include "design/CageDesigner.h"
 #include "design/Designer.h"
 #include "plots/Uniformity.h"
 
@@ -41,5 +42,18 @@ std::string UniformityJson(const UniformityFigures& figures, bool tesla);
 // meets_tolerance, stopped (null, "time_limit" or "cancelled"),
 // evaluations, seconds.
 std::string DesignJson(const design::Problem& problem, const design::Design& design, bool tesla);
+
+// design --cage. Keys: order (the sets from the outside in, "zyx"),
+// clearance (m, the least asked for), goal, symmetric, n, region (the common
+// region, cage coordinates, as design's), scale, unit, tolerance (%), sets
+// (outer first: [{axis ("x", "y" or "z"), level ("outer", "middle" or
+// "inner"), side (m), coils ([{dz, a, b, N, I, ratio}], the set's frame), D,
+// Roe, B0 (the unit), G (T/m or null), worst (%), worst_angle, share (%),
+// grid_points, P (W), ratio_error (%), flat_orders, meets_tolerance, stopped,
+// designs}], each set's figures over the common region), clearances
+// ([{outer, inner, clearance (m)}]: outer and middle, outer and inner, middle
+// and inner), coupling (the unit: rows Bx, By, Bz; columns the sets x, y,
+// z), P (W, all sets), meets_tolerance, stopped, evaluations, seconds.
+std::string CageJson(const design::CageProblem& problem, const design::Cage& cage, bool tesla);
 
 }  // namespace zelmar::cli

@@ -11,10 +11,13 @@
 #include "cli/CommandJson.h"
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
+#include "design/CageDesigner.h"
+#include "design/CageOutput.h"
 #include "design/DesignOutput.h"
 #include "design/DesignTexts.h"
 #include "design/Goals.h"
 #include "files/Commands.h"
+#include "files/ThreeAxisProject.h"
 #include "calc/FieldMap.h"
 
 namespace zelmar::cli {
@@ -60,6 +63,8 @@ constexpr std::string DesignHelpText() {
                     [--round-turns] [--wire-diameter MM] [--resistivity ROE]
                     [--max-time SECONDS] [-o DATA.csv] [--comma]
                     [--unit gauss|tesla] [--json]
+  zelmar-cli design --cage [--order zyx] [--clearance C] [--a A] [options as
+                    above] [-o CAGE.toml]
 
 design  Designs a system of N coaxial coils of sides A x B (m; B = A when not
         given) for a uniform field or gradient: it finds the positions dz
@@ -106,9 +111,41 @@ design  Designs a system of N coaxial coils of sides A x B (m; B = A when not
                       tolerance (%), share (%), grid_points, P, ratio_error
                       (%), flat_orders, meets_tolerance, stopped,
                       evaluations, seconds) in place of the report
+        --cage        designs a cage: three sets of square coils at right
+                      angles (the z set's axis along z, the x set's along x
+                      with its a along y, the y set's along y with its a along
+                      z), nested about the centre. The outer set has the side
+                      A; each set inside is the largest that keeps the
+                      clearance from the wires of the sets around it. Each set
+                      is designed as above (the same --coils, --goal, --free,
+                      --tolerance, ... options; --min-gap and --max-length
+                      are the outer set's, scaled with each set's side; --b is
+                      not taken) for the common region (--region, in the
+                      cage's coordinates; default box 0.2A,0.2A,0.2A), each
+                      set's side settled to a millionth. The report gives
+                      each set's side, coil table and figures over the common
+                      region, the clearances between the sets and the
+                      coupling matrix (the centre field of each set at its
+                      table's currents).
+                      -o CAGE.toml writes the three-axis project with
+                      CAGE_X.csv, CAGE_Y.csv, CAGE_Z.csv and CAGE_Range.csv
+                      (the common region's grid), all five or none; --json
+                      prints the cage (keys order, clearance, goal, symmetric,
+                      n, region, scale, unit, tolerance, sets: [{axis, level,
+                      side, coils, D, Roe, B0, G, worst, worst_angle, share,
+                      grid_points, P, ratio_error, flat_orders,
+                      meets_tolerance, stopped, designs}], clearances:
+                      [{outer, inner, clearance}], coupling, P,
+                      meets_tolerance, stopped, evaluations, seconds).
+                      --max-time is the time of the whole cage.
+        --order       the sets from the outside in (default zyx)
+        --clearance   the least distance between the wires of two sets (m;
+                      default A/100)
         The option values are numbers with a decimal point. An impossible
         design (contradictory constraints, a region that reaches a wire, no
-        solution) is refused with its reason (status 3) and nothing is written.
+        solution; a cage whose region does not fit inside a set or whose
+        clearance leaves a set no room) is refused with its reason (status 3)
+        and nothing is written.
 )";
 }
 
@@ -131,9 +168,64 @@ struct DesignOptions {
   CLI::Option* outputGiven = nullptr;
   bool comma = false;
   bool json = false;
+  // The cage mode.
+  bool cage = false;
+  std::string order = "zyx";
+  std::string clearance;
+  CLI::Option* orderGiven = nullptr;
+  CLI::Option* clearanceGiven = nullptr;
 };
 
+// design --cage: the three sets, the report and the project's five files.
+int DesignCage(const DesignOptions& o, const SharedOptions& shared) {
+  if (!shared.arguments.empty()) throw UsageError("design takes no file name but -o CAGE.toml");
+  if (o.outputGiven->count() > 0 && o.output.empty()) throw UsageError("-o needs a file name");
+  if (o.output == kStandardOutput) {
+    throw UsageError("design --cage writes five files, CAGE.toml and its coil and range files, so -o takes a file "
+                     "name, not '-'");
+  }
+  if (!o.output.empty() && !IsThreeAxisProjectName(o.output)) {
+    throw UsageError("design --cage writes a three-axis project: -o takes a name ending in .toml, not '" + o.output +
+                     "'");
+  }
+  design::CageProblem problem;
+  design::Control control;
+  try {
+    problem = design::CageProblemFromTexts({o.texts, o.order, o.clearance});
+    control.maxSeconds = design::MaxSecondsFromText(o.texts.maxTime);
+  } catch (const design::DesignInputError& e) {
+    throw UsageError(e.what(), false);
+  }
+  const bool tesla = shared.Tesla();
+  const std::string separator = shared.Separator();
+  control.cancel = StopOnSignalsFromNow();
+  ProgressBar bar;
+  control.progress = [&bar](double fraction) { bar.Update(fraction); };
+  design::Cage result;
+  try {
+    result = design::DesignCage(problem, control);
+  } catch (const design::DesignCancelled&) {
+    bar.Clear();
+    throw RunCancelled();
+  } catch (const design::DesignError& e) {
+    bar.Clear();
+    throw Refused(e.what());
+  }
+  bar.Clear();
+  std::cout << (o.json ? CageJson(problem, result, tesla)
+                      : Said(design::CageReport(problem, result, tesla, separator)));
+  if (!result.meetsTolerance) throw Refused("Допуск не достигнут: файлы не записаны");
+  if (!o.output.empty()) {
+    const FileWriting writing;
+    design::WriteCageFiles(result, o.output, o.comma ? SaveFormat::Comma : SaveFormat::Point);
+  }
+  return kExitSuccess;
+}
+
 int Design(const DesignOptions& o, const SharedOptions& shared) {
+  if (o.cage) return DesignCage(o, shared);
+  if (o.orderGiven->count() > 0 || o.clearanceGiven->count() > 0)
+    throw UsageError("--order and --clearance go with --cage");
   if (!shared.arguments.empty()) throw UsageError("design takes no file name but -o DATA.csv");
   if (o.outputGiven->count() > 0 && o.output.empty()) throw UsageError("-o needs a file name");
   if (o.output == kStandardOutput) {
@@ -203,6 +295,9 @@ Runner DefineDesign(CLI::App& command, const SharedOptions& shared) {
   o->outputGiven = command.add_option("-o,--output", o->output);
   command.add_flag("--comma", o->comma);
   command.add_flag("--json", o->json);
+  command.add_flag("--cage", o->cage);
+  o->orderGiven = command.add_option("--order", o->order);
+  o->clearanceGiven = command.add_option("--clearance", o->clearance);
   return [o, &shared] { return Design(*o, shared); };
 }
 

@@ -1,0 +1,125 @@
+#include "design/CageOutput.h"
+
+#include <sstream>
+
+#include "calc/CalcRange.h"
+#include "calc/NumberText.h"
+#include "design/DesignOutput.h"
+#include "design/Goals.h"
+#include "files/Batch.h"
+#include "files/ThreeAxisProject.h"
+#include "session/ThreeAxis.h"
+
+namespace zelmar::design {
+
+namespace {
+
+std::string Figure(long double v, std::string_view sep) { return WriteReal(v, 6, 0, sep); }
+
+// The files as written, read back as Calculate reads them, must pass its
+// checks (as a single design's files must).
+void RefuseUnlessCalculable(const ThreeAxisWorkspace& w, const Cage& cage) {
+  ThreeAxisWorkspace read = w;
+  ReadThreeAxisInput(read);
+  for (const SetAxis axis : kSetAxes)
+    if (read.coils.Of(axis).n != cage.coils.Of(axis).n) throw Refused(kStatusNoInput);
+  const ThreeAxisCheck check = CheckThreeAxisInput(read.coils, read.results.calcRange);
+  if (check.code != kCheckPassed) throw Refused(StatusTextOf(check), check.code);
+}
+
+void RegionLine(std::ostringstream& out, const Region& r, std::string_view sep) {
+  if (r.shape == Region::Shape::Box)
+    out << "Область: параллелепипед с полуразмерами " << Figure(r.hx, sep) << " x " << Figure(r.hy, sep) << " x "
+        << Figure(r.hz, sep) << " м\n";
+  else
+    out << "Область: шар радиуса " << Figure(r.r, sep) << " м\n";
+}
+
+void SetLines(std::ostringstream& out, const Problem& problem, const CageSet& s, int level, bool tesla,
+              std::string_view sep) {
+  const Design& d = s.design;
+  out << "Набор " << NameOf(s.axis) << " (" << CageLevelName(level) << "): сторона " << WriteGeneral15(s.side, sep)
+      << " м, подборов " << s.designs << '\n';
+  out << "Катушки (dz, м; a, м; b, м; N; I, А; отношение ампер-витков):\n";
+  for (int i = 1; i <= d.coils.n; ++i) {
+    out << "  " << i << ": " << WriteGeneral15(d.coils.dz[i], sep) << "; " << WriteGeneral15(d.coils.a[i], sep)
+        << "; " << WriteGeneral15(d.coils.b[i], sep) << "; " << WriteGeneral15(d.coils.N[i], sep) << "; "
+        << WriteGeneral15(d.coils.I[i], sep) << "; " << WriteGeneral15(d.ratios[i - 1], sep) << '\n';
+  }
+  if (problem.roundTurns)
+    out << "Погрешность отношений ампер-витков после округления витков, % = " << Figure(d.ratioError * 100, sep)
+        << '\n';
+  if (!d.flatOrders.empty()) {
+    out << "Обращены в нуль производные Bz по z в центре порядков:";
+    for (int k : d.flatOrders) out << ' ' << k;
+    out << '\n';
+  }
+  const Figures& f = s.figures;
+  if (f.gradient) {
+    out << "G = dBz/dz в центре, Тл/м = " << WriteGeneral15(f.G, sep) << '\n';
+    out << "Наибольшее отклонение градиента |dBz/dz - G|/|G|, % = " << Figure(f.worst * 100, sep) << '\n';
+  } else {
+    out << "B0, " << (tesla ? "Тл" : "Гс") << " = " << WriteGeneral15(f.B0 * (tesla ? 1 : 10000), sep) << '\n';
+    out << "Наибольшее отклонение |B - B0|/|B0|, % = " << Figure(f.worst * 100, sep) << '\n';
+    out << "Наибольший угол между B и B0, градусов = " << Figure(f.worstAngle, sep) << '\n';
+  }
+  out << "Точек сетки в допуске " << Figure(problem.tolerance.value_or(0.001L) * 100, sep)
+      << " %: " << Figure(f.share * 100, sep) << " % из " << f.gridPoints << '\n';
+  out << "Мощность P, Вт = " << WriteGeneral15(f.P, sep) << '\n';
+  if (d.stop == Design::Stop::TimeLimit) out << "Поиск остановлен по истечении времени: лучшая найденная система\n";
+  if (!s.meetsTolerance) out << "Допуск не достигнут\n";
+}
+
+}  // namespace
+
+const char* CageLevelName(int level) {
+  return level == 0 ? "внешний" : level == 1 ? "средний" : "внутренний";
+}
+
+void WriteCageFiles(const Cage& cage, const std::string& projectPath, SaveFormat format) {
+  ThreeAxisWorkspace w;  // decimal separator ".", as a new workspace has it
+  InitialiseThreeAxis(w);
+  for (const CageSet& s : cage.sets) ApplyDesign(w.Set(s.axis), s.design);
+  // The results' range texts: those a design of no coils over the common
+  // region would leave.
+  Design region;
+  region.range = cage.range;
+  ApplyDesign(w.results, region);
+  RefuseUnlessCalculable(w, cage);
+  SaveThreeAxisProject(w, projectPath, format);
+}
+
+std::string CageReport(const CageProblem& problem, const Cage& cage, bool tesla, std::string_view sep) {
+  std::ostringstream out;
+  const GoalEntry& goal = GoalOf(problem.set.goal);
+  out << "Подбор клетки: три набора катушек, снаружи внутрь " << NameOf(cage.sets[0].axis) << ", "
+      << NameOf(cage.sets[1].axis) << ", " << NameOf(cage.sets[2].axis) << "; зазор не меньше "
+      << WriteGeneral15(problem.Clearance(), sep) << " м\n";
+  out << "Подбор системы: катушек " << problem.set.n << ", цель: " << goal.reportName
+      << (problem.set.symmetric ? ", симметричная" : ", несимметричная") << '\n';
+  RegionLine(out, cage.region, sep);
+  if (goal.scalesRegion) out << "Множитель области = " << Figure(cage.scale, sep) << '\n';
+  for (int level = 0; level < 3; ++level) SetLines(out, problem.set, cage.sets[level], level, tesla, sep);
+  out << "Зазоры между наборами, м:";
+  for (std::size_t k = 0; k < cage.clearances.size(); ++k) {
+    const CageClearance& g = cage.clearances[k];
+    out << (k == 0 ? " " : "; ") << NameOf(g.outer) << " и " << NameOf(g.inner) << " = "
+        << Figure(g.clearance, sep);
+  }
+  out << '\n';
+  const long double factor = tesla ? 1 : 10000;
+  out << "Матрица связи (поле в центре от каждого набора при токах его таблицы, " << (tesla ? "Тл" : "Гс")
+      << "; столбцы: наборы x, y, z):\n";
+  const char* rows[] = {"Bx", "By", "Bz"};
+  for (std::size_t r = 0; r < 3; ++r) {
+    out << "  " << rows[r] << ":";
+    for (std::size_t c = 0; c < 3; ++c)
+      out << (c == 0 ? " " : "; ") << WriteGeneral15(cage.coupling[r][c] * factor, sep);
+    out << '\n';
+  }
+  out << "Мощность всех наборов P, Вт = " << WriteGeneral15(ThreeAxisPower(cage.coils), sep) << '\n';
+  out << "Вычислений поля: " << cage.evaluations << ", время, с = " << Figure(cage.seconds, sep) << '\n';
+  return out.str();
+}
+
+}  // namespace zelmar::design
