@@ -305,6 +305,16 @@ def test_calculate_of_a_three_axis_system(rng, tmp_path):
     exported = np.loadtxt(path, delimiter=",", skiprows=1)
     in_vtk_order = values.reshape(3, 3, 3, 5).transpose(2, 1, 0, 3).reshape(-1, 5)
     assert np.array_equal(exported[:, 3:6], in_vtk_order[:, :3].astype(np.float64))
+    # VTKHDF: each set's table, currents scaled, in place of the single set's.
+    h5py = pytest.importorskip("h5py")
+    assert result.export(tmp_path / "cage.hdf") == 27
+    with h5py.File(tmp_path / "cage.hdf") as f:
+        assert "coils" not in f.attrs and "inductance_matrix" not in f
+        for name, s, k in zip("xyz", cage.sets, cage.scales):
+            table = f.attrs["coils " + name]
+            assert table.shape == (len(s.I), 9)
+            assert np.array_equal(table[:, 4], (s.I * k).astype(np.float64))
+        assert np.array_equal(f["VTKHDF/PointData/B [G]"][...].reshape(-1, 3), in_vtk_order[:, :3].astype(np.float64))
     with pytest.raises(zelmar.InputRejected, match="Нет входных данных для расчета"):
         zelmar.calculate(zelmar.ThreeAxisSystem())
 
