@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -49,6 +50,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 // The window's size when it first opens; a smaller screen gets less.
 constexpr QSize kWindowSize(1200, 760);
 constexpr int kInputPanelWidth = 580;
+constexpr int kInputPanelMinimumWidth = 450;
 const QColor kInputFixedColor(255, 255, 0);  // yellow, as the main window's coil table
 const QColor kOutputFixedColor(0, 255, 0);   // lime green, as its result table
 
@@ -369,7 +371,7 @@ ThreeAxisWindow::ThreeAxisWindow(ThreeAxisWorkspace& state, QWidget* parent)
 
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);
-  layout->addWidget(BuildInputPanel());
+  layout->addWidget(BuildInputPanel(), 1);
   layout->addWidget(tcPages, 1);
 
   // Wholly on the screen: no larger than its free area, centred on it.
@@ -413,7 +415,10 @@ void ThreeAxisWindow::Show(TextGrid* grid, ShownTable& shown, TextTable table) {
 QWidget* ThreeAxisWindow::BuildInputPanel() {
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("pInput"));
-  panel->setFixedWidth(kInputPanelWidth);
+  // As wide as its tables want where there is room, narrower on a small
+  // screen (the tables scroll).
+  panel->setMinimumWidth(kInputPanelMinimumWidth);
+  panel->setMaximumWidth(kInputPanelWidth);
   auto* box = new QVBoxLayout(panel);
   box->setContentsMargins(0, 0, 0, 0);
 
@@ -531,16 +536,18 @@ QWidget* ThreeAxisWindow::BuildResultsPage() {
   eP->setMinimumWidth(90);
   auto* lP = new QLabel(QCoreApplication::translate("Zelmar", "Потребляемая мощность P, Вт"), page);
   lP->setObjectName(QStringLiteral("lP"));
-  auto* figures = new QHBoxLayout;
-  figures->addWidget(rbTesla);
-  figures->addWidget(rbGauss);
-  figures->addSpacing(12);
-  figures->addWidget(eBav);
-  figures->addWidget(lBav);
-  figures->addSpacing(12);
-  figures->addWidget(eP);
-  figures->addWidget(lP);
-  figures->addStretch(1);
+  // The unit switch, then Bc and P, each with its caption beside it.
+  auto* figures = new QGridLayout;
+  figures->setHorizontalSpacing(8);
+  auto* units = new QHBoxLayout;
+  units->addWidget(rbTesla);
+  units->addWidget(rbGauss);
+  figures->addLayout(units, 0, 0);
+  figures->addWidget(eBav, 0, 1);
+  figures->addWidget(lBav, 0, 2);
+  figures->addWidget(eP, 1, 1);
+  figures->addWidget(lP, 1, 2);
+  figures->setColumnStretch(3, 1);
 
   auto* box = new QVBoxLayout(page);
   box->addWidget(sgOutput, 1);
@@ -626,7 +633,11 @@ QWidget* ThreeAxisWindow::BuildCurrentsPage() {
   sgCoupling->setToolTip(QCoreApplication::translate(
       "Zelmar", "Столбец — набор, строка — компонента поля; Ctrl+C копирует выделенные ячейки"));
   FitRows(sgCoupling, 3, false);
+  // The columns share the width, each wide enough for a 15-digit text.
+  const int column = sgCoupling->fontMetrics().horizontalAdvance(QStringLiteral("-0,000123456789012345")) + 12;
+  sgCoupling->horizontalHeader()->setMinimumSectionSize(column);
   sgCoupling->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  sgCoupling->setMinimumWidth(sgCoupling->verticalHeader()->width() + 3 * column + 2 * sgCoupling->frameWidth());
   auto* couplingBox = new QVBoxLayout(coupling);
   SetGroupMargins(couplingBox);
   couplingBox->addWidget(sgCoupling);
@@ -943,8 +954,8 @@ void ThreeAxisWindow::ShowCurrents() {
                       .toStdString());
   }
   Show(sgCurrents, currentsTable_, std::move(table));
-  sgCurrents->resizeColumnToContents(0);
   sgCurrents->resizeColumnToContents(1);
+  sgCurrents->setColumnWidth(1, sgCurrents->columnWidth(1) + 6);
   sgCurrents->horizontalHeader()->setStretchLastSection(true);
   bApply->setEnabled(currents_.has_value());
   if (!currents_) {
@@ -988,7 +999,11 @@ void ThreeAxisWindow::ShowUniformity() {
     }
   }
   Show(sgUniformity, uniformityTable_, std::move(table));
+  // Each column as wide as its texts, with the cell's margins.
   sgUniformity->resizeColumnsToContents();
+  for (int c = 1; c < sgUniformity->model()->columnCount(); ++c) {
+    sgUniformity->setColumnWidth(c, sgUniformity->columnWidth(c) + 6);
+  }
   sgUniformity->horizontalHeader()->setStretchLastSection(true);
 }
 
