@@ -1083,18 +1083,28 @@ void ThreeAxisWindow::bCalcClick() {
   }
   std::optional<Matrix3> coupling;
   std::optional<ThreeAxisUniformity> uniformity;
-  const bool ended = PerformRun(
-      [&](ThreeAxisWorkspace& w, const RunControl& control) {
-        RunControl run = control;
-        run.progress = [&control](double fraction) {
-          if (control.progress) control.progress(fraction / 2);
-        };
-        CalculateThreeAxisCommand(w, run);
-        if (!IsReady(w.results)) return;
-        coupling = CouplingMatrix(FileCoils(w));
-        uniformity = UniformityOf(w, control);
-      },
-      true);
+  bool ended = false;
+  try {
+    ended = PerformRun(
+        [&](ThreeAxisWorkspace& w, const RunControl& control) {
+          RunControl run = control;
+          run.progress = [&control](double fraction) {
+            if (control.progress) control.progress(fraction / 2);
+          };
+          CalculateThreeAxisCommand(w, run);
+          if (!IsReady(w.results)) return;
+          coupling = CouplingMatrix(FileCoils(w));
+          uniformity = UniformityOf(w, control);
+        },
+        true);
+  } catch (...) {
+    // An error that ended the run: no figures of the run before.
+    coupling_.reset();
+    uniformity_.reset();
+    ShowCoupling();
+    ShowUniformity();
+    throw;
+  }
   if (!ended) return;
   coupling_ = coupling;
   uniformity_ = uniformity;
@@ -1128,46 +1138,56 @@ void ThreeAxisWindow::bCurrentsClick() {
   std::optional<ThreeAxisCurrents> outcome;
   std::optional<Matrix3> coupling;
   std::string refusal;
-  const bool ended = PerformRun(
-      [&](ThreeAxisWorkspace& w, const RunControl& control) {
-        const std::string status = w.results.eReady;
-        ReadThreeAxisInput(w);
-        w.results.eReady = status;
-        const ThreeAxisCoils files = FileCoils(w);
-        if (files.CoilCount() < 1) {
-          refusal = kStatusNoInput;
-          return;
-        }
-        if (const ThreeAxisCheck check = CheckThreeAxisInput(files, w.results.calcRange); check.code != kCheckPassed) {
-          refusal = StatusTextOf(check);
-          return;
-        }
-        ThreeAxisCurrents c;
-        c.cancel = cancel;
-        c.given = given;
-        c.coils = files;
-        c.coupling = CouplingMatrix(files);
-        coupling = c.coupling;
-        const Vector3 target = cancel ? Vector3{-given[0], -given[1], -given[2]} : given;
-        try {
-          c.scales = SolveScales(c.coupling, target);
-        } catch (const InputError& e) {
-          refusal = e.what();
-          return;
-        }
-        const ThreeAxisCoils scaled = WithScales(files, c.scales);
-        const Triple<long double> centre = ThreeAxisField(scaled, 0, 0, 0);
-        c.centre = {centre.x, centre.y, centre.z};
-        c.power = ThreeAxisPower(scaled);
-        if (cancel) {
-          GridWalkOptions options;
-          options.threads = control.threads;
-          options.cancel = control.cancel;
-          c.residual = ResidualOverGrid(scaled, w.results.calcRange, given, options);
-        }
-        outcome = std::move(c);
-      },
-      false);
+  bool ended = false;
+  try {
+    ended = PerformRun(
+        [&](ThreeAxisWorkspace& w, const RunControl& control) {
+          const std::string status = w.results.eReady;
+          ReadThreeAxisInput(w);
+          w.results.eReady = status;
+          const ThreeAxisCoils files = FileCoils(w);
+          if (files.CoilCount() < 1) {
+            refusal = kStatusNoInput;
+            return;
+          }
+          if (const ThreeAxisCheck check = CheckThreeAxisInput(files, w.results.calcRange); check.code != kCheckPassed) {
+            refusal = StatusTextOf(check);
+            return;
+          }
+          ThreeAxisCurrents c;
+          c.cancel = cancel;
+          c.given = given;
+          c.coils = files;
+          c.coupling = CouplingMatrix(files);
+          coupling = c.coupling;
+          const Vector3 target = cancel ? Vector3{-given[0], -given[1], -given[2]} : given;
+          try {
+            c.scales = SolveScales(c.coupling, target);
+          } catch (const InputError& e) {
+            refusal = e.what();
+            return;
+          }
+          const ThreeAxisCoils scaled = WithScales(files, c.scales);
+          const Triple<long double> centre = ThreeAxisField(scaled, 0, 0, 0);
+          c.centre = {centre.x, centre.y, centre.z};
+          c.power = ThreeAxisPower(scaled);
+          if (cancel) {
+            GridWalkOptions options;
+            options.threads = control.threads;
+            options.cancel = control.cancel;
+            c.residual = ResidualOverGrid(scaled, w.results.calcRange, given, options);
+          }
+          outcome = std::move(c);
+        },
+        false);
+  } catch (const std::exception& e) {
+    // An error that ended the command (a range text that is not a number,
+    // arithmetic that faults): told here and in the error box.
+    currents_.reset();
+    ShowCurrents();
+    ShowCurrentsStatus(CoreText(e.what()), true);
+    throw;
+  }
   if (!ended) return;
   // The status line keeps the result table's status; the outcome is told
   // beside the buttons.

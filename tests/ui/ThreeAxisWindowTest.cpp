@@ -501,6 +501,30 @@ class ThreeAxisWindowTest : public QObject {
     }
   }
 
+  // A range text that is not a number ends either command with the error
+  // box, as the main window's «Расчет», and leaves no figures from before.
+  void aRangeTextThatIsNotANumberEndsTheCommandWithTheErrorBox() {
+    OpenCage();
+    ThreeAxisWindow& w = Window();
+    w.bCalc->click();
+    w.bCurrents->click();
+    QVERIFY(w.Coupling().has_value() && w.Currents().has_value());
+    w.RangeEdit(kXmin)->setText("abc");
+    const QString message = "'abc' is not a valid floating point value";
+    w.bCurrents->click();
+    auto errors = TakeErrors();
+    QCOMPARE(errors.size(), std::size_t{1});
+    QCOMPARE(errors[0].text, message + ".");
+    QCOMPARE(w.lCurrentsStatus->text(), message);
+    QVERIFY(!w.Currents().has_value());
+    w.bCalc->click();
+    errors = TakeErrors();
+    QCOMPARE(errors.size(), std::size_t{1});
+    QCOMPARE(errors[0].text, message + ".");
+    QVERIFY(!w.Coupling().has_value());
+    QVERIFY(!w.Uniformity().has_value());
+  }
+
   void saveWritesTheFiveFilesThatOpenAgain() {
     OpenCage();
     ThreeAxisWindow& w = Window();
