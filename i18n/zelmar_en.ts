@@ -1031,5 +1031,285 @@ A click on the map shows the profile through that point.</translation>
         <source>Расчет прерывается ...</source>
         <translation>Stopping the calculation ...</translation>
     </message>
+    <message>
+        <source>Проекты трехосной системы (*.toml)</source>
+        <translation>Three-axis system projects (*.toml)</translation>
+    </message>
+    <message>
+        <source>Проект трехосной системы, файлы csv с точкой (*.toml)</source>
+        <translation>Three-axis system project, csv files with point (*.toml)</translation>
+    </message>
+    <message>
+        <source>Проект трехосной системы, файлы csv с запятой (*.toml)</source>
+        <translation>Three-axis system project, csv files with comma (*.toml)</translation>
+    </message>
+    <message>
+        <source>Набор x</source>
+        <translation>Set x</translation>
+    </message>
+    <message>
+        <source>Набор y</source>
+        <translation>Set y</translation>
+    </message>
+    <message>
+        <source>Набор z</source>
+        <translation>Set z</translation>
+    </message>
+    <message>
+        <source>Набор x: ось катушек X (dz вдоль X, a вдоль Y, b вдоль Z)</source>
+        <translation>Set x: coil axis X (dz along X, a along Y, b along Z)</translation>
+    </message>
+    <message>
+        <source>Набор y: ось катушек Y (dz вдоль Y, a вдоль Z, b вдоль X)</source>
+        <translation>Set y: coil axis Y (dz along Y, a along Z, b along X)</translation>
+    </message>
+    <message>
+        <source>Набор z: ось катушек Z (dz вдоль Z, a вдоль X, b вдоль Y)</source>
+        <translation>Set z: coil axis Z (dz along Z, a along X, b along Y)</translation>
+    </message>
+    <message>
+        <source>Нет катушек: откройте проект или заполните таблицы наборов</source>
+        <translation>No coils: open a project or fill in the sets&apos; tables</translation>
+    </message>
+    <message>
+        <source>Трехосная система катушек</source>
+        <translation>Three-axis coil system</translation>
+    </message>
+    <message>
+        <source>Результаты расчета</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Поле и токи</source>
+        <translation>Field and currents</translation>
+    </message>
+    <message>
+        <source>Однородность</source>
+        <translation>Uniformity</translation>
+    </message>
+    <message>
+        <source>Катушки трех наборов в изометрии: набор x красный, y зеленый, z синий</source>
+        <translation>The coils of the three sets in isometric view: set x red, y green, z blue</translation>
+    </message>
+    <message>
+        <source>Вид системы</source>
+        <translation>System view</translation>
+    </message>
+    <message>
+        <source>Масштаб тока</source>
+        <translation>Current scale</translation>
+    </message>
+    <message>
+        <source>Множитель токов набора: в расчете ток каждой катушки равен масштабу, умноженному на I таблицы</source>
+        <translation>Factor on the set&apos;s currents: the calculation takes each coil&apos;s current as the scale times the table&apos;s I</translation>
+    </message>
+    <message>
+        <source>Диапазон расчета и шаг, м</source>
+        <translation>Calculation range and step, m</translation>
+    </message>
+    <message>
+        <source>Открыть проект...</source>
+        <translation>Open project...</translation>
+    </message>
+    <message>
+        <source>Файл проекта toml: файлы катушек трех наборов, файл диапазона и масштабы токов</source>
+        <translation>A toml project file: the coil files of the three sets, the range file and the current scales</translation>
+    </message>
+    <message>
+        <source>Сохранить проект...</source>
+        <translation>Save project...</translation>
+    </message>
+    <message>
+        <source>Записать файл проекта NAME.toml и рядом с ним NAME_X.csv, NAME_Y.csv, NAME_Z.csv и NAME_Range.csv</source>
+        <translation>Write the project file NAME.toml and beside it NAME_X.csv, NAME_Y.csv, NAME_Z.csv and NAME_Range.csv</translation>
+    </message>
+    <message>
+        <source>Суммарное поле трех наборов над сеткой с масштабами токов, однородность наборов</source>
+        <translation>The total field of the three sets over the grid with the current scales, and the sets&apos; uniformity</translation>
+    </message>
+    <message>
+        <source>Графики суммарного поля последнего расчета</source>
+        <translation>Plots of the total field of the last calculation</translation>
+    </message>
+    <message>
+        <source>Поле в центре системы (в начале координат)</source>
+        <translation>Field at the system&apos;s centre (the origin)</translation>
+    </message>
+    <message>
+        <source>Задать поле</source>
+        <translation>Set a field</translation>
+    </message>
+    <message>
+        <source>Компенсировать внешнее поле</source>
+        <translation>Cancel an ambient field</translation>
+    </message>
+    <message>
+        <source>Bx, Тл</source>
+        <translation>Bx, T</translation>
+    </message>
+    <message>
+        <source>By, Тл</source>
+        <translation>By, T</translation>
+    </message>
+    <message>
+        <source>Рассчитать токи</source>
+        <translation>Compute currents</translation>
+    </message>
+    <message>
+        <source>Масштабы токов трех наборов, при которых поле в центре равно заданному</source>
+        <translation>The current scales of the three sets that give the field asked for at the centre</translation>
+    </message>
+    <message>
+        <source>Перенести рассчитанные масштабы в поля масштабов наборов</source>
+        <translation>Put the computed scales into the sets&apos; scale fields</translation>
+    </message>
+    <message>
+        <source>Масштабы и токи наборов</source>
+        <translation>Scales and currents of the sets</translation>
+    </message>
+    <message>
+        <source>Ток катушки = масштаб × I таблицы; Ctrl+C копирует выделенные ячейки</source>
+        <translation>A coil&apos;s current = scale × the table&apos;s I; Ctrl+C copies the selected cells</translation>
+    </message>
+    <message>
+        <source>Поле наборов в центре (Bx; By; Bz), Тл</source>
+        <translation>Field of the sets at the centre (Bx; By; Bz), T</translation>
+    </message>
+    <message>
+        <source>Матрица связи, Тл: поле в центре от каждого набора при токах его таблицы</source>
+        <translation>Coupling matrix, T: the field at the centre of each set at its table&apos;s currents</translation>
+    </message>
+    <message>
+        <source>Столбец — набор, строка — компонента поля; Ctrl+C копирует выделенные ячейки</source>
+        <translation>Column: the set; row: the field component; Ctrl+C copies the selected cells</translation>
+    </message>
+    <message>
+        <source>Остаточное поле |B + Bвнеш| над сеткой</source>
+        <translation>Residual field |B + Bambient| over the grid</translation>
+    </message>
+    <message>
+        <source>Наибольшее, Тл</source>
+        <translation>Largest, T</translation>
+    </message>
+    <message>
+        <source>В точке (x; y; z), м</source>
+        <translation>At the point (x; y; z), m</translation>
+    </message>
+    <message>
+        <source>Среднее, Тл</source>
+        <translation>Mean, T</translation>
+    </message>
+    <message>
+        <source>В центре (Bx; By; Bz), Тл</source>
+        <translation>At the centre (Bx; By; Bz), T</translation>
+    </message>
+    <message>
+        <source>Ctrl+C копирует выделенные ячейки</source>
+        <translation>Ctrl+C copies the selected cells</translation>
+    </message>
+    <message>
+        <source>Неоднородность — наибольшее |B − B0| / |B0| над сеткой, где B0 — поле в центре системы. Каждый набор отдельно — при токах его таблицы; все наборы вместе — с масштабами токов последнего расчета.</source>
+        <translation>Non-uniformity: the largest |B − B0| / |B0| over the grid, B0 being the field at the system&apos;s centre. Each set alone at its table&apos;s currents; all sets together with the current scales of the last calculation.</translation>
+    </message>
+    <message>
+        <source>Введите масштаб тока набора %1: число</source>
+        <translation>Enter the current scale of set %1: a number</translation>
+    </message>
+    <message>
+        <source>Нажмите «Рассчитать токи»</source>
+        <translation>Press “Compute currents”</translation>
+    </message>
+    <message>
+        <source>Масштаб</source>
+        <translation>Scale</translation>
+    </message>
+    <message>
+        <source>Токи катушек I, А</source>
+        <translation>Coil currents I, A</translation>
+    </message>
+    <message>
+        <source>нет катушек</source>
+        <translation>no coils</translation>
+    </message>
+    <message>
+        <source>|B0|, Тл</source>
+        <translation>|B0|, T</translation>
+    </message>
+    <message>
+        <source>B0 (Bx; By; Bz), Тл</source>
+        <translation>B0 (Bx; By; Bz), T</translation>
+    </message>
+    <message>
+        <source>Неоднородность, %</source>
+        <translation>Non-uniformity, %</translation>
+    </message>
+    <message>
+        <source>Наибольшая в точке (x; y; z), м</source>
+        <translation>Largest at the point (x; y; z), m</translation>
+    </message>
+    <message>
+        <source>Все наборы</source>
+        <translation>All sets</translation>
+    </message>
+    <message>
+        <source>нет поля в центре</source>
+        <translation>no field at the centre</translation>
+    </message>
+    <message>
+        <source>Внешнее поле, которое нужно компенсировать: токи наборов создадут в центре поле, обратное ему</source>
+        <translation>The ambient field to cancel: the sets&apos; currents give the opposite field at the centre</translation>
+    </message>
+    <message>
+        <source>Поле, которое наборы должны создать в центре</source>
+        <translation>The field the sets are to give at the centre</translation>
+    </message>
+    <message>
+        <source>Сумма поля наборов при рассчитанных токах и внешнего поля во всех точках сетки</source>
+        <translation>The sum of the sets&apos; field at the computed currents and the ambient field at every grid point</translation>
+    </message>
+    <message>
+        <source>Рассчитывается при компенсации внешнего поля</source>
+        <translation>Computed when an ambient field is cancelled</translation>
+    </message>
+    <message>
+        <source>Открыт проект %1</source>
+        <translation>Project %1 opened</translation>
+    </message>
+    <message>
+        <source>Проект сохранен: %1</source>
+        <translation>Project saved: %1</translation>
+    </message>
+    <message>
+        <source>Введите %1, Тл: число</source>
+        <translation>Enter %1, T: a number</translation>
+    </message>
+    <message>
+        <source>Токи рассчитаны. «Применить» переносит масштабы в поля наборов; затем нажмите «Расчет».</source>
+        <translation>Currents computed. “Apply” puts the scales into the sets&apos; fields; then press “Calculate”.</translation>
+    </message>
+    <message>
+        <source>Масштабы перенесены в поля наборов. Нажмите «Расчет».</source>
+        <translation>The scales are in the sets&apos; fields. Press “Calculate”.</translation>
+    </message>
+    <message>
+        <source>Трехосная система</source>
+        <translation>Three-axis system</translation>
+    </message>
+    <message>
+        <source>Трехосная система: три набора катушек под прямым углом, токи для заданного поля и компенсация внешнего поля</source>
+        <translation>Three-axis system: three coil sets at right angles, currents for a given field and cancelling of an ambient field</translation>
+    </message>
+    <message>
+        <source>«Трехосная система» — три набора катушек</source>
+        <translation>“Three-axis system”: three coil sets</translation>
+    </message>
+    <message>
+        <source>под прямым углом: суммарное поле, токи для</source>
+        <translation>at right angles: their total field, the currents</translation>
+    </message>
+    <message>
+        <source>заданного поля, компенсация внешнего поля</source>
+        <translation>for a given field, cancelling an ambient one</translation>
+    </message>
 </context>
 </TS>

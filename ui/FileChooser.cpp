@@ -27,6 +27,15 @@ QString OpenFilter() { return QCoreApplication::translate("Zelmar", "Текст�
 QString SaveFilterPoint() { return QCoreApplication::translate("Zelmar", "Текстовые файлы csv с точкой (*.csv)"); }
 QString SaveFilterComma() { return QCoreApplication::translate("Zelmar", "Текстовые файлы csv с запятой (*.csv)"); }
 
+FileFilters CoilFileFilters() { return {OpenFilter(), SaveFilterPoint(), SaveFilterComma(), QStringLiteral("csv")}; }
+
+FileFilters ProjectFileFilters() {
+  return {QCoreApplication::translate("Zelmar", "Проекты трехосной системы (*.toml)"),
+          QCoreApplication::translate("Zelmar", "Проект трехосной системы, файлы csv с точкой (*.toml)"),
+          QCoreApplication::translate("Zelmar", "Проект трехосной системы, файлы csv с запятой (*.toml)"),
+          QStringLiteral("toml")};
+}
+
 namespace {
 
 // The size and date columns of a file dialog in Russian forms; the file
@@ -154,23 +163,24 @@ void PrepareFileDialog(QFileDialog* dialog) {
   }
 }
 
-DialogFileChooser::DialogFileChooser(QWidget* parent)
+DialogFileChooser::DialogFileChooser(QWidget* parent, const FileFilters& filters)
     : OpenDialog1(new QFileDialog(parent)),
       SaveDialog1(new QFileDialog(parent)),
       open_(OpenDialog1),
-      save_(SaveDialog1) {
+      save_(SaveDialog1),
+      filters_(filters) {
   OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setFileMode(QFileDialog::AnyFile);  // the file need not exist
-  OpenDialog1->setNameFilters({OpenFilter()});
-  lastOpenFilter_ = OpenFilter();
+  OpenDialog1->setNameFilters({filters_.open});
+  lastOpenFilter_ = filters_.open;
 
   SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog1->setFileMode(QFileDialog::AnyFile);
-  SaveDialog1->setNameFilters({SaveFilterPoint(), SaveFilterComma()});
-  SaveDialog1->setDefaultSuffix(QStringLiteral("csv"));
-  lastSaveFilter_ = SaveFilterPoint();
+  SaveDialog1->setNameFilters({filters_.savePoint, filters_.saveComma});
+  SaveDialog1->setDefaultSuffix(filters_.suffix);
+  lastSaveFilter_ = filters_.savePoint;
 
   for (QFileDialog* dialog : {OpenDialog1, SaveDialog1}) PrepareFileDialog(dialog);
 }
@@ -210,7 +220,7 @@ std::optional<SaveChoice> DialogFileChooser::ChooseSaveFile() {
   SaveChoice choice;
   choice.file = QFile::encodeName(*chosen).toStdString();
   choice.format =
-      lastSaveFilter_ == SaveFilterComma() ? zelmar::SaveFormat::Comma : zelmar::SaveFormat::Point;
+      lastSaveFilter_ == filters_.saveComma ? zelmar::SaveFormat::Comma : zelmar::SaveFormat::Point;
   return choice;
 }
 

@@ -46,6 +46,21 @@ QString OpenFilter();
 QString SaveFilterPoint();
 QString SaveFilterComma();
 
+// What a pair of dialogs offers: the open dialog's entry, the save dialog's
+// two (numbers written with a point, with a comma) and the extension added
+// to a name saved without one.
+struct FileFilters {
+  QString open;
+  QString savePoint;
+  QString saveComma;
+  QString suffix;
+};
+// The coil data files (csv) of the main window.
+FileFilters CoilFileFilters();
+// The three-axis window's project files (toml), whose coil and range files
+// are written in the form of the save entry chosen.
+FileFilters ProjectFileFilters();
+
 // Icons and type texts of the file dialogs' entries, told by the entry's kind
 // and name only: a file's content is never read, so a folder holding a
 // pseudo-file that blocks its reader (/proc/kmsg) or a FIFO never stops the
@@ -70,12 +85,12 @@ void PrepareFileDialog(QFileDialog* dialog);
 // starting in the working directory with the name and filter entry last
 // confirmed in it (the save dialog with the name of a file opened since the
 // last save), the name selected so that typing replaces it. The save
-// dialog adds ".csv" to a name without extension and asks before replacing
-// the chosen file. Sizes and dates are written the Russian way whatever the
-// locale.
+// dialog adds the filters' extension (".csv") to a name without one and
+// asks before replacing the chosen file. Sizes and dates are written the
+// Russian way whatever the locale.
 class DialogFileChooser : public FileChooser {
  public:
-  explicit DialogFileChooser(QWidget* parent);
+  explicit DialogFileChooser(QWidget* parent, const FileFilters& filters = CoilFileFilters());
   ~DialogFileChooser() override;
 
   std::optional<std::string> ChooseOpenFile() override;
@@ -89,6 +104,7 @@ class DialogFileChooser : public FileChooser {
   QPointer<QFileDialog> open_, save_;
   std::optional<QString> Run(QFileDialog* dialog, QString& lastFile, QString& lastFilter);
 
+  FileFilters filters_;
   QString lastOpenFile_, lastOpenFilter_;
   QString lastSaveFile_, lastSaveFilter_;
 };

@@ -166,7 +166,7 @@ TfInformation::TfInformation(QWidget* parent)
   }
 
   // The tool bar's buttons beyond the files and the identical coils.
-  gbTools = MakeGroup(this, "gbTools", QT_TRANSLATE_NOOP("Zelmar", "Кнопки панели инструментов:"), QRect(648, 320, 281, 169),
+  gbTools = MakeGroup(this, "gbTools", QT_TRANSLATE_NOOP("Zelmar", "Кнопки панели инструментов:"), QRect(648, 320, 281, 217),
                       {
                           {"lTools1", 16, QT_TRANSLATE_NOOP("Zelmar", "«Графики» — карта поля в плоскости сетки,")},
                           {"lTools2", 32, QT_TRANSLATE_NOOP("Zelmar", "профиль вдоль линии сетки, однородность поля")},
@@ -177,6 +177,9 @@ TfInformation::TfInformation(QWidget* parent)
                           {"lTools7", 112, QT_TRANSLATE_NOOP("Zelmar", "«Индуктивность» — индуктивности катушек,")},
                           {"lTools8", 128, QT_TRANSLATE_NOOP("Zelmar", "последовательная цепь и силы между")},
                           {"lTools9", 144, QT_TRANSLATE_NOOP("Zelmar", "катушками")},
+                          {"lTools10", 160, QT_TRANSLATE_NOOP("Zelmar", "«Трехосная система» — три набора катушек")},
+                          {"lTools11", 176, QT_TRANSLATE_NOOP("Zelmar", "под прямым углом: суммарное поле, токи для")},
+                          {"lTools12", 192, QT_TRANSLATE_NOOP("Zelmar", "заданного поля, компенсация внешнего поля")},
                       });
 
   iSystem_01 = new QLabel(this);

@@ -2,6 +2,8 @@
 #include "session/InputPanel.h"
 #include "ui/Zelmar_V10.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -109,6 +111,7 @@ TfZelmar_V10::TfZelmar_V10(QWidget* parent)
   chooser_ = std::make_unique<DialogFileChooser>(this);
   exportChooser_ = std::make_unique<DialogExportChooser>(this, [this] { return ws_.DataFileName; });
   runner_ = new LongRun(this);
+  zelmar::InitialiseThreeAxis(threeAxis_);
   TakeDecimalSeparator();
   CreateControls();
   SetTabOrder();
@@ -156,6 +159,12 @@ void TfZelmar_V10::CreateControls() {
   tbInductance->setIcon(InductanceIcon());
   tbInductance->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   tbInductance->setFixedSize(118, 21);
+  tbThreeAxis = MakeToolButton(ToolBar1, "tbThreeAxis", QCoreApplication::translate("Zelmar", "Трехосная система"),
+                               QCoreApplication::translate("Zelmar", "Трехосная система: три набора катушек под прямым "
+                                                                     "углом, токи для заданного поля и компенсация "
+                                                                     "внешнего поля"));
+  tbThreeAxis->setFixedSize(
+      std::max(95, tbThreeAxis->fontMetrics().horizontalAdvance(tbThreeAxis->text()) + 14), 21);
   CreateLanguageMenu();
 
   // Input panel.
@@ -283,6 +292,7 @@ void TfZelmar_V10::ConnectHandlers() {
   connect(tbDesign, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbDesignClick));
   connect(tbExport, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbExportClick));
   connect(tbInductance, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbInductanceClick));
+  connect(tbThreeAxis, &QToolButton::clicked, this, handler(&TfZelmar_V10::tbThreeAxisClick));
   connect(bCalc, &QPushButton::clicked, this, handler(&TfZelmar_V10::bCalcClick));
   connect(bbClear, &QPushButton::clicked, this, handler(&TfZelmar_V10::bbClearClick));
   connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
@@ -535,6 +545,11 @@ void TfZelmar_V10::tbInductanceClick() {
   inductance_->bUpdateClick();
 }
 
+void TfZelmar_V10::tbThreeAxisClick() {
+  if (threeAxisWindow_ == nullptr) threeAxisWindow_ = std::make_unique<ThreeAxisWindow>(threeAxis_);
+  ShowInFront(threeAxisWindow_.get(), this);
+}
+
 // --- Events --------------------------------------------------------------------
 
 void TfZelmar_V10::keyPressEvent(QKeyEvent* event) {
@@ -561,10 +576,20 @@ void TfZelmar_V10::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // Closing the main window ends the program, the other two windows with it.
+  if (threeAxisWindow_ != nullptr && threeAxisWindow_->Runner()->Running()) {
+    // The three-axis window's run is cancelled likewise.
+    threeAxisWindow_->CancelRunThen([this] { close(); });
+    event->ignore();
+    return;
+  }
+  // Closing the main window ends the program, the other windows with it.
   if (information_ != nullptr) information_->hide();
   if (input_ != nullptr) input_->hide();
   if (plots_ != nullptr) plots_->hide();
+  if (threeAxisWindow_ != nullptr) {
+    if (threeAxisWindow_->Plots() != nullptr) threeAxisWindow_->Plots()->hide();
+    threeAxisWindow_->hide();
+  }
   event->accept();
 }
 

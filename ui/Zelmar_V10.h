@@ -12,6 +12,7 @@
 #include "numeric/Messages.h"
 #include "session/Calculate.h"
 #include "plots/FieldPlots.h"
+#include "session/ThreeAxis.h"
 #include "session/Workspace.h"
 #include "ui/FieldExportUi.h"
 #include "ui/FileChooser.h"
@@ -19,6 +20,7 @@
 #include "ui/LongRun.h"
 #include "ui/DesignDialog.h"
 #include "ui/PlotsWindow.h"
+#include "ui/ThreeAxisWindow.h"
 
 class QGroupBox;
 class QLabel;
@@ -48,6 +50,9 @@ class TfZelmar_V10 : public QWidget {
 
   zelmar::Workspace& workspace() { return ws_; }
   const zelmar::Workspace& workspace() const { return ws_; }
+  // The three-axis system's state, which the «Трехосная система» window
+  // shows and changes.
+  zelmar::ThreeAxisWorkspace& threeAxisWorkspace() { return threeAxis_; }
   TextTableModel* InputModel() const { return inputModel_; }
   TextTableModel* OutputModel() const { return outputModel_; }
   LongRun* Runner() const { return runner_; }
@@ -86,6 +91,8 @@ class TfZelmar_V10 : public QWidget {
   QToolButton* tbExport = nullptr;
   // «Индуктивность»: the inductances and forces of the coil table.
   QToolButton* tbInductance = nullptr;
+  // «Трехосная система»: three coil sets at right angles in a window of their own.
+  QToolButton* tbThreeAxis = nullptr;
   QToolButton* tbLanguage = nullptr;  // «Язык / Language»: Русский or English
   QGroupBox* gbInput = nullptr;
   TextGrid* sgInput = nullptr;
@@ -117,6 +124,8 @@ class TfZelmar_V10 : public QWidget {
   PlotsWindow* Plots() const { return plots_.get(); }
   // The inductance window once it was opened.
   InductanceWindow* Inductance() const { return inductance_.get(); }
+  // The three-axis window once it was opened.
+  ThreeAxisWindow* ThreeAxis() const { return threeAxisWindow_.get(); }
 
   // The range fields in the order of zelmar::RangeField.
   QLineEdit* RangeEdit(int field) const { return rangeEdits_[field]; }
@@ -131,6 +140,7 @@ class TfZelmar_V10 : public QWidget {
   void tbDesignClick();
   void tbExportClick();
   void tbInductanceClick();
+  void tbThreeAxisClick();
   void ChooseLanguageClick(Language language);
   void bCalcClick();
   void bbClearClick();
@@ -166,7 +176,10 @@ class TfZelmar_V10 : public QWidget {
   // Keeps the plots window and its button in step with the result table.
   void ShowLastRun();
 
+  // The program's state, in one place: the coil system of this window and
+  // the three-axis system of «Трехосная система».
   zelmar::Workspace ws_;
+  zelmar::ThreeAxisWorkspace threeAxis_;
   TextTableModel* inputModel_ = nullptr;
   TextTableModel* outputModel_ = nullptr;
   LongRun* runner_ = nullptr;
@@ -179,6 +192,7 @@ class TfZelmar_V10 : public QWidget {
   std::unique_ptr<PlotsWindow> plots_;
   std::unique_ptr<DesignDialog> design_;
   std::unique_ptr<InductanceWindow> inductance_;
+  std::unique_ptr<ThreeAxisWindow> threeAxisWindow_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
   bool closeAfterRun_ = false;  // closing was asked for during a run

@@ -115,6 +115,7 @@ class LanguageTest : public QObject {
     program_->main.tbPlotsClick();
     program_->main.tbDesignClick();
     program_->main.tbInductanceClick();
+    program_->main.tbThreeAxisClick();
     program_->information.show();
     program_->input.show();
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -148,6 +149,7 @@ class LanguageTest : public QObject {
     program_->main.tbPlotsClick();
     program_->main.tbDesignClick();
     program_->main.tbInductanceClick();
+    program_->main.tbThreeAxisClick();
     program_->information.show();
     program_->input.show();
     QTest::qWait(50);

@@ -150,13 +150,15 @@ class PlacementTest : public QObject {
     main.tbNewInputFile->click();
     main.tbDesign->click();
     main.tbInductance->click();
+    main.tbThreeAxis->click();
     QWidget* design = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (qobject_cast<DesignDialog*>(w) != nullptr) design = w;
     }
     QVERIFY(design != nullptr);
     for (QWidget* window : {static_cast<QWidget*>(&program.information), static_cast<QWidget*>(&program.input),
-                            design, static_cast<QWidget*>(main.Inductance())}) {
+                            design, static_cast<QWidget*>(main.Inductance()),
+                            static_cast<QWidget*>(main.ThreeAxis())}) {
       QVERIFY(window->isVisible());
       QVERIFY2(OffScreen(*window).isEmpty(), qPrintable(OffScreen(*window)));
     }
@@ -172,7 +174,10 @@ class PlacementTest : public QObject {
     // The Open, Save and Export dialogs of the main window.
     DialogFileChooser files(&main);
     DialogExportChooser exporter(&main);
-    for (QFileDialog* dialog : {files.OpenDialog1, files.SaveDialog1, exporter.ExportDialog1}) {
+    // And the project dialogs of the three-axis window.
+    DialogFileChooser projects(main.ThreeAxis(), ProjectFileFilters());
+    for (QFileDialog* dialog : {files.OpenDialog1, files.SaveDialog1, exporter.ExportDialog1, projects.OpenDialog1,
+                                projects.SaveDialog1}) {
       dialog->setProperty("expectedByTest", true);
       QString placed = "not shown";
       QTimer::singleShot(0, dialog, [&] {
@@ -181,6 +186,8 @@ class PlacementTest : public QObject {
       });
       if (dialog == files.OpenDialog1) files.ChooseOpenFile();
       if (dialog == files.SaveDialog1) files.ChooseSaveFile();
+      if (dialog == projects.OpenDialog1) projects.ChooseOpenFile();
+      if (dialog == projects.SaveDialog1) projects.ChooseSaveFile();
       if (dialog == exporter.ExportDialog1) exporter.ChooseExportFile();
       QVERIFY2(placed.isEmpty(), qPrintable(placed));
     }
@@ -194,16 +201,19 @@ class PlacementTest : public QObject {
     program.main.tbPlots->click();
     program.main.tbDesign->click();
     program.main.tbInductance->click();
+    program.main.tbThreeAxis->click();
     ProgressDialog progress(&program.main);
     DialogFileChooser files(&program.main);
     DialogExportChooser exporter(&program.main);
+    DialogFileChooser projects(program.main.ThreeAxis(), ProjectFileFilters());
     std::vector<QWidget*> windows = {&program.main, &program.information, &program.input,
                                      program.main.Plots(), program.main.Inductance(), &progress, files.OpenDialog1,
-                                     files.SaveDialog1, exporter.ExportDialog1};
+                                     files.SaveDialog1, exporter.ExportDialog1, program.main.ThreeAxis(),
+                                     projects.OpenDialog1, projects.SaveDialog1};
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (qobject_cast<DesignDialog*>(w) != nullptr) windows.push_back(w);
     }
-    QCOMPARE(windows.size(), 10u);
+    QCOMPARE(windows.size(), 13u);
     for (QWidget* window : windows) {
       QVERIFY2(window->width() >= TitleBarWidth(window->windowTitle()),
                qPrintable(QString("%1: %2 px, the title needs %3 px")

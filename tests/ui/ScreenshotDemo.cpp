@@ -5,8 +5,11 @@
 // (the save dialog), plots (the plots window on the deviation against B0 over
 // an XZ grid through the coils), profile (its profile page), inductance (the
 // inductances and forces of a four-coil system at 50 Hz), design (the
-// designer's dialog with the four-coil flat centre). Numbers are typed with
-// the program's decimal separator, as a user of the locale types them.
+// designer's dialog with the four-coil flat centre), threeaxis (the
+// three-axis window with the example cage cancelling an ambient field; with
+// -view its picture, with -plots the plots of its total field). Numbers are
+// typed with the program's decimal separator, as a user of the locale types
+// them.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -27,6 +31,7 @@
 #include "ui/Input.h"
 #include "ui/TextGrid.h"
 #include "ui/TextTableModel.h"
+#include "ui/ThreeAxisWindow.h"
 #include "ui/Zelmar_V10.h"
 
 using namespace zelmar::ui;
@@ -52,6 +57,17 @@ void TypeTwoCoils(TfZelmar_V10& window) {
   }
   TypeRange(window, {"-0.1", "0.1", "0.05", "0", "0.1", "0.05", "0", "0.25", "0.05"});
 }
+
+// Answers the project's Open dialog with one file.
+class OneProject : public FileChooser {
+ public:
+  explicit OneProject(std::string file) : file_(std::move(file)) {}
+  std::optional<std::string> ChooseOpenFile() override { return file_; }
+  std::optional<SaveChoice> ChooseSaveFile() override { return std::nullopt; }
+
+ private:
+  std::string file_;
+};
 
 }  // namespace
 
@@ -113,6 +129,30 @@ int main(int argc, char** argv) {
       if (design == nullptr) design = qobject_cast<DesignDialog*>(w);
     }
     if (design != nullptr) design->bDesign->click();
+    fZelmar_V10.hide();
+  }
+  if (std::strncmp(mode, "threeaxis", 9) == 0) {
+    // The example cage against a field like the Earth's, its currents
+    // applied and calculated: threeaxis shows the field and currents page,
+    // threeaxis-view the picture of the sets, threeaxis-plots the plots of
+    // the total field.
+    fZelmar_V10.tbThreeAxis->click();
+    ThreeAxisWindow* cage = fZelmar_V10.ThreeAxis();
+    cage->SetFileChooser(std::make_unique<OneProject>(ZELMAR_SOURCE_DIR "/examples/cage.toml"));
+    cage->bOpenProject->click();
+    cage->rbCancel->setChecked(true);
+    const char* ambient[3] = {"1.7E-5", "2E-6", "-4.8E-5"};
+    for (int c = 0; c < 3; ++c) cage->eField[static_cast<std::size_t>(c)]->setText(Typed(fZelmar_V10, ambient[c]));
+    cage->bCurrents->click();
+    cage->bApply->click();
+    cage->bCalc->click();
+    cage->tcPages->setCurrentIndex(std::strcmp(mode, "threeaxis-view") == 0 ? 3 : 1);
+    if (std::strcmp(mode, "threeaxis-plots") == 0) {
+      cage->bPlots->click();
+      PlotsWindow* plots = cage->Plots();
+      plots->cbPlane->setCurrentIndex(static_cast<int>(zelmar::PlotPlane::XZ));
+      cage->hide();
+    }
     fZelmar_V10.hide();
   }
   if (std::strcmp(mode, "inductance") == 0) {

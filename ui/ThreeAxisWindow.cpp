@@ -1,0 +1,1282 @@
+#include "render/Translation.h"
+#include "ui/ThreeAxisWindow.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "calc/NumberText.h"
+#include "files/Batch.h"
+#include "files/CsvText.h"
+#include "files/FileSystem.h"
+#include "files/ThreeAxisProject.h"
+#include "numeric/Errors.h"
+#include "session/Calculate.h"
+#include "session/InputPanel.h"
+#include "ui/ErrorBox.h"
+#include "ui/Icons.h"
+#include "ui/Look.h"
+#include "ui/Placement.h"
+#include "ui/PlotsWindow.h"
+#include "ui/TextGrid.h"
+#include "ui/TextTableModel.h"
+
+namespace zelmar::ui {
+
+namespace {
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The window's size when it first opens; a smaller screen gets less.
+constexpr QSize kWindowSize(1200, 760);
+constexpr int kInputPanelWidth = 580;
+constexpr int kInputPanelMinimumWidth = 450;
+const QColor kInputFixedColor(255, 255, 0);  // yellow, as the main window's coil table
+const QColor kOutputFixedColor(0, 255, 0);   // lime green, as its result table
+
+// The uniformity table's rows: each set alone, then all of them.
+constexpr int kTotalRow = 4;
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QLatin1String(name));
+  group->setStyleSheet(GroupBoxStyleSheet());
+  return group;
+}
+
+// A group's layout leaves room for the caption on the frame.
+void SetGroupMargins(QLayout* layout) { layout->setContentsMargins(8, 16, 8, 8); }
+
+// A read-only field for one figure, wide enough for a 15-digit text.
+QLineEdit* MakeFigure(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->setReadOnly(true);
+  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-1.23456789012345E-308")) + 12);
+  return edit;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setAutoDefault(true);  // Enter presses the button that has the focus
+  button->setMinimumWidth(std::max(75, button->fontMetrics().horizontalAdvance(text) + 24));
+  return button;
+}
+
+QFormLayout* MakeForm() {
+  auto* form = new QFormLayout;
+  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+  form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+  form->setHorizontalSpacing(8);
+  form->setVerticalSpacing(4);
+  return form;
+}
+
+// A table of a few rows shown whole: the header row and `rows` rows of 20
+// pixels, with room for a scroll bar below when it may need one; without,
+// a cell too narrow for its text shows it as its tool tip.
+void FitRows(TextGrid* grid, int rows, bool scrolls) {
+  const int frame = 2 * grid->frameWidth();
+  int height = 20 * (rows + 1) + frame;
+  if (scrolls) {
+    height += grid->horizontalScrollBar()->sizeHint().height();
+  } else {
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->setFixedHeight(height);
+}
+
+QString SetName(SetAxis axis) {
+  switch (axis) {
+    case SetAxis::X: return QCoreApplication::translate("Zelmar", "Набор x");
+    case SetAxis::Y: return QCoreApplication::translate("Zelmar", "Набор y");
+    case SetAxis::Z: break;
+  }
+  return QCoreApplication::translate("Zelmar", "Набор z");
+}
+
+QString SetTitle(SetAxis axis) {
+  switch (axis) {
+    case SetAxis::X:
+      return QCoreApplication::translate("Zelmar", "Набор x: ось катушек X (dz вдоль X, a вдоль Y, b вдоль Z)");
+    case SetAxis::Y:
+      return QCoreApplication::translate("Zelmar", "Набор y: ось катушек Y (dz вдоль Y, a вдоль Z, b вдоль X)");
+    case SetAxis::Z: break;
+  }
+  return QCoreApplication::translate("Zelmar", "Набор z: ось катушек Z (dz вдоль Z, a вдоль X, b вдоль Y)");
+}
+
+// Shows a window without making it modal, wholly on the screen, or brings
+// it to the front when it is already shown.
+void ShowInFront(QWidget* window, const QWidget* over) {
+  KeepOnScreen(window, over);
+  if (window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  } else {
+    window->show();
+  }
+}
+
+// The sets at their tables' currents, as the last reading left them.
+ThreeAxisCoils FileCoils(const ThreeAxisWorkspace& w) {
+  ThreeAxisCoils coils;
+  for (const SetAxis axis : kSetAxes) coils.Of(axis) = w.Set(axis).coils;
+  return coils;
+}
+
+bool IsReady(const Workspace& results) { return results.eReady == kStatusReady; }
+
+}  // namespace
+
+// --- The picture of the three sets ------------------------------------------
+
+ThreeAxisPicture::ThreeAxisPicture(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("iSystem"));
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+}
+
+void ThreeAxisPicture::SetCoils(const ThreeAxisCoils& coils) {
+  coils_ = coils;
+  update();
+}
+
+QColor ThreeAxisPicture::ColourOf(SetAxis axis) {
+  switch (axis) {
+    case SetAxis::X: return {200, 0, 0};
+    case SetAxis::Y: return {0, 140, 0};
+    case SetAxis::Z: break;
+  }
+  return {0, 0, 220};
+}
+
+namespace {
+
+// Isometric: x to the lower left, y to the lower right, z up; the picture's
+// y grows downward.
+QPointF Isometric(long double x, long double y, long double z) {
+  const double c = std::sqrt(3.0) / 2, s = 0.5;
+  return {static_cast<double>(y - x) * c, static_cast<double>(x + y) * s - static_cast<double>(z)};
+}
+
+// A coil's corners in the cage's coordinates.
+std::array<std::array<long double, 3>, 4> Corners(const CoilTable& t, SetAxis axis, int i) {
+  const long double A = t.a[i] / 2, B = t.b[i] / 2;
+  const long double frame[4][2] = {{-A, -B}, {A, -B}, {A, B}, {-A, B}};
+  std::array<std::array<long double, 3>, 4> corners{};
+  for (int c = 0; c < 4; ++c) {
+    const Triple<long double> p = FromSetFrame<long double>(axis, frame[c][0], frame[c][1], t.dz[i]);
+    corners[c] = {p.x, p.y, p.z};
+  }
+  return corners;
+}
+
+// The half length of the axes drawn: a little beyond the largest coil
+// coordinate, 0.5 m without coils.
+long double AxisLength(const ThreeAxisCoils& coils) {
+  long double largest = 0;
+  for (const SetAxis axis : kSetAxes) {
+    const CoilTable& t = coils.Of(axis);
+    for (int i = 1; i <= t.n; ++i) {
+      for (const auto& p : Corners(t, axis, i)) {
+        for (const long double v : p) {
+          if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+        }
+      }
+    }
+  }
+  return largest > 0 ? largest * 1.25L : 0.5L;
+}
+
+}  // namespace
+
+ThreeAxisPicture::View ThreeAxisPicture::ViewFor(const QSizeF& size) const {
+  // The axes' ends (each axis runs to +-L) and the coils' corners bound the
+  // picture.
+  const long double L = AxisLength(coils_);
+  double left = 0, right = 0, top = 0, bottom = 0;
+  auto take = [&](const QPointF& p) {
+    left = std::min(left, p.x()), right = std::max(right, p.x());
+    top = std::min(top, p.y()), bottom = std::max(bottom, p.y());
+  };
+  for (int a = 0; a < 3; ++a) {
+    for (const long double sign : {-1.0L, 1.0L}) {
+      take(Isometric(a == 0 ? sign * L : 0, a == 1 ? sign * L : 0, a == 2 ? sign * L : 0));
+    }
+  }
+  for (const SetAxis axis : kSetAxes) {
+    const CoilTable& t = coils_.Of(axis);
+    for (int i = 1; i <= t.n; ++i) {
+      for (const auto& c : Corners(t, axis, i)) {
+        if (std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2])) take(Isometric(c[0], c[1], c[2]));
+      }
+    }
+  }
+  // Room for the axis names and the legend.
+  const double margin = 24, legend = 22;
+  View view;
+  view.scale = std::min((size.width() - 2 * margin) / (right - left),
+                        (size.height() - 2 * margin - legend) / (bottom - top));
+  view.centre = QPointF((left + right) / 2, (top + bottom) / 2);
+  view.middle = QPointF(size.width() / 2, margin + (size.height() - 2 * margin - legend) / 2);
+  return view;
+}
+
+QPointF ThreeAxisPicture::View::Of(long double x, long double y, long double z) const {
+  return middle + (Isometric(x, y, z) - centre) * scale;
+}
+
+QPointF ThreeAxisPicture::Project(long double x, long double y, long double z, const QSizeF& size) const {
+  return ViewFor(size).Of(x, y, z);
+}
+
+void ThreeAxisPicture::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing, true);
+  const QSizeF area = size();
+  const long double L = AxisLength(coils_);
+  const View view = ViewFor(area);
+
+  // The axes through the origin, each named at its positive end.
+  const char* const names[3] = {"X", "Y", "Z"};
+  for (int a = 0; a < 3; ++a) {
+    auto at = [&](long double t) {
+      return view.Of(a == 0 ? t : 0, a == 1 ? t : 0, a == 2 ? t : 0);
+    };
+    p.setPen(QPen(QColor(150, 150, 150), 1, Qt::DashLine));
+    p.drawLine(at(-L), at(0));
+    p.setPen(QPen(QColor(60, 60, 60), 1.2));
+    const QPointF origin = at(0), end = at(L);
+    p.drawLine(origin, end);
+    // The arrow head.
+    const QPointF d = end - origin;
+    const double length = std::hypot(d.x(), d.y());
+    if (length > 1) {
+      const QPointF u = d / length, n(-u.y(), u.x());
+      p.setBrush(QColor(60, 60, 60));
+      p.drawPolygon(QPolygonF({end, end - u * 9 + n * 4, end - u * 9 - n * 4}));
+      QFont bold = font();
+      bold.setBold(true);
+      p.setFont(bold);
+      const QPointF label = end + u * 12;
+      p.drawText(QRectF(label.x() - 10, label.y() - 8, 20, 16), Qt::AlignCenter, QLatin1String(names[a]));
+      p.setFont(font());
+    }
+  }
+
+  // The coils, the farthest from the viewer (who looks along -(1, 1, 1))
+  // first.
+  struct Drawn {
+    long double depth;
+    SetAxis axis;
+    QPolygonF outline;
+  };
+  std::vector<Drawn> drawn;
+  for (const SetAxis axis : kSetAxes) {
+    const CoilTable& t = coils_.Of(axis);
+    for (int i = 1; i <= t.n; ++i) {
+      const auto corners = Corners(t, axis, i);
+      QPolygonF outline;
+      long double depth = 0;
+      for (const auto& c : corners) {
+        outline << view.Of(c[0], c[1], c[2]);
+        depth += c[0] + c[1] + c[2];
+      }
+      drawn.push_back({depth, axis, outline});
+    }
+  }
+  std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.depth < b.depth; });
+  p.setBrush(Qt::NoBrush);
+  for (const Drawn& d : drawn) {
+    p.setPen(QPen(ColourOf(d.axis), 2));
+    p.drawPolygon(d.outline);
+  }
+
+  // The legend along the bottom, or what to do without coils.
+  const QFontMetrics metrics(font());
+  const double baseline = area.height() - 10;
+  if (drawn.empty()) {
+    p.setPen(QColor(80, 80, 80));
+    p.drawText(QRectF(0, baseline - metrics.ascent(), area.width(), metrics.height()), Qt::AlignCenter,
+               QCoreApplication::translate("Zelmar", "Нет катушек: откройте проект или заполните таблицы наборов"));
+    return;
+  }
+  double x = 12;
+  for (const SetAxis axis : kSetAxes) {
+    p.setPen(QPen(ColourOf(axis), 3));
+    p.drawLine(QPointF(x, baseline - metrics.ascent() / 2.0), QPointF(x + 18, baseline - metrics.ascent() / 2.0));
+    x += 24;
+    p.setPen(QColor(0, 0, 0));
+    const QString name = SetName(axis);
+    p.drawText(QPointF(x, baseline), name);
+    x += metrics.horizontalAdvance(name) + 18;
+  }
+}
+
+// --- The window ---------------------------------------------------------------
+
+ThreeAxisWindow::ThreeAxisWindow(ThreeAxisWorkspace& state, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      w_(state) {
+  setObjectName(QStringLiteral("fThreeAxis"));
+  setWindowTitle(QCoreApplication::translate("Zelmar", "Трехосная система катушек"));
+  setWindowIcon(MainIcon());
+  setFont(WindowFont());
+  setModal(false);
+  // Closing the main window ends the program even while this one is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
+
+  chooser_ = std::make_unique<DialogFileChooser>(this, ProjectFileFilters());
+  runner_ = new LongRun(this);
+  for (int step : {kStepX, kStepY, kStepZ}) scratch_.range[step] = std::string("1");
+  TakeDecimalSeparator();
+
+  tcPages = new QTabWidget(this);
+  tcPages->setObjectName(QStringLiteral("tcPages"));
+  tcPages->addTab(BuildResultsPage(), QCoreApplication::translate("Zelmar", "Результаты расчета"));
+  tcPages->addTab(BuildCurrentsPage(), QCoreApplication::translate("Zelmar", "Поле и токи"));
+  tcPages->addTab(BuildUniformityPage(), QCoreApplication::translate("Zelmar", "Однородность"));
+  iSystem = new ThreeAxisPicture(this);
+  iSystem->setToolTip(
+      QCoreApplication::translate("Zelmar", "Катушки трех наборов в изометрии: набор x красный, y зеленый, z синий"));
+  tcPages->addTab(iSystem, QCoreApplication::translate("Zelmar", "Вид системы"));
+
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(8, 8, 8, 8);
+  layout->addWidget(BuildInputPanel(), 1);
+  layout->addWidget(tcPages, 1);
+
+  // Wholly on the screen: no larger than its free area, centred on it.
+  QSize size = kWindowSize.expandedTo(minimumSizeHint());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect free = screen->availableGeometry();
+    // Room for the frame and the title bar the window manager adds.
+    size = size.boundedTo(free.size() - QSize(16, 48));
+    resize(size);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, this->size(), free));
+  } else {
+    resize(size);
+  }
+
+  ConnectHandlers();
+  ShowFieldCaption();
+  ClearFigures();
+  ShowWorkspace();
+  bCalc->setFocus();
+}
+
+ThreeAxisWindow::~ThreeAxisWindow() {
+  // The grids outlive the tables made here (they go with the window's
+  // children): they must not ask a model over a table that is gone.
+  delete currentsTable_.model;
+  delete couplingTable_.model;
+  delete uniformityTable_.model;
+}
+
+void ThreeAxisWindow::SetFileChooser(std::unique_ptr<FileChooser> chooser) { chooser_ = std::move(chooser); }
+
+void ThreeAxisWindow::Show(TextGrid* grid, ShownTable& shown, TextTable table) {
+  auto next = std::make_unique<TextTable>(std::move(table));
+  auto* model = new TextTableModel(*next, false, this);
+  grid->setModel(model);
+  delete shown.model;
+  shown.model = model;
+  shown.table = std::move(next);
+}
+
+QWidget* ThreeAxisWindow::BuildInputPanel() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName(QStringLiteral("pInput"));
+  // As wide as its tables want where there is room, narrower on a small
+  // screen (the tables scroll).
+  panel->setMinimumWidth(kInputPanelMinimumWidth);
+  panel->setMaximumWidth(kInputPanelWidth);
+  auto* box = new QVBoxLayout(panel);
+  box->setContentsMargins(0, 0, 0, 0);
+
+  for (const SetAxis axis : kSetAxes) {
+    const std::size_t s = IndexOf(axis);
+    const char* names[3][4] = {{"gbSetX", "sgSetX", "eScaleX", "lScaleX"},
+                               {"gbSetY", "sgSetY", "eScaleY", "lScaleY"},
+                               {"gbSetZ", "sgSetZ", "eScaleZ", "lScaleZ"}};
+    QGroupBox* group = MakeGroup(panel, names[s][0], SetTitle(axis));
+    group->setStyleSheet(GroupBoxStyleSheet() +
+                         QStringLiteral("QGroupBox::title { color: %1; }").arg(ThreeAxisPicture::ColourOf(axis).name()));
+    gbSet[s] = group;
+    TextGrid* grid = new TextGrid(kInputFixedColor, group);
+    grid->setObjectName(QLatin1String(names[s][1]));
+    grid->setMinimumHeight(20 * 4 + 2 + grid->horizontalScrollBar()->sizeHint().height());
+    Workspace& set = w_.Set(axis);
+    auto* model = new TextTableModel(set.sgInput, true, this);
+    model->SetSkippedRowsCheck([this, axis] {
+      return SkippedCoilRows(w_.Set(axis).sgInput, w_.Set(axis).decimalSeparator);
+    });
+    grid->setModel(model);
+    sgSet[s] = grid;
+    inputModels_[s] = model;
+
+    auto* scaleLabel = new QLabel(QCoreApplication::translate("Zelmar", "Масштаб тока"), group);
+    scaleLabel->setObjectName(QLatin1String(names[s][3]));
+    QLineEdit* scale = new QLineEdit(group);
+    scale->setObjectName(QLatin1String(names[s][2]));
+    scale->setFixedWidth(scale->fontMetrics().horizontalAdvance(QStringLiteral("-0,0876749429222986")) + 14);
+    scale->setToolTip(QCoreApplication::translate(
+        "Zelmar", "Множитель токов набора: в расчете ток каждой катушки равен масштабу, умноженному на I таблицы"));
+    eScale[s] = scale;
+    auto* side = new QVBoxLayout;
+    side->addWidget(scaleLabel);
+    side->addWidget(scale);
+    side->addStretch(1);
+    auto* row = new QHBoxLayout(group);
+    SetGroupMargins(row);
+    row->addWidget(grid, 1);
+    row->addLayout(side);
+    box->addWidget(group, 1);
+  }
+
+  gbRange = MakeGroup(panel, "gbRange", QCoreApplication::translate("Zelmar", "Диапазон расчета и шаг, м"));
+  auto* grid = new QGridLayout(gbRange);
+  SetGroupMargins(grid);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(4);
+  const char* const fields[kRangeFieldCount][2] = {
+      {"lXmin", "eXmin"}, {"lXmax", "eXmax"}, {"lStepX", "eStepX"}, {"lYmin", "eYmin"}, {"lYmax", "eYmax"},
+      {"lStepY", "eStepY"}, {"lZmin", "eZmin"}, {"lZmax", "eZmax"}, {"lStepZ", "eStepZ"}};
+  for (int f = 0; f < kRangeFieldCount; ++f) {
+    auto* label = new QLabel(QLatin1String(fields[f][0] + 1), gbRange);
+    label->setObjectName(QLatin1String(fields[f][0]));
+    auto* edit = new QLineEdit(gbRange);
+    edit->setObjectName(QLatin1String(fields[f][1]));
+    rangeEdits_[f] = edit;
+    grid->addWidget(label, f / 3, 2 * (f % 3));
+    grid->addWidget(edit, f / 3, 2 * (f % 3) + 1);
+  }
+  box->addWidget(gbRange);
+
+  bOpenProject = MakeButton(panel, "bOpenProject", QCoreApplication::translate("Zelmar", "Открыть проект..."));
+  bOpenProject->setToolTip(QCoreApplication::translate(
+      "Zelmar", "Файл проекта toml: файлы катушек трех наборов, файл диапазона и масштабы токов"));
+  bSaveProject = MakeButton(panel, "bSaveProject", QCoreApplication::translate("Zelmar", "Сохранить проект..."));
+  bSaveProject->setToolTip(QCoreApplication::translate(
+      "Zelmar", "Записать файл проекта NAME.toml и рядом с ним NAME_X.csv, NAME_Y.csv, NAME_Z.csv и NAME_Range.csv"));
+  bCalc = MakeButton(panel, "bCalc", QCoreApplication::translate("Zelmar", "Расчет"));
+  bCalc->setDefault(true);
+  bCalc->setToolTip(QCoreApplication::translate(
+      "Zelmar", "Суммарное поле трех наборов над сеткой с масштабами токов, однородность наборов"));
+  bPlots = MakeButton(panel, "bPlots", QCoreApplication::translate("Zelmar", "Графики"));
+  bPlots->setToolTip(QCoreApplication::translate("Zelmar", "Графики суммарного поля последнего расчета"));
+  bPlots->setEnabled(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(bOpenProject);
+  buttons->addWidget(bSaveProject);
+  buttons->addStretch(1);
+  buttons->addWidget(bCalc);
+  buttons->addWidget(bPlots);
+  box->addLayout(buttons);
+
+  eReady = new QLineEdit(panel);
+  eReady->setObjectName(QStringLiteral("eReady"));
+  eReady->setReadOnly(true);
+  bClose = MakeButton(panel, "bClose", QCoreApplication::translate("Zelmar", "Закрыть"));
+  bClose->setAutoDefault(false);
+  auto* status = new QHBoxLayout;
+  status->addWidget(eReady, 1);
+  status->addWidget(bClose);
+  box->addLayout(status);
+  return panel;
+}
+
+QWidget* ThreeAxisWindow::BuildResultsPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("pResults"));
+  sgOutput = new TextGrid(kOutputFixedColor, page);
+  sgOutput->setObjectName(QStringLiteral("sgOutput"));
+  sgOutput->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  outputModel_ = new TextTableModel(w_.results.sgOutput, false, this);
+  sgOutput->setModel(outputModel_);
+
+  rbTesla = new QRadioButton(QCoreApplication::translate("Zelmar", "Тл"), page);
+  rbTesla->setObjectName(QStringLiteral("rbTesla"));
+  rbGauss = new QRadioButton(QCoreApplication::translate("Zelmar", "Гс"), page);
+  rbGauss->setObjectName(QStringLiteral("rbGauss"));
+  rbGauss->setChecked(true);
+  eBav = MakeFigure(page, "eBav");
+  eBav->setMinimumWidth(90);
+  lBav = new QLabel(page);
+  lBav->setObjectName(QStringLiteral("lBav"));
+  eP = MakeFigure(page, "eP");
+  eP->setMinimumWidth(90);
+  auto* lP = new QLabel(QCoreApplication::translate("Zelmar", "Потребляемая мощность P, Вт"), page);
+  lP->setObjectName(QStringLiteral("lP"));
+  // The unit switch, then Bc and P, each with its caption beside it.
+  auto* figures = new QGridLayout;
+  figures->setHorizontalSpacing(8);
+  auto* units = new QHBoxLayout;
+  units->addWidget(rbTesla);
+  units->addWidget(rbGauss);
+  figures->addLayout(units, 0, 0);
+  figures->addWidget(eBav, 0, 1);
+  figures->addWidget(lBav, 0, 2);
+  figures->addWidget(eP, 1, 1);
+  figures->addWidget(lP, 1, 2);
+  figures->setColumnStretch(3, 1);
+
+  auto* box = new QVBoxLayout(page);
+  box->addWidget(sgOutput, 1);
+  box->addLayout(figures);
+  return page;
+}
+
+QWidget* ThreeAxisWindow::BuildCurrentsPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("pCurrents"));
+
+  QGroupBox* field = MakeGroup(page, "gbField", QCoreApplication::translate("Zelmar", "Поле в центре системы (в начале координат)"));
+  rbTarget = new QRadioButton(QCoreApplication::translate("Zelmar", "Задать поле"), field);
+  rbTarget->setObjectName(QStringLiteral("rbTarget"));
+  rbTarget->setChecked(true);
+  rbCancel = new QRadioButton(QCoreApplication::translate("Zelmar", "Компенсировать внешнее поле"), field);
+  rbCancel->setObjectName(QStringLiteral("rbCancel"));
+  auto* modes = new QHBoxLayout;
+  modes->addWidget(rbTarget);
+  modes->addWidget(rbCancel);
+  modes->addStretch(1);
+  lField = new QLabel(field);
+  lField->setObjectName(QStringLiteral("lField"));
+  lField->setWordWrap(true);
+  auto* components = new QHBoxLayout;
+  const char* const names[3][2] = {{"lFieldX", "eFieldX"}, {"lFieldY", "eFieldY"}, {"lFieldZ", "eFieldZ"}};
+  const char* const captions[3] = {QT_TRANSLATE_NOOP("Zelmar", "Bx, Тл"), QT_TRANSLATE_NOOP("Zelmar", "By, Тл"),
+                                   QT_TRANSLATE_NOOP("Zelmar", "Bz, Тл")};
+  for (int c = 0; c < 3; ++c) {
+    auto* label = new QLabel(Tr(captions[c]), field);
+    label->setObjectName(QLatin1String(names[c][0]));
+    auto* edit = new QLineEdit(QStringLiteral("0"), field);
+    edit->setObjectName(QLatin1String(names[c][1]));
+    edit->setMinimumWidth(80);
+    eField[static_cast<std::size_t>(c)] = edit;
+    components->addWidget(label);
+    components->addWidget(edit, 1);
+    if (c < 2) components->addSpacing(8);
+  }
+  bCurrents = MakeButton(field, "bCurrents", QCoreApplication::translate("Zelmar", "Рассчитать токи"));
+  bCurrents->setToolTip(QCoreApplication::translate(
+      "Zelmar", "Масштабы токов трех наборов, при которых поле в центре равно заданному"));
+  bApply = MakeButton(field, "bApply", QCoreApplication::translate("Zelmar", "Применить"));
+  bApply->setToolTip(QCoreApplication::translate("Zelmar", "Перенести рассчитанные масштабы в поля масштабов наборов"));
+  lCurrentsStatus = new QLabel(field);
+  lCurrentsStatus->setObjectName(QStringLiteral("lCurrentsStatus"));
+  lCurrentsStatus->setWordWrap(true);
+  lCurrentsStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  auto* actions = new QHBoxLayout;
+  actions->addWidget(bCurrents);
+  actions->addWidget(bApply);
+  actions->addStretch(1);
+  auto* fieldBox = new QVBoxLayout(field);
+  SetGroupMargins(fieldBox);
+  fieldBox->addLayout(modes);
+  fieldBox->addWidget(lField);
+  fieldBox->addLayout(components);
+  fieldBox->addLayout(actions);
+  fieldBox->addWidget(lCurrentsStatus);
+
+  QGroupBox* currents = MakeGroup(page, "gbCurrents", QCoreApplication::translate("Zelmar", "Масштабы и токи наборов"));
+  sgCurrents = new TextGrid(kOutputFixedColor, currents);
+  sgCurrents->setObjectName(QStringLiteral("sgCurrents"));
+  sgCurrents->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sgCurrents->horizontalHeader()->setStretchLastSection(true);
+  sgCurrents->setToolTip(QCoreApplication::translate("Zelmar", "Ток катушки = масштаб × I таблицы; Ctrl+C копирует выделенные ячейки"));
+  FitRows(sgCurrents, 3, false);
+  eCentre = MakeFigure(currents, "eCentre");
+  eCurrentsPower = MakeFigure(currents, "eCurrentsPower");
+  auto* currentsForm = MakeForm();
+  currentsForm->addRow(QCoreApplication::translate("Zelmar", "Поле наборов в центре (Bx; By; Bz), Тл"), eCentre);
+  currentsForm->addRow(QCoreApplication::translate("Zelmar", "Потребляемая мощность P, Вт"), eCurrentsPower);
+  auto* currentsBox = new QVBoxLayout(currents);
+  SetGroupMargins(currentsBox);
+  currentsBox->addWidget(sgCurrents);
+  currentsBox->addLayout(currentsForm);
+
+  QGroupBox* coupling = MakeGroup(
+      page, "gbCoupling", QCoreApplication::translate("Zelmar", "Матрица связи, Тл: поле в центре от каждого набора при токах его таблицы"));
+  sgCoupling = new TextGrid(kInputFixedColor, coupling);
+  sgCoupling->setObjectName(QStringLiteral("sgCoupling"));
+  sgCoupling->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sgCoupling->setToolTip(QCoreApplication::translate(
+      "Zelmar", "Столбец — набор, строка — компонента поля; Ctrl+C копирует выделенные ячейки"));
+  FitRows(sgCoupling, 3, false);
+  // The columns share the width, each wide enough for a 15-digit text.
+  const int column = sgCoupling->fontMetrics().horizontalAdvance(QStringLiteral("-0,000123456789012345")) + 12;
+  sgCoupling->horizontalHeader()->setMinimumSectionSize(column);
+  sgCoupling->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  sgCoupling->setMinimumWidth(sgCoupling->verticalHeader()->width() + 3 * column + 2 * sgCoupling->frameWidth());
+  auto* couplingBox = new QVBoxLayout(coupling);
+  SetGroupMargins(couplingBox);
+  couplingBox->addWidget(sgCoupling);
+
+  gbResidual = MakeGroup(page, "gbResidual", QCoreApplication::translate("Zelmar", "Остаточное поле |B + Bвнеш| над сеткой"));
+  lResidualNote = new QLabel(gbResidual);
+  lResidualNote->setObjectName(QStringLiteral("lResidualNote"));
+  lResidualNote->setWordWrap(true);
+  eResidualLargest = MakeFigure(gbResidual, "eResidualLargest");
+  eResidualAt = MakeFigure(gbResidual, "eResidualAt");
+  eResidualMean = MakeFigure(gbResidual, "eResidualMean");
+  eResidualCentre = MakeFigure(gbResidual, "eResidualCentre");
+  auto* residualForm = MakeForm();
+  residualForm->addRow(QCoreApplication::translate("Zelmar", "Наибольшее, Тл"), eResidualLargest);
+  residualForm->addRow(QCoreApplication::translate("Zelmar", "В точке (x; y; z), м"), eResidualAt);
+  residualForm->addRow(QCoreApplication::translate("Zelmar", "Среднее, Тл"), eResidualMean);
+  residualForm->addRow(QCoreApplication::translate("Zelmar", "В центре (Bx; By; Bz), Тл"), eResidualCentre);
+  auto* residualBox = new QVBoxLayout(gbResidual);
+  SetGroupMargins(residualBox);
+  residualBox->addWidget(lResidualNote);
+  residualBox->addLayout(residualForm);
+
+  auto* box = new QVBoxLayout(page);
+  box->addWidget(field);
+  box->addWidget(currents);
+  box->addWidget(coupling);
+  box->addWidget(gbResidual);
+  box->addStretch(1);
+  return page;
+}
+
+QWidget* ThreeAxisWindow::BuildUniformityPage() {
+  auto* page = new QWidget(this);
+  page->setObjectName(QStringLiteral("pUniformity"));
+  sgUniformity = new TextGrid(kOutputFixedColor, page);
+  sgUniformity->setObjectName(QStringLiteral("sgUniformity"));
+  sgUniformity->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sgUniformity->horizontalHeader()->setStretchLastSection(true);
+  sgUniformity->setToolTip(QCoreApplication::translate("Zelmar", "Ctrl+C копирует выделенные ячейки"));
+  FitRows(sgUniformity, 4, true);
+  auto* note = new QLabel(
+      QCoreApplication::translate("Zelmar", "Неоднородность — наибольшее |B − B0| / |B0| над сеткой, где B0 — поле в центре "
+                                            "системы. Каждый набор отдельно — при токах его таблицы; все наборы вместе — "
+                                            "с масштабами токов последнего расчета."),
+      page);
+  note->setObjectName(QStringLiteral("lUniformityNote"));
+  note->setWordWrap(true);
+  auto* box = new QVBoxLayout(page);
+  box->addWidget(sgUniformity);
+  box->addWidget(note);
+  box->addStretch(1);
+  return page;
+}
+
+void ThreeAxisWindow::ConnectHandlers() {
+  auto handler = [this](void (ThreeAxisWindow::*method)()) {
+    return [this, method] { Guarded([&] { (this->*method)(); }); };
+  };
+  connect(bOpenProject, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bOpenProjectClick));
+  connect(bSaveProject, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bSaveProjectClick));
+  connect(bCalc, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bCalcClick));
+  connect(bPlots, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bPlotsClick));
+  connect(bCurrents, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bCurrentsClick));
+  connect(bApply, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bApplyClick));
+  connect(bClose, &QPushButton::clicked, this, &QWidget::close);
+  // A radio button's handler runs when it becomes selected by the user.
+  auto selected = [this](QRadioButton* button, void (ThreeAxisWindow::*method)()) {
+    connect(button, &QRadioButton::toggled, this, [this, method](bool checked) {
+      if (checked && !showing_) Guarded([&] { (this->*method)(); });
+    });
+  };
+  selected(rbTesla, &ThreeAxisWindow::rbTeslaClick);
+  selected(rbGauss, &ThreeAxisWindow::rbGaussClick);
+  selected(rbTarget, &ThreeAxisWindow::rbTargetClick);
+  selected(rbCancel, &ThreeAxisWindow::rbCancelClick);
+  // The picture follows the tables as they are typed into.
+  for (TextTableModel* model : inputModels_) {
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { ShowPicture(); });
+  }
+}
+
+// --- Texts between the window and the workspace -------------------------------
+
+QString ThreeAxisWindow::Number(long double value) const {
+  return Text(WriteGeneral15(value, w_.results.decimalSeparator));
+}
+
+QString ThreeAxisWindow::VectorText(const Vector3& v) const {
+  return Number(v[0]) + QStringLiteral("; ") + Number(v[1]) + QStringLiteral("; ") + Number(v[2]);
+}
+
+QString ThreeAxisWindow::PointText(const Point3& p) const { return VectorText({p.x, p.y, p.z}); }
+
+std::optional<QString> ThreeAxisWindow::StoreTexts() {
+  for (int f = 0; f < kRangeFieldCount; ++f) w_.results.range[f] = rangeEdits_[f]->text().toStdString();
+  // A scale shown as it stands keeps its value (the exact one «Применить» or
+  // the project gave); one typed over is read, a decimal comma or point
+  // whichever the user types.
+  std::array<long double, 3> scales = w_.scales;
+  const std::string& separator = w_.results.decimalSeparator;
+  for (const SetAxis axis : kSetAxes) {
+    const std::size_t s = IndexOf(axis);
+    const QString text = eScale[s]->text().trimmed();
+    if (text == Number(scales[s])) continue;
+    long double value = 0;
+    if (!TryReadReal(ToDecimalSeparator(text.toStdString(), separator), separator, value) || !std::isfinite(value)) {
+      return QCoreApplication::translate("Zelmar", "Введите масштаб тока набора %1: число").arg(QLatin1String(NameOf(axis)));
+    }
+    scales[s] = value;
+  }
+  w_.scales = scales;
+  return std::nullopt;
+}
+
+void ThreeAxisWindow::ShowScales() {
+  for (const SetAxis axis : kSetAxes) {
+    const QString text = Number(w_.scales[IndexOf(axis)]);
+    QLineEdit* edit = eScale[IndexOf(axis)];
+    if (edit->text() == text) continue;
+    edit->setText(text);
+    edit->setCursorPosition(0);
+  }
+}
+
+void ThreeAxisWindow::ShowWorkspace() {
+  auto show = [](QLineEdit* edit, const std::string& text) {
+    const QString value = Text(text);
+    if (edit->text() != value) edit->setText(value);
+  };
+  const Workspace& r = w_.results;
+  for (int f = 0; f < kRangeFieldCount; ++f) show(rangeEdits_[f], r.range[f]);
+  show(eBav, r.eBav);
+  show(eP, r.eP);
+  ShowStatus(CoreText(r.eReady));
+  ShowScales();
+  showing_ = true;
+  (r.tesla ? rbTesla : rbGauss)->setChecked(true);
+  showing_ = false;
+  lBav->setText(CoreText(BavCaption(r.tesla)));
+  for (TextTableModel* model : inputModels_) model->Refresh();
+  outputModel_->Refresh();
+  ShowLastRun();
+  ShowPicture();
+}
+
+void ThreeAxisWindow::ShowStatus(const QString& text) {
+  if (eReady->text() != text) eReady->setText(text);
+  eReady->setCursorPosition(0);
+}
+
+ThreeAxisCoils ThreeAxisWindow::TablesAsRead() {
+  ThreeAxisCoils coils;
+  scratch_.decimalSeparator = w_.results.decimalSeparator;
+  for (const SetAxis axis : kSetAxes) {
+    scratch_.sgInput = w_.Set(axis).sgInput;
+    scratch_.coils = CoilTable{};
+    try {
+      ReadInputData(scratch_);
+    } catch (const Error&) {
+      // The steps are whole numbers: nothing here is left unread.
+    }
+    coils.Of(axis) = scratch_.coils;
+  }
+  return coils;
+}
+
+void ThreeAxisWindow::ShowPicture() { iSystem->SetCoils(TablesAsRead()); }
+
+void ThreeAxisWindow::ShowLastRun() {
+  // A refused or new calculation empties the table: no run to show.
+  if (w_.results.sgOutput.Cell(1, 1).empty()) lastRun_.samples.reset();
+  const bool hasRun = lastRun_.samples != nullptr && !lastRun_.samples->empty();
+  bPlots->setEnabled(hasRun);
+  PlotsWindow* plots = plots_.get();
+  if (plots == nullptr || plotsShowing_ == lastRun_.samples.get()) return;
+  plotsShowing_ = lastRun_.samples.get();
+  if (hasRun) {
+    plots->ShowRun(lastRun_, Text(w_.results.decimalSeparator));
+  } else {
+    plots->ShowNoRun();
+  }
+}
+
+void ThreeAxisWindow::TakeDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  const std::string separator = point.isEmpty() ? std::string(".") : QString(point.front()).toStdString();
+  if (separator == w_.results.decimalSeparator) return;
+  // A run works on a copy of the workspace that replaces it at the end: the
+  // separator is taken again when the run has ended.
+  if (runner_->Running()) return;
+  const bool shown = eReady != nullptr;  // the controls exist
+  std::array<bool, 3> scaleShown{};
+  if (shown) {
+    for (int f = 0; f < kRangeFieldCount; ++f) w_.results.range[f] = rangeEdits_[f]->text().toStdString();
+    for (const SetAxis axis : kSetAxes) {
+      scaleShown[IndexOf(axis)] = eScale[IndexOf(axis)]->text() == Number(w_.scales[IndexOf(axis)]);
+    }
+  }
+  SetDecimalSeparator(w_, separator);
+  if (!shown) return;
+  // The scales shown as they stand are written with the new separator; a
+  // text typed over one stays as typed.
+  std::array<QString, 3> typed;
+  for (const SetAxis axis : kSetAxes) typed[IndexOf(axis)] = eScale[IndexOf(axis)]->text();
+  ShowWorkspace();
+  for (const SetAxis axis : kSetAxes) {
+    if (!scaleShown[IndexOf(axis)]) eScale[IndexOf(axis)]->setText(typed[IndexOf(axis)]);
+  }
+  if (currents_) ShowCurrents();
+  if (coupling_) ShowCoupling();
+  if (uniformity_) ShowUniformity();
+}
+
+bool ThreeAxisWindow::PerformRun(const Command& command, bool withSamples) {
+  // The status of a run that has begun.
+  ShowStatus(CoreText(kStatusReady));
+  auto samples = std::make_shared<std::vector<FieldSample>>();
+  std::exception_ptr error = runner_->Run(w_, command, withSamples ? samples.get() : nullptr);
+  bool cancelled = false;
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const RunCancelled&) {
+      cancelled = true;
+    } catch (...) {
+    }
+  }
+  if (cancelled) {
+    // The workspace is as it was before the command; only the status tells.
+    w_.results.eReady = kStatusCancelled;
+    error = nullptr;
+  } else if (withSamples) {
+    if (!error && !samples->empty()) {
+      // Only a run that went to its end has a sample for every point.
+      lastRun_ = FieldPlotSource{w_.results.coils, w_.results.calcRange, w_.results.tesla, std::move(samples),
+                                 std::make_shared<const ThreeAxisCoils>(w_.coils)};
+    } else {
+      lastRun_.samples.reset();
+    }
+  }
+  ShowWorkspace();
+  TakeDecimalSeparator();  // a change announced during the run
+  if (afterRun_) {
+    std::exchange(afterRun_, {})();
+    return false;
+  }
+  if (closeAfterRun_) {
+    // The window was asked to close during the run, which cancelled it.
+    closeAfterRun_ = false;
+    close();
+    return false;
+  }
+  if (error) std::rethrow_exception(error);
+  return !cancelled;
+}
+
+void ThreeAxisWindow::CancelRunThen(std::function<void()> then) {
+  if (!runner_->Running()) {
+    then();
+    return;
+  }
+  afterRun_ = std::move(then);
+  runner_->Cancel();
+}
+
+// --- Figures -------------------------------------------------------------------
+
+void ThreeAxisWindow::ClearFigures() {
+  currents_.reset();
+  coupling_.reset();
+  uniformity_.reset();
+  ShowCurrents();
+  ShowCoupling();
+  ShowUniformity();
+  ShowCurrentsStatus(QCoreApplication::translate("Zelmar", "Нажмите «Рассчитать токи»"), false);
+}
+
+void ThreeAxisWindow::ShowCurrentsStatus(const QString& text, bool refusal) {
+  lCurrentsStatus->setText(text);
+  lCurrentsStatus->setStyleSheet(refusal ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
+}
+
+void ThreeAxisWindow::ShowCoupling() {
+  TextTable table(4, 4);
+  table.SetCell(0, 0, QCoreApplication::translate("Zelmar", "Тл").toStdString());
+  const char* const rows[3] = {"Bx", "By", "Bz"};
+  for (const SetAxis axis : kSetAxes) table.SetCell(static_cast<int>(IndexOf(axis)) + 1, 0, SetName(axis).toStdString());
+  for (int r = 0; r < 3; ++r) {
+    table.SetCell(0, r + 1, rows[r]);
+    if (!coupling_) continue;
+    for (int c = 0; c < 3; ++c) table.SetCell(c + 1, r + 1, Number((*coupling_)[r][c]).toStdString());
+  }
+  Show(sgCoupling, couplingTable_, std::move(table));
+}
+
+void ThreeAxisWindow::ShowCurrents() {
+  TextTable table(3, 4);
+  table.SetCell(1, 0, QCoreApplication::translate("Zelmar", "Масштаб").toStdString());
+  table.SetCell(2, 0, QCoreApplication::translate("Zelmar", "Токи катушек I, А").toStdString());
+  for (const SetAxis axis : kSetAxes) {
+    const int row = static_cast<int>(IndexOf(axis)) + 1;
+    table.SetCell(0, row, SetName(axis).toStdString());
+    if (!currents_) continue;
+    const long double scale = currents_->scales[IndexOf(axis)];
+    table.SetCell(1, row, Number(scale).toStdString());
+    // Each coil's current, as the calculation takes it; one text when they
+    // are all the same.
+    const CoilTable scaled = ScaledCoils(currents_->coils.Of(axis), scale);
+    QStringList texts;
+    for (int i = 1; i <= scaled.n; ++i) texts << Number(scaled.I[i]);
+    texts.removeDuplicates();
+    table.SetCell(2, row,
+                  (texts.isEmpty() ? QCoreApplication::translate("Zelmar", "нет катушек") : texts.join(QStringLiteral("; ")))
+                      .toStdString());
+  }
+  Show(sgCurrents, currentsTable_, std::move(table));
+  sgCurrents->resizeColumnToContents(1);
+  sgCurrents->setColumnWidth(1, sgCurrents->columnWidth(1) + 6);
+  sgCurrents->horizontalHeader()->setStretchLastSection(true);
+  bApply->setEnabled(currents_.has_value());
+  if (!currents_) {
+    for (QLineEdit* e : {eCentre, eCurrentsPower, eResidualLargest, eResidualAt, eResidualMean, eResidualCentre}) e->clear();
+    return;
+  }
+  eCentre->setText(VectorText(currents_->centre));
+  eCentre->setCursorPosition(0);
+  eCurrentsPower->setText(Number(currents_->power));
+  if (const auto& r = currents_->residual) {
+    eResidualLargest->setText(Number(r->largest));
+    eResidualAt->setText(PointText(r->at));
+    eResidualMean->setText(Number(r->mean));
+    eResidualCentre->setText(VectorText(r->centre));
+    for (QLineEdit* e : {eResidualAt, eResidualCentre}) e->setCursorPosition(0);
+  } else {
+    for (QLineEdit* e : {eResidualLargest, eResidualAt, eResidualMean, eResidualCentre}) e->clear();
+  }
+}
+
+void ThreeAxisWindow::ShowUniformity() {
+  TextTable table(5, kTotalRow + 1);
+  table.SetCell(1, 0, QCoreApplication::translate("Zelmar", "|B0|, Тл").toStdString());
+  table.SetCell(2, 0, QCoreApplication::translate("Zelmar", "B0 (Bx; By; Bz), Тл").toStdString());
+  table.SetCell(3, 0, QCoreApplication::translate("Zelmar", "Неоднородность, %").toStdString());
+  table.SetCell(4, 0, QCoreApplication::translate("Zelmar", "Наибольшая в точке (x; y; z), м").toStdString());
+  for (const SetAxis axis : kSetAxes) table.SetCell(0, static_cast<int>(IndexOf(axis)) + 1, SetName(axis).toStdString());
+  table.SetCell(0, kTotalRow, QCoreApplication::translate("Zelmar", "Все наборы").toStdString());
+  if (uniformity_) {
+    for (int row = 1; row <= kTotalRow; ++row) {
+      const Uniformity3& u = (*uniformity_)[static_cast<std::size_t>(row - 1)];
+      table.SetCell(1, row, Number(u.modulus).toStdString());
+      table.SetCell(2, row, VectorText(u.B0).toStdString());
+      if (u.modulus > 0 && std::isfinite(u.worst)) {
+        table.SetCell(3, row, Number(u.worst).toStdString());
+        table.SetCell(4, row, PointText(u.at).toStdString());
+      } else {
+        // No field at the centre (a set without coils or with a scale of 0).
+        table.SetCell(3, row, QCoreApplication::translate("Zelmar", "нет поля в центре").toStdString());
+      }
+    }
+  }
+  Show(sgUniformity, uniformityTable_, std::move(table));
+  // Each column as wide as its texts, with the cell's margins.
+  sgUniformity->resizeColumnsToContents();
+  for (int c = 1; c < sgUniformity->model()->columnCount(); ++c) {
+    sgUniformity->setColumnWidth(c, sgUniformity->columnWidth(c) + 6);
+  }
+  sgUniformity->horizontalHeader()->setStretchLastSection(true);
+}
+
+void ThreeAxisWindow::ShowFieldCaption() {
+  const bool cancel = rbCancel->isChecked();
+  lField->setText(cancel ? QCoreApplication::translate("Zelmar", "Внешнее поле, которое нужно компенсировать: токи "
+                                                                 "наборов создадут в центре поле, обратное ему")
+                         : QCoreApplication::translate("Zelmar", "Поле, которое наборы должны создать в центре"));
+  lResidualNote->setText(cancel ? QCoreApplication::translate("Zelmar", "Сумма поля наборов при рассчитанных токах и "
+                                                                        "внешнего поля во всех точках сетки")
+                                : QCoreApplication::translate("Zelmar", "Рассчитывается при компенсации внешнего поля"));
+  gbResidual->setEnabled(cancel);
+}
+
+// --- Handlers --------------------------------------------------------------------
+
+void ThreeAxisWindow::bOpenProjectClick() {
+  const std::optional<std::string> chosen = chooser_->ChooseOpenFile();
+  if (!chosen) return;
+  try {
+    LoadThreeAxisProject(w_, *chosen);
+  } catch (const Refused& refused) {
+    // A coil or range file whose header is wrong: the system stays as it was.
+    ShowStatus(CoreText(refused.what()));
+    return;
+  }
+  // The unit headers of the result table in the unit kept.
+  SetUnitHeaders(w_.results);
+  lastRun_.samples.reset();
+  ClearFigures();
+  ShowWorkspace();
+  chooser_->FileOpened(w_.results.DataFileName);
+  ShowStatus(QCoreApplication::translate("Zelmar", "Открыт проект %1").arg(QString::fromStdString(w_.results.DataFileName)));
+}
+
+void ThreeAxisWindow::bSaveProjectClick() {
+  if (const std::optional<QString> refusal = StoreTexts()) {
+    ShowStatus(*refusal);
+    return;
+  }
+  const std::optional<SaveChoice> choice = chooser_->ChooseSaveFile();
+  if (!choice) return;
+  try {
+    SaveThreeAxisProject(w_, choice->file, choice->format);
+  } catch (...) {
+    ShowWorkspace();
+    throw;
+  }
+  ShowWorkspace();
+  ShowStatus(QCoreApplication::translate("Zelmar", "Проект сохранен: %1").arg(QString::fromStdString(AbsolutePath(choice->file))));
+}
+
+namespace {
+
+// Each set alone at its table's currents, then the total with the scales:
+// four walks over the grid, after the field-map run's half of the progress.
+ThreeAxisUniformity UniformityOf(const ThreeAxisWorkspace& w, const RunControl& control) {
+  GridWalkOptions options;
+  options.threads = control.threads;
+  options.cancel = control.cancel;
+  ThreeAxisUniformity u{};
+  const ThreeAxisCoils files = FileCoils(w);
+  for (const SetAxis axis : kSetAxes) {
+    u[IndexOf(axis)] = UniformityOverGrid(SetAlone(files, axis), w.results.calcRange, options);
+    if (control.progress) control.progress(0.5 + 0.125 * static_cast<double>(IndexOf(axis) + 1));
+  }
+  u[3] = UniformityOverGrid(w.coils, w.results.calcRange, options);
+  return u;
+}
+
+}  // namespace
+
+void ThreeAxisWindow::bCalcClick() {
+  if (const std::optional<QString> refusal = StoreTexts()) {
+    ShowStatus(*refusal);
+    return;
+  }
+  std::optional<Matrix3> coupling;
+  std::optional<ThreeAxisUniformity> uniformity;
+  bool ended = false;
+  try {
+    ended = PerformRun(
+        [&](ThreeAxisWorkspace& w, const RunControl& control) {
+          RunControl run = control;
+          run.progress = [&control](double fraction) {
+            if (control.progress) control.progress(fraction / 2);
+          };
+          CalculateThreeAxisCommand(w, run);
+          if (!IsReady(w.results)) return;
+          coupling = CouplingMatrix(FileCoils(w));
+          uniformity = UniformityOf(w, control);
+        },
+        true);
+  } catch (...) {
+    // An error that ended the run: no figures of the run before.
+    coupling_.reset();
+    uniformity_.reset();
+    ShowCoupling();
+    ShowUniformity();
+    throw;
+  }
+  if (!ended) return;
+  coupling_ = coupling;
+  uniformity_ = uniformity;
+  ShowCoupling();
+  ShowUniformity();
+  sgOutput->scrollToTop();
+}
+
+void ThreeAxisWindow::bCurrentsClick() {
+  const bool cancel = rbCancel->isChecked();
+  const std::string& separator = w_.results.decimalSeparator;
+  Vector3 given{};
+  const char* const names[3] = {"Bx", "By", "Bz"};
+  for (int c = 0; c < 3; ++c) {
+    const QString text = eField[static_cast<std::size_t>(c)]->text().trimmed();
+    long double value = 0;
+    if (!TryReadReal(ToDecimalSeparator(text.toStdString(), separator), separator, value) || !std::isfinite(value)) {
+      currents_.reset();
+      ShowCurrents();
+      ShowCurrentsStatus(QCoreApplication::translate("Zelmar", "Введите %1, Тл: число").arg(QLatin1String(names[c])), true);
+      return;
+    }
+    given[static_cast<std::size_t>(c)] = value;
+  }
+  if (const std::optional<QString> refusal = StoreTexts()) {
+    ShowCurrentsStatus(*refusal, true);
+    return;
+  }
+  // The command reads and checks the sets and the range as «Расчет» does;
+  // the result table and its status stay as they are.
+  std::optional<ThreeAxisCurrents> outcome;
+  std::optional<Matrix3> coupling;
+  std::string refusal;
+  bool ended = false;
+  try {
+    ended = PerformRun(
+        [&](ThreeAxisWorkspace& w, const RunControl& control) {
+          const std::string status = w.results.eReady;
+          ReadThreeAxisInput(w);
+          w.results.eReady = status;
+          const ThreeAxisCoils files = FileCoils(w);
+          if (files.CoilCount() < 1) {
+            refusal = kStatusNoInput;
+            return;
+          }
+          if (const ThreeAxisCheck check = CheckThreeAxisInput(files, w.results.calcRange); check.code != kCheckPassed) {
+            refusal = StatusTextOf(check);
+            return;
+          }
+          ThreeAxisCurrents c;
+          c.cancel = cancel;
+          c.given = given;
+          c.coils = files;
+          c.coupling = CouplingMatrix(files);
+          coupling = c.coupling;
+          const Vector3 target = cancel ? Vector3{-given[0], -given[1], -given[2]} : given;
+          try {
+            c.scales = SolveScales(c.coupling, target);
+          } catch (const InputError& e) {
+            refusal = e.what();
+            return;
+          }
+          const ThreeAxisCoils scaled = WithScales(files, c.scales);
+          const Triple<long double> centre = ThreeAxisField(scaled, 0, 0, 0);
+          c.centre = {centre.x, centre.y, centre.z};
+          c.power = ThreeAxisPower(scaled);
+          if (cancel) {
+            GridWalkOptions options;
+            options.threads = control.threads;
+            options.cancel = control.cancel;
+            c.residual = ResidualOverGrid(scaled, w.results.calcRange, given, options);
+          }
+          outcome = std::move(c);
+        },
+        false);
+  } catch (const std::exception& e) {
+    // An error that ended the command (a range text that is not a number,
+    // arithmetic that faults): told here and in the error box.
+    currents_.reset();
+    ShowCurrents();
+    ShowCurrentsStatus(CoreText(e.what()), true);
+    throw;
+  }
+  if (!ended) return;
+  // The status line keeps the result table's status; the outcome is told
+  // beside the buttons.
+  coupling_ = coupling;
+  ShowCoupling();
+  currents_ = outcome;
+  ShowCurrents();
+  if (!currents_) {
+    ShowCurrentsStatus(CoreText(refusal), true);
+    return;
+  }
+  ShowCurrentsStatus(QCoreApplication::translate("Zelmar", "Токи рассчитаны. «Применить» переносит масштабы в поля "
+                                                           "наборов; затем нажмите «Расчет»."),
+                     false);
+}
+
+void ThreeAxisWindow::bApplyClick() {
+  if (!currents_) return;
+  w_.scales = currents_->scales;
+  ShowScales();
+  ShowCurrentsStatus(QCoreApplication::translate("Zelmar", "Масштабы перенесены в поля наборов. Нажмите «Расчет»."), false);
+}
+
+void ThreeAxisWindow::bPlotsClick() {
+  if (plots_ == nullptr) {
+    plots_ = std::make_unique<PlotsWindow>();
+    plots_->setAttribute(Qt::WA_QuitOnClose, false);
+    plotsShowing_ = nullptr;
+    ShowLastRun();
+  }
+  ShowInFront(plots_.get(), this);
+}
+
+void ThreeAxisWindow::rbTeslaClick() { SwitchUnitTo(true); }
+
+void ThreeAxisWindow::rbGaussClick() { SwitchUnitTo(false); }
+
+void ThreeAxisWindow::SwitchUnitTo(bool tesla) {
+  if (const std::optional<QString> refusal = StoreTexts()) {
+    ShowStatus(*refusal);
+    showing_ = true;
+    (w_.results.tesla ? rbTesla : rbGauss)->setChecked(true);
+    showing_ = false;
+    return;
+  }
+  const bool recalculate = w_.results.tesla != tesla && !w_.results.sgOutput.Cell(1, 1).empty();
+  if (!recalculate) {
+    w_.results.tesla = tesla;
+    SetUnitHeaders(w_.results);
+    ShowWorkspace();
+    return;
+  }
+  // The sets and the range as the last run read them, in the other unit,
+  // as the main window's switch recalculates.
+  PerformRun(
+      [tesla](ThreeAxisWorkspace& w, const RunControl& control) {
+        w.results.tesla = tesla;
+        SetUnitHeaders(w.results);
+        w.results.eReady = kStatusReady;
+        CalculateThreeAxisTable(w, control);
+      },
+      true);
+}
+
+void ThreeAxisWindow::rbTargetClick() {
+  ShowFieldCaption();
+  currents_.reset();
+  ShowCurrents();
+  ShowCurrentsStatus(QCoreApplication::translate("Zelmar", "Нажмите «Рассчитать токи»"), false);
+}
+
+void ThreeAxisWindow::rbCancelClick() { rbTargetClick(); }
+
+// --- Events ------------------------------------------------------------------------
+
+void ThreeAxisWindow::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) TakeDecimalSeparator();
+  QDialog::changeEvent(event);
+}
+
+void ThreeAxisWindow::closeEvent(QCloseEvent* event) {
+  if (runner_->Running()) {
+    // Cancel the run first; the window closes when the run has ended.
+    closeAfterRun_ = true;
+    runner_->Cancel();
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+}  // namespace zelmar::ui

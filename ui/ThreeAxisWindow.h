@@ -1,0 +1,252 @@
+// «Трехосная система»: a three-axis coil system (three coil sets at right
+// angles, session/ThreeAxis.h) in a window of its own. On the left the three
+// sets' coil tables, each with the factor on its currents, the range fields,
+// the project's Open and Save (files/ThreeAxisProject.h), «Расчет» and the
+// status line; on the right the result table of the total field, the
+// currents for a field at the centre or against an ambient one with the
+// coupling matrix and the residual over the grid, the uniformity of each set
+// and of the total, and a picture of the three sets. The window's state is
+// the ThreeAxisWorkspace the main window holds; its handlers pass the texts
+// to the core and show what it wrote. It is not modal.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc/ThreeAxisCurrents.h"
+#include "plots/FieldPlots.h"
+#include "session/ThreeAxis.h"
+#include "ui/FileChooser.h"
+#include "ui/LongRun.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace zelmar::ui {
+
+class PlotsWindow;
+class TextGrid;
+class TextTableModel;
+
+// The three sets in one picture: every coil's rectangle in the cage's
+// coordinates, projected isometrically (x to the lower left, y to the lower
+// right, z up), the x set red, the y set green, the z set blue, with the
+// axes and their names.
+class ThreeAxisPicture : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ThreeAxisPicture(QWidget* parent = nullptr);
+  void SetCoils(const zelmar::ThreeAxisCoils& coils);
+  const zelmar::ThreeAxisCoils& Coils() const { return coils_; }
+
+  // A set's colour in the picture and in the window's captions.
+  static QColor ColourOf(zelmar::SetAxis axis);
+  // The picture's point of a point in the cage's coordinates, for a picture
+  // of `size` pixels.
+  QPointF Project(long double x, long double y, long double z, const QSizeF& size) const;
+
+  QSize sizeHint() const override { return {360, 300}; }
+  QSize minimumSizeHint() const override { return {200, 160}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The projection fitted to a picture's size.
+  struct View {
+    double scale = 1;
+    QPointF centre, middle;
+    QPointF Of(long double x, long double y, long double z) const;
+  };
+  View ViewFor(const QSizeF& size) const;
+
+  zelmar::ThreeAxisCoils coils_;
+};
+
+// What «Рассчитать токи» computed: the coupling matrix of the sets at their
+// tables' currents, the scales that give the field asked for at the centre,
+// the field they give there and their power, and for a cancellation the
+// residual over the grid.
+struct ThreeAxisCurrents {
+  bool cancel = false;          // against an ambient field
+  zelmar::Vector3 given{};      // the target, or the ambient field, tesla
+  zelmar::Matrix3 coupling{};
+  zelmar::Vector3 scales{};
+  zelmar::ThreeAxisCoils coils;  // at the tables' currents
+  zelmar::Vector3 centre{};      // the sets' field at the centre with the scales
+  long double power = 0;
+  std::optional<zelmar::Residual> residual;
+};
+
+// The uniformity over the grid of each set alone and of the total, in the
+// order x, y, z, total; what «Расчет» computed with the scales it used.
+using ThreeAxisUniformity = std::array<zelmar::Uniformity3, 4>;
+
+class ThreeAxisWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `state` is the program's three-axis state, held by the main window.
+  explicit ThreeAxisWindow(zelmar::ThreeAxisWorkspace& state, QWidget* parent = nullptr);
+  ~ThreeAxisWindow() override;
+
+  zelmar::ThreeAxisWorkspace& workspace() { return w_; }
+  const zelmar::ThreeAxisWorkspace& workspace() const { return w_; }
+  TextTableModel* InputModel(zelmar::SetAxis axis) const { return inputModels_[zelmar::IndexOf(axis)]; }
+  TextTableModel* OutputModel() const { return outputModel_; }
+  LongRun* Runner() const { return runner_; }
+
+  // Replaces the project's Open and Save dialogs (tests answer them).
+  void SetFileChooser(std::unique_ptr<FileChooser> chooser);
+  FileChooser* Chooser() const { return chooser_.get(); }
+
+  // The range fields in the order of zelmar::RangeField.
+  QLineEdit* RangeEdit(int field) const { return rangeEdits_[field]; }
+
+  // The figures shown, none before the command or after a refusal.
+  const std::optional<ThreeAxisCurrents>& Currents() const { return currents_; }
+  const std::optional<zelmar::Matrix3>& Coupling() const { return coupling_; }
+  const std::optional<ThreeAxisUniformity>& Uniformity() const { return uniformity_; }
+  // The last run that ended normally, for the plots; no samples without one.
+  const zelmar::FieldPlotSource& LastRun() const { return lastRun_; }
+  PlotsWindow* Plots() const { return plots_.get(); }
+
+  // Cancels a run that goes on and calls `then` once it has ended (the main
+  // window closes so); with no run, calls it at once.
+  void CancelRunThen(std::function<void()> then);
+
+  // The sets' tables and their current scales.
+  std::array<QGroupBox*, 3> gbSet{};
+  std::array<TextGrid*, 3> sgSet{};
+  std::array<QLineEdit*, 3> eScale{};
+  QGroupBox* gbRange = nullptr;
+  QPushButton* bOpenProject = nullptr;
+  QPushButton* bSaveProject = nullptr;
+  QPushButton* bCalc = nullptr;
+  QPushButton* bPlots = nullptr;
+  QPushButton* bClose = nullptr;
+  QLineEdit* eReady = nullptr;
+  QTabWidget* tcPages = nullptr;
+  // «Результаты»: the total field over the grid.
+  TextGrid* sgOutput = nullptr;
+  QRadioButton* rbTesla = nullptr;
+  QRadioButton* rbGauss = nullptr;
+  QLineEdit* eBav = nullptr;
+  QLabel* lBav = nullptr;
+  QLineEdit* eP = nullptr;
+  // «Поле и токи».
+  QRadioButton* rbTarget = nullptr;  // «Задать поле»
+  QRadioButton* rbCancel = nullptr;  // «Компенсировать внешнее поле»
+  QLabel* lField = nullptr;          // what the three fields hold
+  std::array<QLineEdit*, 3> eField{};  // Bx, By, Bz, tesla
+  QPushButton* bCurrents = nullptr;
+  QPushButton* bApply = nullptr;
+  QLabel* lCurrentsStatus = nullptr;  // the outcome of «Рассчитать токи»
+  TextGrid* sgCurrents = nullptr;
+  QLineEdit* eCentre = nullptr;         // the field the scales give at the centre
+  QLineEdit* eCurrentsPower = nullptr;  // their power
+  TextGrid* sgCoupling = nullptr;
+  QGroupBox* gbResidual = nullptr;
+  QLabel* lResidualNote = nullptr;
+  QLineEdit* eResidualLargest = nullptr;
+  QLineEdit* eResidualAt = nullptr;
+  QLineEdit* eResidualMean = nullptr;
+  QLineEdit* eResidualCentre = nullptr;
+  // «Однородность».
+  TextGrid* sgUniformity = nullptr;
+  // «Вид системы».
+  ThreeAxisPicture* iSystem = nullptr;
+
+ public slots:
+  void bOpenProjectClick();
+  void bSaveProjectClick();
+  void bCalcClick();
+  void bCurrentsClick();
+  void bApplyClick();
+  void bPlotsClick();
+  void rbTeslaClick();
+  void rbGaussClick();
+  void rbTargetClick();
+  void rbCancelClick();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* BuildInputPanel();
+  QWidget* BuildResultsPage();
+  QWidget* BuildCurrentsPage();
+  QWidget* BuildUniformityPage();
+  void ConnectHandlers();
+
+  // The window's texts into the workspace (the range texts), and the scale
+  // fields into its scales; a message when a scale is not a number.
+  std::optional<QString> StoreTexts();
+  // The workspace's texts, tables, scales and unit in the window.
+  void ShowWorkspace();
+  void ShowScales();
+  void ShowStatus(const QString& text);
+  // Runs a command through the long-run machinery over the workspace and
+  // shows it; true when it ended normally. A field-map run (`withSamples`)
+  // that ended normally becomes the plots' run. An error that ended the
+  // command is thrown on after the window shows the workspace.
+  using Command = std::function<void(zelmar::ThreeAxisWorkspace&, const zelmar::RunControl&)>;
+  bool PerformRun(const Command& command, bool withSamples);
+  void TakeDecimalSeparator();
+  void SwitchUnitTo(bool tesla);
+  void ShowFieldCaption();
+  void ShowLastRun();
+  void ShowPicture();
+  void ShowCoupling();
+  void ShowCurrents();
+  void ShowUniformity();
+  void ClearFigures();
+  void ShowCurrentsStatus(const QString& text, bool refusal);
+  // The coil tables read as «Расчет» reads them, for the picture; the
+  // workspace is left as it is.
+  zelmar::ThreeAxisCoils TablesAsRead();
+  QString Number(long double value) const;
+  QString PointText(const zelmar::Point3& p) const;
+  QString VectorText(const zelmar::Vector3& v) const;
+
+  zelmar::ThreeAxisWorkspace& w_;
+  std::array<TextTableModel*, 3> inputModels_{};
+  TextTableModel* outputModel_ = nullptr;
+  LongRun* runner_ = nullptr;
+  std::unique_ptr<FileChooser> chooser_;
+  std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
+
+  // Tables made by the window for its figures, each with the model over it.
+  struct ShownTable {
+    std::unique_ptr<zelmar::TextTable> table;
+    TextTableModel* model = nullptr;
+  };
+  void Show(TextGrid* grid, ShownTable& shown, zelmar::TextTable table);
+  ShownTable currentsTable_;
+  ShownTable couplingTable_;
+  ShownTable uniformityTable_;
+
+  std::optional<ThreeAxisCurrents> currents_;
+  std::optional<zelmar::Matrix3> coupling_;
+  std::optional<ThreeAxisUniformity> uniformity_;
+  zelmar::FieldPlotSource lastRun_;
+  std::unique_ptr<PlotsWindow> plots_;
+  const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
+  zelmar::Workspace scratch_;  // TablesAsRead reads each table here
+  bool closeAfterRun_ = false;
+  std::function<void()> afterRun_;
+  bool showing_ = false;  // ShowWorkspace is setting the radio buttons
+};
+
+}  // namespace zelmar::ui
