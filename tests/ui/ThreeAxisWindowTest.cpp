@@ -578,19 +578,20 @@ class ThreeAxisWindowTest : public QObject {
     write("syntax.toml", "[x\ncoils = 1\n");
     const struct {
       const char* file;
-      QString status;  // shown in the status line; else the error box
+      QString status;  // shown in the status line (its start); else the error box
       QString error;
     } cases[] = {
         {"headers.toml", "Набор катушек x: Неправильный формат файла", ""},
-        {"missing.toml", "", "File not found."},
-        {"syntax.toml", "", QString("Файл проекта %1/syntax.toml: строка 1").arg(dir)},
+        {"missing.toml", "", "Набор катушек x: File not found ("},
+        {"syntax.toml", QString("Файл проекта %1/syntax.toml: строка 1: ").arg(dir), ""},
     };
     for (const auto& c : cases) {
       w.eReady->clear();
       OpenProject((dir + "/" + c.file).toStdString());
       const auto errors = TakeErrors();
       if (!c.status.isEmpty()) {
-        QCOMPARE(w.eReady->text(), c.status);
+        // A TOML syntax error goes on in the library's words.
+        QVERIFY2(w.eReady->text().startsWith(c.status), qPrintable(w.eReady->text()));
         QVERIFY(errors.empty());
       } else {
         QCOMPARE(errors.size(), std::size_t{1});
