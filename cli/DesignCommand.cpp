@@ -176,6 +176,26 @@ struct DesignOptions {
   CLI::Option* clearanceGiven = nullptr;
 };
 
+// Runs a design with the progress bar on a terminal and Ctrl+C stopping it:
+// a design that was stopped ends in RunCancelled, a refusal in Refused.
+template <class Run>
+auto WithProgress(design::Control& control, Run run) {
+  control.cancel = StopOnSignalsFromNow();
+  ProgressBar bar;
+  control.progress = [&bar](double fraction) { bar.Update(fraction); };
+  try {
+    auto result = run();
+    bar.Clear();
+    return result;
+  } catch (const design::DesignCancelled&) {
+    bar.Clear();
+    throw RunCancelled();
+  } catch (const design::DesignError& e) {
+    bar.Clear();
+    throw Refused(e.what());
+  }
+}
+
 // design --cage: the three sets, the report and the project's five files.
 int DesignCage(const DesignOptions& o, const SharedOptions& shared) {
   if (!shared.arguments.empty()) throw UsageError("design takes no file name but -o CAGE.toml");
@@ -198,20 +218,7 @@ int DesignCage(const DesignOptions& o, const SharedOptions& shared) {
   }
   const bool tesla = shared.Tesla();
   const std::string separator = shared.Separator();
-  control.cancel = StopOnSignalsFromNow();
-  ProgressBar bar;
-  control.progress = [&bar](double fraction) { bar.Update(fraction); };
-  design::Cage result;
-  try {
-    result = design::DesignCage(problem, control);
-  } catch (const design::DesignCancelled&) {
-    bar.Clear();
-    throw RunCancelled();
-  } catch (const design::DesignError& e) {
-    bar.Clear();
-    throw Refused(e.what());
-  }
-  bar.Clear();
+  const design::Cage result = WithProgress(control, [&] { return design::DesignCage(problem, control); });
   std::cout << (o.json ? CageJson(problem, result, tesla)
                       : Said(design::CageReport(problem, result, tesla, separator)));
   if (!result.meetsTolerance) throw Refused("Допуск не достигнут: файлы не записаны");
@@ -243,20 +250,7 @@ int Design(const DesignOptions& o, const SharedOptions& shared) {
   const std::string separator = shared.Separator();
   // Ctrl+C stops the search with the best design so far, which is printed
   // but not written.
-  control.cancel = StopOnSignalsFromNow();
-  ProgressBar bar;
-  control.progress = [&bar](double fraction) { bar.Update(fraction); };
-  design::Design result;
-  try {
-    result = design::DesignSystem(problem, control);
-  } catch (const design::DesignCancelled&) {
-    bar.Clear();
-    throw RunCancelled();
-  } catch (const design::DesignError& e) {
-    bar.Clear();
-    throw Refused(e.what());
-  }
-  bar.Clear();
+  const design::Design result = WithProgress(control, [&] { return design::DesignSystem(problem, control); });
   std::cout << (o.json ? DesignJson(problem, result, tesla)
                       : Said(design::DesignReport(problem, result, tesla, separator)));
   if (result.stop == design::Design::Stop::Cancelled) {

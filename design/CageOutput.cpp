@@ -27,45 +27,14 @@ void RefuseUnlessCalculable(const ThreeAxisWorkspace& w, const Cage& cage) {
   if (check.code != kCheckPassed) throw Refused(StatusTextOf(check), check.code);
 }
 
-void RegionLine(std::ostringstream& out, const Region& r, std::string_view sep) {
-  if (r.shape == Region::Shape::Box)
-    out << "Область: параллелепипед с полуразмерами " << Figure(r.hx, sep) << " x " << Figure(r.hy, sep) << " x "
-        << Figure(r.hz, sep) << " м\n";
-  else
-    out << "Область: шар радиуса " << Figure(r.r, sep) << " м\n";
-}
 
 void SetLines(std::ostringstream& out, const Problem& problem, const CageSet& s, int level, bool tesla,
               std::string_view sep) {
   const Design& d = s.design;
   out << "Набор " << NameOf(s.axis) << " (" << CageLevelName(level) << "): сторона " << WriteGeneral15(s.side, sep)
       << " м, подборов " << s.designs << '\n';
-  out << "Катушки (dz, м; a, м; b, м; N; I, А; отношение ампер-витков):\n";
-  for (int i = 1; i <= d.coils.n; ++i) {
-    out << "  " << i << ": " << WriteGeneral15(d.coils.dz[i], sep) << "; " << WriteGeneral15(d.coils.a[i], sep)
-        << "; " << WriteGeneral15(d.coils.b[i], sep) << "; " << WriteGeneral15(d.coils.N[i], sep) << "; "
-        << WriteGeneral15(d.coils.I[i], sep) << "; " << WriteGeneral15(d.ratios[i - 1], sep) << '\n';
-  }
-  if (problem.roundTurns)
-    out << "Погрешность отношений ампер-витков после округления витков, % = " << Figure(d.ratioError * 100, sep)
-        << '\n';
-  if (!d.flatOrders.empty()) {
-    out << "Обращены в нуль производные Bz по z в центре порядков:";
-    for (int k : d.flatOrders) out << ' ' << k;
-    out << '\n';
-  }
-  const Figures& f = s.figures;
-  if (f.gradient) {
-    out << "G = dBz/dz в центре, Тл/м = " << WriteGeneral15(f.G, sep) << '\n';
-    out << "Наибольшее отклонение градиента |dBz/dz - G|/|G|, % = " << Figure(f.worst * 100, sep) << '\n';
-  } else {
-    out << "B0, " << (tesla ? "Тл" : "Гс") << " = " << WriteGeneral15(f.B0 * (tesla ? 1 : 10000), sep) << '\n';
-    out << "Наибольшее отклонение |B - B0|/|B0|, % = " << Figure(f.worst * 100, sep) << '\n';
-    out << "Наибольший угол между B и B0, градусов = " << Figure(f.worstAngle, sep) << '\n';
-  }
-  out << "Точек сетки в допуске " << Figure(problem.tolerance.value_or(0.001L) * 100, sep)
-      << " %: " << Figure(f.share * 100, sep) << " % из " << f.gridPoints << '\n';
-  out << "Мощность P, Вт = " << WriteGeneral15(f.P, sep) << '\n';
+  WriteCoilLines(out, problem, d, sep);
+  WriteFigureLines(out, problem, s.figures, tesla, sep);
   if (d.stop == Design::Stop::TimeLimit) out << "Поиск остановлен по истечении времени: лучшая найденная система\n";
   if (!s.meetsTolerance) out << "Допуск не достигнут\n";
 }
@@ -97,7 +66,7 @@ std::string CageReport(const CageProblem& problem, const Cage& cage, bool tesla,
       << WriteGeneral15(problem.Clearance(), sep) << " м\n";
   out << "Подбор системы: катушек " << problem.set.n << ", цель: " << goal.reportName
       << (problem.set.symmetric ? ", симметричная" : ", несимметричная") << '\n';
-  RegionLine(out, cage.region, sep);
+  WriteRegionLine(out, cage.region, sep);
   if (goal.scalesRegion) out << "Множитель области = " << Figure(cage.scale, sep) << '\n';
   for (int level = 0; level < 3; ++level) SetLines(out, problem.set, cage.sets[level], level, tesla, sep);
   out << "Зазоры между наборами, м:";

@@ -62,11 +62,7 @@ void WriteDesignFiles(const Design& design, const std::string& dataPath, SaveFor
   files.Commit();
 }
 
-std::string DesignReport(const Problem& problem, const Design& d, bool tesla, std::string_view sep) {
-  std::ostringstream out;
-  const GoalEntry& goal = GoalOf(problem.goal);
-  out << "Подбор системы: катушек " << d.coils.n << ", цель: " << goal.reportName
-      << (problem.symmetric ? ", симметричная" : ", несимметричная") << '\n';
+void WriteCoilLines(std::ostream& out, const Problem& problem, const Design& d, std::string_view sep) {
   out << "Катушки (dz, м; a, м; b, м; N; I, А; отношение ампер-витков):\n";
   for (int i = 1; i <= d.coils.n; ++i) {
     out << "  " << i << ": " << WriteGeneral15(d.coils.dz[i], sep) << "; " << WriteGeneral15(d.coils.a[i], sep)
@@ -81,25 +77,40 @@ std::string DesignReport(const Problem& problem, const Design& d, bool tesla, st
     for (int k : d.flatOrders) out << ' ' << k;
     out << '\n';
   }
-  const Region& r = d.region;
+}
+
+void WriteRegionLine(std::ostream& out, const Region& r, std::string_view sep) {
   if (r.shape == Region::Shape::Box)
     out << "Область: параллелепипед с полуразмерами " << Figure(r.hx, sep) << " x " << Figure(r.hy, sep) << " x "
         << Figure(r.hz, sep) << " м\n";
   else
     out << "Область: шар радиуса " << Figure(r.r, sep) << " м\n";
-  if (goal.scalesRegion) out << "Множитель области = " << Figure(d.scale, sep) << '\n';
+}
+
+void WriteFigureLines(std::ostream& out, const Problem& problem, const Figures& f, bool tesla, std::string_view sep) {
   const long double factor = tesla ? 1 : 10000;
-  if (d.figures.gradient) {
-    out << "G = dBz/dz в центре, Тл/м = " << WriteGeneral15(d.figures.G, sep) << '\n';
-    out << "Наибольшее отклонение градиента |dBz/dz - G|/|G|, % = " << Figure(d.figures.worst * 100, sep) << '\n';
+  if (f.gradient) {
+    out << "G = dBz/dz в центре, Тл/м = " << WriteGeneral15(f.G, sep) << '\n';
+    out << "Наибольшее отклонение градиента |dBz/dz - G|/|G|, % = " << Figure(f.worst * 100, sep) << '\n';
   } else {
-    out << "B0, " << (tesla ? "Тл" : "Гс") << " = " << WriteGeneral15(d.figures.B0 * factor, sep) << '\n';
-    out << "Наибольшее отклонение |B - B0|/|B0|, % = " << Figure(d.figures.worst * 100, sep) << '\n';
-    out << "Наибольший угол между B и B0, градусов = " << Figure(d.figures.worstAngle, sep) << '\n';
+    out << "B0, " << (tesla ? "Тл" : "Гс") << " = " << WriteGeneral15(f.B0 * factor, sep) << '\n';
+    out << "Наибольшее отклонение |B - B0|/|B0|, % = " << Figure(f.worst * 100, sep) << '\n';
+    out << "Наибольший угол между B и B0, градусов = " << Figure(f.worstAngle, sep) << '\n';
   }
   out << "Точек сетки в допуске " << Figure(problem.tolerance.value_or(0.001L) * 100, sep)
-      << " %: " << Figure(d.figures.share * 100, sep) << " % из " << d.figures.gridPoints << '\n';
-  out << "Мощность P, Вт = " << WriteGeneral15(d.figures.P, sep) << '\n';
+      << " %: " << Figure(f.share * 100, sep) << " % из " << f.gridPoints << '\n';
+  out << "Мощность P, Вт = " << WriteGeneral15(f.P, sep) << '\n';
+}
+
+std::string DesignReport(const Problem& problem, const Design& d, bool tesla, std::string_view sep) {
+  std::ostringstream out;
+  const GoalEntry& goal = GoalOf(problem.goal);
+  out << "Подбор системы: катушек " << d.coils.n << ", цель: " << goal.reportName
+      << (problem.symmetric ? ", симметричная" : ", несимметричная") << '\n';
+  WriteCoilLines(out, problem, d, sep);
+  WriteRegionLine(out, d.region, sep);
+  if (goal.scalesRegion) out << "Множитель области = " << Figure(d.scale, sep) << '\n';
+  WriteFigureLines(out, problem, d.figures, tesla, sep);
   out << "Вычислений поля: " << d.evaluations << ", время, с = " << Figure(d.seconds, sep) << '\n';
   if (d.stop == Design::Stop::TimeLimit)
     out << "Поиск остановлен по истечении времени: лучшая найденная система\n";

@@ -2,6 +2,7 @@
 // window, the coil data file and its range file, and the printed report.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,14 @@ void WriteDesignFiles(const Design& design, const std::string& dataPath, SaveFor
 // evaluations and the time. Field values in tesla or gauss, numbers written
 // with `separator`.
 std::string DesignReport(const Problem& problem, const Design& design, bool tesla, std::string_view separator);
+
+// Parts of the report, for a report of several designs (a cage's): the coil
+// table with the ratios, the ratio error and the flat orders; the region; the
+// figures of the exact evaluation (B0 or G, the worst deviation, the share,
+// P).
+void WriteCoilLines(std::ostream& out, const Problem& problem, const Design& design, std::string_view separator);
+void WriteRegionLine(std::ostream& out, const Region& region, std::string_view separator);
+void WriteFigureLines(std::ostream& out, const Problem& problem, const Figures& figures, bool tesla,
+                      std::string_view separator);
 
 }  // namespace zelmar::design

@@ -24,6 +24,7 @@
 #include "files/CsvText.h"
 #include "numeric/Errors.h"
 #include "session/InputPanel.h"
+#include "ui/Controls.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
@@ -66,35 +67,6 @@ void SetForceHeaders(TextTable& table) {
   table.SetCell(kForceValue, 0, "Fz, Н");
   table.SetCell(kForceBar, 0, "−z  ←  Fz  →  +z");
 }
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
-  auto* group = new QGroupBox(title, parent);
-  group->setObjectName(QLatin1String(name));
-  group->setStyleSheet(GroupBoxStyleSheet());
-  return group;
-}
-
-// A read-only field for one figure, wide enough for a 15-digit text.
-QLineEdit* MakeFigure(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QLatin1String(name));
-  edit->setReadOnly(true);
-  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-1.23456789012345E-308")) + 12);
-  return edit;
-}
-
-QFormLayout* MakeForm() {
-  auto* form = new QFormLayout;
-  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-  form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-  form->setHorizontalSpacing(8);
-  form->setVerticalSpacing(4);
-  return form;
-}
-
-// A group's layout leaves room for the caption on the frame.
-void SetGroupMargins(QLayout* layout) { layout->setContentsMargins(8, 16, 8, 8); }
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "numeric/Errors.h"
 #include "session/Calculate.h"
 #include "session/InputPanel.h"
+#include "ui/Controls.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
@@ -57,41 +58,12 @@ const QColor kOutputFixedColor(0, 255, 0);   // lime green, as its result table
 // The uniformity table's rows: each set alone, then all of them.
 constexpr int kTotalRow = 4;
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
-  auto* group = new QGroupBox(title, parent);
-  group->setObjectName(QLatin1String(name));
-  group->setStyleSheet(GroupBoxStyleSheet());
-  return group;
-}
-
-// A group's layout leaves room for the caption on the frame.
-void SetGroupMargins(QLayout* layout) { layout->setContentsMargins(8, 16, 8, 8); }
-
-// A read-only field for one figure, wide enough for a 15-digit text.
-QLineEdit* MakeFigure(QWidget* parent, const char* name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QLatin1String(name));
-  edit->setReadOnly(true);
-  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-1.23456789012345E-308")) + 12);
-  return edit;
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QLatin1String(name));
   button->setAutoDefault(true);  // Enter presses the button that has the focus
   button->setMinimumWidth(std::max(75, button->fontMetrics().horizontalAdvance(text) + 24));
   return button;
-}
-
-QFormLayout* MakeForm() {
-  auto* form = new QFormLayout;
-  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-  form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-  form->setHorizontalSpacing(8);
-  form->setVerticalSpacing(4);
-  return form;
 }
 
 // A table of a few rows shown whole: the header row and `rows` rows of 20

@@ -17,19 +17,12 @@
 #include "session/ThreeAxis.h"
 #include "support/ChildProcess.h"
 #include "support/Files.h"
+#include "support/Workspaces.h"
 #include "support/Locales.h"
 
 namespace zelmar {
 namespace {
 
-// A Helmholtz-like pair of square coils of side a, spacing 0.5445 a.
-void FillPair(Workspace& set, const std::string& a, const std::string& half, const std::string& current) {
-  const std::string rows[2][7] = {{"-" + half, a, a, "100", current, "1", "1.67E-8"},
-                                  {half, a, a, "100", current, "1", "1.67E-8"}};
-  for (int r = 0; r < 2; ++r) {
-    for (int c = 0; c < 7; ++c) set.sgInput.SetCell(c + 1, r + 1, rows[r][c]);
-  }
-}
 
 class CageCommand : public ::testing::Test {
  protected:
@@ -39,10 +32,10 @@ class CageCommand : public ::testing::Test {
     ThreeAxisWorkspace w;
     InitialiseThreeAxis(w);
     if (!onlyZ) {
-      FillPair(w.Set(SetAxis::X), "0.84", "0.2287", "1.5");
-      FillPair(w.Set(SetAxis::Y), "0.92", "0.2505", "-0.5");
+      test::FillSquarePair(w.Set(SetAxis::X), "0.84", "0.2287", "1.5");
+      test::FillSquarePair(w.Set(SetAxis::Y), "0.92", "0.2505", "-0.5");
     }
-    FillPair(w.Set(SetAxis::Z), "1", "0.27225", "1");
+    test::FillSquarePair(w.Set(SetAxis::Z), "1", "0.27225", "1");
     w.results.range = {"-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05"};
     SaveThreeAxisProject(w, folder_.path() + "/" + name, SaveFormat::Point);
   }

@@ -11,24 +11,18 @@
 #include "session/ThreeAxis.h"
 #include "support/Checks.h"
 #include "support/Files.h"
+#include "support/Workspaces.h"
 
 namespace zelmar {
 namespace {
 
-void FillPair(Workspace& set, const std::string& a, const std::string& half, const std::string& current) {
-  const std::string rows[2][7] = {{"-" + half, a, a, "100", current, "1", "1.67E-8"},
-                                  {half, a, a, "100", current, "1", "1.67E-8"}};
-  for (int r = 0; r < 2; ++r) {
-    for (int c = 0; c < 7; ++c) set.sgInput.SetCell(c + 1, r + 1, rows[r][c]);
-  }
-}
 
 ThreeAxisWorkspace NestedCage() {
   ThreeAxisWorkspace w;
   InitialiseThreeAxis(w);
-  FillPair(w.Set(SetAxis::X), "0.84", "0.2287", "1");
-  FillPair(w.Set(SetAxis::Y), "0.92", "0.2505", "1");
-  FillPair(w.Set(SetAxis::Z), "1", "0.27225", "1");
+  test::FillSquarePair(w.Set(SetAxis::X), "0.84", "0.2287", "1");
+  test::FillSquarePair(w.Set(SetAxis::Y), "0.92", "0.2505", "1");
+  test::FillSquarePair(w.Set(SetAxis::Z), "1", "0.27225", "1");
   w.scales = {2, -0.5L, 1};
   w.results.range = {"-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05"};
   return w;

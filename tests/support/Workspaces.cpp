@@ -36,4 +36,12 @@ void ExpectSameResults(const Workspace& expected, const Workspace& actual) {
   }
 }
 
+void FillSquarePair(Workspace& set, const std::string& a, const std::string& half, const std::string& current) {
+  const std::string rows[2][7] = {{"-" + half, a, a, "100", current, "1", "1.67E-8"},
+                                  {half, a, a, "100", current, "1", "1.67E-8"}};
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 7; ++c) set.sgInput.SetCell(c + 1, r + 1, rows[r][c]);
+  }
+}
+
 }  // namespace zelmar::test

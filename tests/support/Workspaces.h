@@ -2,6 +2,8 @@
 // comparison of two runs' results text by text.
 #pragma once
 
+#include <string>
+
 #include "session/Workspace.h"
 
 namespace zelmar::test {
@@ -10,6 +12,11 @@ namespace zelmar::test {
 // 0.1 m x 0.1 m, 100 turns, 1 A, D 0.5 mm, Roe 1.7E-8 (the first at dz -0.05,
 // the second at 0.05) and `resultRows` rows of results "1.234E-0005".
 void FillWorkspace(Workspace& ws, int coilRows, int resultRows);
+
+// Rows 1 and 2 of a coil table as typed: a pair of square coils of side `a`
+// at -half and +half, 100 turns, `current` A, 1 mm wire, Roe 1.67E-8 (texts
+// with ".").
+void FillSquarePair(Workspace& set, const std::string& a, const std::string& half, const std::string& current);
 
 // Every observable text of the results: the mean, the power, each cell of
 // the table, and whether the row after the last was written; the first

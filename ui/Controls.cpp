@@ -1,0 +1,38 @@
+#include "ui/Controls.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+
+#include "ui/Look.h"
+
+namespace zelmar::ui {
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QLatin1String(name));
+  group->setStyleSheet(GroupBoxStyleSheet());
+  return group;
+}
+
+void SetGroupMargins(QLayout* layout) { layout->setContentsMargins(8, 16, 8, 8); }
+
+QLineEdit* MakeFigure(QWidget* parent, const char* name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  edit->setReadOnly(true);
+  edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("-1.23456789012345E-308")) + 12);
+  return edit;
+}
+
+QFormLayout* MakeForm() {
+  auto* form = new QFormLayout;
+  form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+  form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+  form->setHorizontalSpacing(8);
+  form->setVerticalSpacing(4);
+  return form;
+}
+
+}  // namespace zelmar::ui
