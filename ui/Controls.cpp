@@ -1,5 +1,6 @@
 #include "ui/Controls.h"
 
+#include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -7,6 +8,15 @@
 #include "ui/Look.h"
 
 namespace zelmar::ui {
+
+void SetUpOwnWindow(QDialog* window, const char* name, const QString& title, const QIcon& icon) {
+  window->setObjectName(QLatin1String(name));
+  window->setWindowTitle(title);
+  window->setWindowIcon(icon);
+  window->setFont(WindowFont());
+  window->setModal(false);
+  window->setAttribute(Qt::WA_QuitOnClose, false);
+}
 
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {
   auto* group = new QGroupBox(title, parent);

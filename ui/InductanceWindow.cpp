@@ -113,17 +113,8 @@ class ForceBarDelegate : public QStyledItemDelegate {
 };
 
 InductanceWindow::InductanceWindow(const Workspace& source, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint),
-      source_(source) {
-  setObjectName(QStringLiteral("fInductance"));
-  setWindowTitle(QCoreApplication::translate("Zelmar", "Индуктивность и силы"));
-  setWindowIcon(InductanceIcon());
-  setFont(WindowFont());
-  setModal(false);
-  // Closing the main window ends the program even while this one is open.
-  setAttribute(Qt::WA_QuitOnClose, false);
+    : QDialog(parent, kOwnWindowFlags), source_(source) {
+  SetUpOwnWindow(this, "fInductance", QCoreApplication::translate("Zelmar", "Индуктивность и силы"), InductanceIcon());
 
   auto* left = new QVBoxLayout;
   left->addWidget(BuildMatrixPanel(), 2);

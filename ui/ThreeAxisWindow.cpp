@@ -314,17 +314,8 @@ void ThreeAxisPicture::paintEvent(QPaintEvent*) {
 // --- The window ---------------------------------------------------------------
 
 ThreeAxisWindow::ThreeAxisWindow(ThreeAxisWorkspace& state, QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint),
-      w_(state) {
-  setObjectName(QStringLiteral("fThreeAxis"));
-  setWindowTitle(QCoreApplication::translate("Zelmar", "Трехосная система катушек"));
-  setWindowIcon(MainIcon());
-  setFont(WindowFont());
-  setModal(false);
-  // Closing the main window ends the program even while this one is open.
-  setAttribute(Qt::WA_QuitOnClose, false);
+    : QDialog(parent, kOwnWindowFlags), w_(state) {
+  SetUpOwnWindow(this, "fThreeAxis", QCoreApplication::translate("Zelmar", "Трехосная система катушек"), MainIcon());
 
   chooser_ = std::make_unique<DialogFileChooser>(this, ProjectFileFilters());
   runner_ = new LongRun(this);
