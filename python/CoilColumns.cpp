@@ -122,4 +122,12 @@ py::array_t<long double> LongTriple(long double x, long double y, long double z)
   return LongVector({x, y, z});
 }
 
+py::array_t<long double> LongMatrix(const Matrix3& m) {
+  py::array_t<long double> out({py::ssize_t{3}, py::ssize_t{3}});
+  auto o = out.mutable_unchecked<2>();
+  for (py::ssize_t r = 0; r < 3; ++r)
+    for (py::ssize_t c = 0; c < 3; ++c) o(r, c) = m[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+  return out;
+}
+
 }  // namespace zelmar::python

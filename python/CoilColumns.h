@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calc/CalcRange.h"
+#include "calc/ThreeAxisCurrents.h"
 #include "model/CoilTable.h"
 #include "model/ThreeAxis.h"
 
@@ -62,5 +63,9 @@ std::array<long double, 3> TripleOf(const pybind11::handle& values, const char* 
 
 // Three long doubles as a 1-D longdouble array.
 pybind11::array_t<long double> LongTriple(long double x, long double y, long double z);
+
+// A 3 x 3 matrix (the coupling of a three-axis system) as a (3, 3) longdouble
+// array.
+pybind11::array_t<long double> LongMatrix(const Matrix3& m);
 
 }  // namespace zelmar::python

@@ -68,14 +68,6 @@ void Save(const std::string& path, const py::sequence& sets, const py::handle& s
   SaveThreeAxisProject(w, path, comma ? SaveFormat::Comma : SaveFormat::Point);
 }
 
-py::array_t<long double> MatrixOf(const Matrix3& m) {
-  py::array_t<long double> out({py::ssize_t{3}, py::ssize_t{3}});
-  auto o = out.mutable_unchecked<2>();
-  for (py::ssize_t r = 0; r < 3; ++r)
-    for (py::ssize_t c = 0; c < 3; ++c) o(r, c) = m[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-  return out;
-}
-
 py::array_t<long double> VectorOf(const Vector3& v) { return LongTriple(v[0], v[1], v[2]); }
 
 // Refuses what the three-axis Calculate refuses before its run: no coil in
@@ -188,7 +180,7 @@ void DefineThreeAxis(py::module_& m) {
       },
       py::arg("sets"), py::arg("scales"), "The power of every coil of the scaled sets, W.");
   m.def(
-      "coupling", [](const py::sequence& sets) { return MatrixOf(CouplingMatrix(SetsOf(sets))); },
+      "coupling", [](const py::sequence& sets) { return LongMatrix(CouplingMatrix(SetsOf(sets))); },
       py::arg("sets"), "The centre field of each set alone at its table's currents, T.");
   m.def("currents_for", &CurrentsFor, py::arg("sets"), py::arg("target"),
         "The scales that give a field at the centre.");

@@ -23,6 +23,7 @@
 #include "calc/Grid.h"
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
+#include "design/CageDesigner.h"
 #include "design/Designer.h"
 #include "design/DesignTexts.h"
 #include "design/Goals.h"
@@ -554,9 +555,9 @@ design::Goal GoalNamed(const py::handle& word) {
   throw py::value_error("goal is one of " + py::repr(GoalNames()).cast<std::string>());
 }
 
-// The designer over a problem given as keyword values (zelmar.design names
-// and checks them, the goal's word is checked here); the design as a dict.
-py::dict Design(const py::dict& o) {
+// The single set's problem from zelmar.design's keyword values (zelmar.design
+// names and checks them, the goal's word is checked here).
+design::Problem ProblemOf(const py::dict& o) {
   design::Problem p;
   p.n = o["n"].cast<int>();
   p.a = LongsOf(o["a"]);
@@ -575,10 +576,16 @@ py::dict Design(const py::dict& o) {
   p.roundTurns = o["round_turns"].cast<bool>();
   p.wireDiameter = LongOf(o["D"]);
   p.resistivity = LongOf(o["Roe"]);
+  return p;
+}
 
-  // NLopt turns an exception thrown through it into its own failure: the
-  // KeyboardInterrupt waits here while the cancel flag stops the search, and
-  // is raised once the designer has returned.
+// Runs `run(control)` (a design or a cage) with the GIL released, the time
+// limit max_time of the keyword values. NLopt turns an exception thrown
+// through it into its own failure: the KeyboardInterrupt waits here while
+// the cancel flag stops the search, and is raised once the designer has
+// returned.
+template <class Run>
+auto RunDesigner(const py::dict& o, const Run& run) {
   std::atomic<bool> cancel{false};
   PendingError interrupt;
   design::Control control;
@@ -594,40 +601,114 @@ py::dict Design(const py::dict& o) {
     control.maxSeconds = o["max_time"].cast<double>();
     if (!(control.maxSeconds > 0)) throw py::value_error("max_time is a positive number of seconds");
   }
-  design::Design d;
+  decltype(run(control)) result;
   std::exception_ptr failure;
   {
     py::gil_scoped_release release;
     try {
-      d = design::DesignSystem(p, control);
+      result = run(control);
     } catch (...) {
       failure = std::current_exception();
     }
   }
   interrupt.RaiseIfAny();
   if (failure) std::rethrow_exception(failure);
+  return result;
+}
+
+// A design's figures, deviations and shares in percent as the batch tool
+// reports them.
+void PutFigures(py::dict& out, const design::Figures& f) {
+  out["B0"] = LongScalar(f.B0);
+  out["G"] = LongScalar(f.G);
+  out["worst"] = LongScalar(f.worst * 100);
+  out["worst_angle"] = LongScalar(f.worstAngle);
+  out["share"] = LongScalar(f.share * 100);
+  out["grid_points"] = f.gridPoints;
+  out["P"] = LongScalar(f.P);
+}
+
+// What a design found besides its coil table and figures.
+void PutSearch(py::dict& out, const design::Design& d) {
+  out["ratios"] = LongVector(d.ratios);
+  out["ratio_error"] = LongScalar(d.ratioError * 100);
+  out["flat_orders"] = d.flatOrders;
+  out["flat_residuals"] = LongVector(d.flatResiduals);
+  out["stopped"] = d.stop == design::Design::Stop::TimeLimit;
+}
+
+// The designer over a problem given as keyword values; the design as a dict.
+py::dict Design(const py::dict& o) {
+  const design::Problem p = ProblemOf(o);
+  const design::Design d = RunDesigner(o, [&p](const design::Control& c) { return design::DesignSystem(p, c); });
   if (d.stop == design::Design::Stop::Cancelled) throw design::DesignCancelled();
   py::dict out;
   out["coils"] = ColumnsOf(d.coils);
   out["range"] = RangeValues(d.range);
-  out["ratios"] = LongVector(d.ratios);
-  // Deviations and shares in percent, as the batch tool reports them.
-  out["ratio_error"] = LongScalar(d.ratioError * 100);
   out["region"] = RegionTuple(d.region);
   out["scale"] = LongScalar(d.scale);
-  out["B0"] = LongScalar(d.figures.B0);
-  out["G"] = LongScalar(d.figures.G);
-  out["stopped"] = d.stop == design::Design::Stop::TimeLimit;
-  out["worst"] = LongScalar(d.figures.worst * 100);
-  out["worst_angle"] = LongScalar(d.figures.worstAngle);
-  out["share"] = LongScalar(d.figures.share * 100);
-  out["grid_points"] = d.figures.gridPoints;
-  out["P"] = LongScalar(d.figures.P);
+  PutFigures(out, d.figures);
+  PutSearch(out, d);
   out["meets_tolerance"] = d.meetsTolerance;
-  out["flat_orders"] = d.flatOrders;
-  out["flat_residuals"] = LongVector(d.flatResiduals);
   out["evaluations"] = d.evaluations;
   out["seconds"] = d.seconds;
+  return out;
+}
+
+// A range as its file holds it: each value written with 15 digits, as the
+// batch tool writes it, and read back.
+CalcRange AsWritten(const CalcRange& r) {
+  const auto w = [](long double v) { return ReadReal(WriteGeneral15(v, "."), "."); };
+  return CalcRange{w(r.Xmin), w(r.Ymin), w(r.Zmin), w(r.Xmax), w(r.Ymax), w(r.Zmax), w(r.StepX), w(r.StepY), w(r.StepZ)};
+}
+
+// The cage designer over zelmar.design_cage's keyword values: the single
+// set's (its sides not used: the outer side is "side"), the order and the
+// clearance, taken apart as CageProblemFromTexts takes the batch tool's.
+py::dict DesignCage(const py::dict& o) {
+  design::CageProblem cp;
+  cp.set = ProblemOf(o);
+  cp.side = LongOf(o["side"]);
+  cp.region = cp.set.region;
+  cp.set.region.reset();
+  cp.order = design::ParseCageOrder(o["order"].cast<std::string>());
+  if (!o["clearance"].is_none()) cp.clearance = LongOf(o["clearance"]);
+  const design::Cage cage = RunDesigner(o, [&cp](const design::Control& c) { return design::DesignCage(cp, c); });
+  static const char* const kLevels[] = {"outer", "middle", "inner"};
+  const CalcRange range = AsWritten(cage.range);
+  py::list sets;
+  for (std::size_t level = 0; level < cage.sets.size(); ++level) {
+    const design::CageSet& s = cage.sets[level];
+    py::dict set;
+    set["axis"] = NameOf(s.axis);
+    set["level"] = kLevels[level];
+    set["side"] = LongScalar(s.side);
+    set["coils"] = ColumnsOf(s.design.coils);
+    set["range"] = RangeValues(RangeInSetFrame(s.axis, range));
+    set["region"] = RegionTuple(design::RegionInSetFrame(s.axis, cage.region));
+    set["scale"] = LongScalar(s.design.scale);
+    PutFigures(set, s.figures);
+    PutSearch(set, s.design);
+    set["meets_tolerance"] = s.meetsTolerance;
+    set["designs"] = s.designs;
+    sets.append(set);
+  }
+  py::list clearances;
+  for (const design::CageClearance& g : cage.clearances)
+    clearances.append(py::make_tuple(NameOf(g.outer), NameOf(g.inner), LongScalar(g.clearance)));
+  py::dict out;
+  out["order"] = design::CageOrderText(cp.order);
+  out["clearance"] = LongScalar(cp.Clearance());
+  out["sets"] = sets;
+  out["range"] = RangeValues(range);
+  out["region"] = RegionTuple(cage.region);
+  out["scale"] = LongScalar(cage.scale);
+  out["clearances"] = clearances;
+  out["coupling"] = LongMatrix(cage.coupling);
+  out["meets_tolerance"] = cage.meetsTolerance;
+  out["stopped"] = cage.stop == design::Design::Stop::TimeLimit;
+  out["evaluations"] = cage.evaluations;
+  out["seconds"] = cage.seconds;
   return out;
 }
 
@@ -757,6 +838,7 @@ PYBIND11_MODULE(_core, m) {
         py::arg("precision"), "The full-grid export of a calculation.");
   m.def("grid_levels", &GridLevels, py::arg("range"), "The x, y and z levels of the grid of a range.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
+  m.def("design_cage", &DesignCage, py::arg("options"), "The cage designer.");
   m.attr("goals") = GoalNames();
   m.def(
       "set_language",

@@ -70,7 +70,8 @@ from .errors import (  # noqa: F401  (the public names)
 
 __all__ = [
     "Coil", "CoilSystem", "ThreeAxisSystem", "Cancellation", "Uniformity", "ThreeAxisUniformity", "Range",
-    "grid_points", "Calculation", "Circuit", "Design", "design", "field", "modulus",
+    "grid_points", "Calculation", "Circuit", "Design", "design", "CageDesign", "CageSet", "CageClearance",
+    "design_cage", "field", "modulus",
     "angle", "fields",
     "calculate",
     "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
@@ -840,6 +841,21 @@ def _region(region):
                      "or ('box', hx, hy, hz) or ('sphere', r)")
 
 
+def _design_options(n, sides_a, sides_b, goal, free_currents, symmetric, min_gap, max_length, region, tolerance,
+                    ratios, turns, current, round_turns, D, Roe, max_time):
+    """The keyword values of design and design_cage as the core takes them."""
+    return {
+        "n": int(n), "a": sides_a, "b": sides_b, "goal": goal, "free_currents": bool(free_currents),
+        "symmetric": bool(symmetric), "min_gap": _typed(min_gap),
+        "max_length": None if max_length is None else _typed(max_length),
+        "region": _region(region),
+        "tolerance_percent": None if tolerance is None else _typed(tolerance),
+        "ratios": None if ratios is None else _typed_column(ratios), "turns": _typed(turns),
+        "current": _typed(current), "round_turns": bool(round_turns), "D": _typed(D),
+        "Roe": _typed(Roe), "max_time": None if max_time is None else float(max_time),
+    }
+
+
 def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=True, min_gap=0, max_length=None,
            region=None, tolerance=None, ratios=None, turns=1, current=1, round_turns=False, D=DEFAULT_D,
            Roe=DEFAULT_ROE, max_time=None):
@@ -870,14 +886,104 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
     GIL; Ctrl+C stops it."""
     sides_a = _typed_column(a, n)
     sides_b = sides_a if b is None else _typed_column(b, n)
-    options = {
-        "n": int(n), "a": sides_a, "b": sides_b, "goal": goal, "free_currents": bool(free_currents),
-        "symmetric": bool(symmetric), "min_gap": _typed(min_gap),
-        "max_length": None if max_length is None else _typed(max_length),
-        "region": _region(region),
-        "tolerance_percent": None if tolerance is None else _typed(tolerance),
-        "ratios": None if ratios is None else _typed_column(ratios), "turns": _typed(turns),
-        "current": _typed(current), "round_turns": bool(round_turns), "D": _typed(D),
-        "Roe": _typed(Roe), "max_time": None if max_time is None else float(max_time),
-    }
+    options = _design_options(n, sides_a, sides_b, goal, free_currents, symmetric, min_gap, max_length, region,
+                              tolerance, ratios, turns, current, round_turns, D, Roe, max_time)
     return Design(_core.design(options))
+
+
+CageClearance = collections.namedtuple("CageClearance", "outer inner clearance")
+CageClearance.__doc__ = """How far the coils of set `inner` keep from the wires of set `outer`
+(axis names "x", "y", "z"): clearance, m, the least over outer's two lateral
+axes of its half side less inner's reach along that axis."""
+
+
+class CageSet:
+    """One set of a CageDesign. axis ("x", "y", "z"), level ("outer",
+    "middle", "inner"), side (a = b of its coils, m), system (its
+    CoilSystem in its own frame, as the ThreeAxisSystem holds it; its range
+    the common region's grid in that frame), designs (the designs made to
+    settle its side). The figures over the common region in the set's frame,
+    as a Design gives them: B0 (the field along the set's own axis at the
+    centre, T), worst (%), worst_angle (degrees), share (%), grid_points, P
+    (W), G (T/m, gradient goals); region (the common region in the set's
+    frame), scale (the largest-region factor of the set's own design),
+    ratios, ratio_error (%), flat_orders, flat_residuals, meets_tolerance;
+    stopped: the set's search reached its share of max_time."""
+
+    def __init__(self, raw):
+        self.system = CoilSystem(*raw["coils"], range=raw["range"])
+        for key in ("axis", "level", "side", "region", "scale", "ratios", "ratio_error", "B0", "G", "worst",
+                    "worst_angle", "share", "grid_points", "P", "meets_tolerance", "flat_orders", "flat_residuals",
+                    "stopped", "designs"):
+            setattr(self, key, raw[key])
+
+    def __repr__(self):
+        return (f"<zelmar.CageSet {self.axis} ({self.level}) of {self.system.n} coils, side "
+                f"{format_number(self.side)} m: B0 = {format_number(self.B0, 4)} T, "
+                f"worst deviation {format_number(self.worst, 4)} %>")
+
+
+class CageDesign:
+    """A cage found by zelmar.design_cage.
+
+    system: the ThreeAxisSystem of the three sets (scales 1; its range the
+    common region's grid, 21 levels a side, as the batch tool writes it in
+    CAGE_Range.csv). sets: the three CageSets from the outside in (order,
+    "zyx" by default, names them). clearances: the three CageClearances of
+    the pairs (outer, middle), (outer, inner), (middle, inner). coupling:
+    (3, 3) numpy.longdouble, T: column s the centre field of set s (x, y,
+    z) at its table's currents, as system.coupling() gives it. clearance:
+    the least clearance asked (m); region: the common region in the cage's
+    coordinates (scaled by `scale` for the largest-region goal);
+    meets_tolerance: every set keeps the tolerance; stopped: a set's search
+    reached max_time and is the best it had found; evaluations, seconds."""
+
+    def __init__(self, raw):
+        self.sets = tuple(CageSet(s) for s in raw["sets"])
+        by_axis = {s.axis: s.system for s in self.sets}
+        self.system = ThreeAxisSystem(by_axis["x"], by_axis["y"], by_axis["z"], range=raw["range"])
+        self.clearances = tuple(CageClearance(*c) for c in raw["clearances"])
+        for key in ("order", "clearance", "region", "scale", "coupling", "meets_tolerance", "stopped",
+                    "evaluations", "seconds"):
+            setattr(self, key, raw[key])
+
+    def __repr__(self):
+        sides = ", ".join(f"{s.axis} {format_number(s.side)}" for s in self.sets)
+        worst = ", ".join(format_number(s.worst, 4) for s in self.sets)
+        least = min(c.clearance for c in self.clearances)
+        return (f"<zelmar.CageDesign of {self.sets[0].system.n} coils a set, sides {sides} m (outside in), "
+                f"clearance {format_number(least, 4)} m; worst deviation {worst} %>")
+
+
+def design_cage(n=4, a=1, goal=_core.goals[0], free_currents=False, symmetric=True, min_gap=0, max_length=None,
+                region=None, tolerance=None, ratios=None, turns=1, current=1, round_turns=False, D=DEFAULT_D,
+                Roe=DEFAULT_ROE, order="zyx", clearance=None, max_time=None):
+    """The cage designer of zelmar-cli design --cage: three sets of n square
+    coils at right angles (the frames of ThreeAxisSystem), nested about the
+    centre, each designed by the designer of zelmar.design for the common
+    region. Returns a CageDesign.
+
+    a: the outer set's side in metres (one number; the coils are square, so
+    there is no b). order: the sets from the outside in, each of "x", "y",
+    "z" once (default "zyx"). clearance: the least distance in metres from
+    the coils of a set to the wires of every set around it (default a/100);
+    each set inside is the largest that keeps it, its side settled to a
+    millionth. region: in the cage's coordinates, the forms of design
+    (default the cube of half side 0.2 a), given to each set in its own
+    frame. The other options are design's, with its units (tolerance in
+    percent, D in metres, numbers read as the batch tool reads its texts);
+    min_gap and max_length are the outer set's, scaled with each set's side.
+    max_time: the time of the whole cage in seconds, a positive number
+    (default 60), shared out among its designs. Raises InputRejected with
+    the designer's message for a cage it refuses (a region that does not
+    fit inside a set, a clearance that leaves a set no room, an order that
+    is not x, y, z once each) and for what design refuses. Releases the GIL;
+    Ctrl+C stops it."""
+    if not isinstance(order, str):
+        raise TypeError(f"order is a text such as 'zyx', not {type(order).__name__}")
+    side = _typed(a)
+    sides = _typed_column(side, n)
+    options = _design_options(n, sides, sides, goal, free_currents, symmetric, min_gap, max_length, region,
+                              tolerance, ratios, turns, current, round_turns, D, Roe, max_time)
+    options.update(side=side, order=order, clearance=None if clearance is None else _typed(clearance))
+    return CageDesign(_core.design_cage(options))
