@@ -465,11 +465,16 @@ QWidget* ThreeAxisWindow::BuildInputPanel() {
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(bOpenProject);
   buttons->addWidget(bSaveProject);
-  buttons->addWidget(bDesignCage);
   buttons->addStretch(1);
   buttons->addWidget(bCalc);
   buttons->addWidget(bPlots);
   box->addLayout(buttons);
+  // The designer fills the tables as a project does; a row of its own keeps
+  // the row above within the narrowest panel.
+  auto* design = new QHBoxLayout;
+  design->addWidget(bDesignCage);
+  design->addStretch(1);
+  box->addLayout(design);
 
   eReady = new QLineEdit(panel);
   eReady->setObjectName(QStringLiteral("eReady"));

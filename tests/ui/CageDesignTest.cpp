@@ -164,6 +164,29 @@ class CageDesignTest : public QObject {
       if (auto* other = qobject_cast<DesignDialog*>(w); other != nullptr && other != &d) QVERIFY(!other->CageMode());
   }
 
+  // On the smaller screen (1024 x 768 less the frame) the window's input
+  // panel is at its narrowest: its buttons, the cage's among them, lie
+  // within it whole and apart.
+  void theButtonsStayWholeOnTheSmallerScreen() {
+    ThreeAxisWindow& w = Window();
+    w.resize(1024 - 16, 768 - 48);
+    QTest::qWait(20);
+    const QWidget* panel = w.findChild<QWidget*>("pInput");
+    QVERIFY(panel != nullptr);
+    std::vector<std::pair<QString, QRect>> buttons;
+    for (const QPushButton* b : panel->findChildren<QPushButton*>()) {
+      if (!b->isVisible() || b->parentWidget() != panel) continue;
+      buttons.emplace_back(b->text(), b->geometry());
+      QVERIFY2(panel->rect().contains(b->geometry()), qPrintable(b->text()));
+      QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()), qPrintable(b->text()));
+    }
+    QVERIFY(buttons.size() >= 6);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+      for (std::size_t j = i + 1; j < buttons.size(); ++j)
+        QVERIFY2(!buttons[i].second.intersects(buttons[j].second),
+                 qPrintable(buttons[i].first + " / " + buttons[j].first));
+  }
+
   // Designed and applied for each of two orders: the tables, the scales and
   // the range filled, «Расчет» works on them, the coupling matrix diagonal
   // and the sets nested with their clearance.
