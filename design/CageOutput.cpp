@@ -45,15 +45,21 @@ const char* CageLevelName(int level) {
   return level == 0 ? "внешний" : level == 1 ? "средний" : "внутренний";
 }
 
-void WriteCageFiles(const Cage& cage, const std::string& projectPath, SaveFormat format) {
-  ThreeAxisWorkspace w;  // decimal separator ".", as a new workspace has it
-  InitialiseThreeAxis(w);
+void ApplyCage(ThreeAxisWorkspace& w, const Cage& cage) {
   for (const CageSet& s : cage.sets) ApplyDesign(w.Set(s.axis), s.design);
+  w.scales = {1, 1, 1};
+  w.coils = cage.coils;
   // The results' range texts: those a design of no coils over the common
   // region would leave.
   Design region;
   region.range = cage.range;
   ApplyDesign(w.results, region);
+}
+
+void WriteCageFiles(const Cage& cage, const std::string& projectPath, SaveFormat format) {
+  ThreeAxisWorkspace w;  // decimal separator ".", as a new workspace has it
+  InitialiseThreeAxis(w);
+  ApplyCage(w, cage);
   RefuseUnlessCalculable(w, cage);
   SaveThreeAxisProject(w, projectPath, format);
 }

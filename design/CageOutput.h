@@ -7,8 +7,15 @@
 
 #include "design/CageDesigner.h"
 #include "files/Commands.h"
+#include "session/ThreeAxis.h"
 
 namespace zelmar::design {
+
+// Fills a three-axis workspace from a cage as ApplyDesign fills a window from
+// a design: each set's coil table from its design (with R and U), the scales
+// 1, the range texts the common region's grid, the results cleared. Numbers
+// are written with each part's decimal separator.
+void ApplyCage(ThreeAxisWorkspace& w, const Cage& cage);
 
 // Writes the cage as the three-axis project `projectPath` (NAME.toml) with
 // NAME_X.csv, NAME_Y.csv, NAME_Z.csv (each set's coil table as a design's

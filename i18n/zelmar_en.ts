@@ -152,10 +152,6 @@
         <translation>“Apply” puts the coils into the table and sets the calculation range.</translation>
     </message>
     <message>
-        <source>Подбор закончен. «Применить» заносит катушки в таблицу и задает область расчета.</source>
-        <translation>Design finished. “Apply” puts the coils into the table and sets the calculation range.</translation>
-    </message>
-    <message>
         <source>Допуск не достигнут: наибольшее отклонение </source>
         <translation>Tolerance not reached: largest deviation </translation>
     </message>
@@ -1310,6 +1306,54 @@ A click on the map shows the profile through that point.</translation>
     <message>
         <source>заданного поля, компенсация внешнего поля</source>
         <translation>for a given field, cancelling an ambient one</translation>
+    </message>
+    <message>
+        <source>Подбор клетки из трех наборов катушек</source>
+        <translation>Design of a cage of three coil sets</translation>
+    </message>
+    <message>
+        <source>Сторона внешнего набора A, м</source>
+        <translation>Side of the outer set A, m</translation>
+    </message>
+    <message>
+        <source>Порядок наборов (снаружи внутрь)</source>
+        <translation>Order of the sets (outside in)</translation>
+    </message>
+    <message>
+        <source>Зазор между наборами, м</source>
+        <translation>Clearance between the sets, m</translation>
+    </message>
+    <message>
+        <source>Наименьшее расстояние от проводов набора до проводов набора вокруг него; пусто: A/100</source>
+        <translation>The least distance from a set&apos;s wires to the wires of the set around it; empty: A/100</translation>
+    </message>
+    <message>
+        <source>Подбор клетки длится не дольше 60 с; «Отмена» прерывает его</source>
+        <translation>A cage design takes at most 60 s; “Cancel” stops it</translation>
+    </message>
+    <message>
+        <source>Дождитесь конца расчета в окне «Трехосная система»</source>
+        <translation>Wait for the calculation in the “Three-axis system” window to end</translation>
+    </message>
+    <message>
+        <source>«Применить» заносит наборы в таблицы трехосной системы и задает область расчета.</source>
+        <translation>“Apply” puts the sets into the three-axis system&apos;s tables and sets the calculation range.</translation>
+    </message>
+    <message>
+        <source>Подбор закончен. </source>
+        <translation>Design finished. </translation>
+    </message>
+    <message>
+        <source>Подобрать клетку...</source>
+        <translation>Design a cage...</translation>
+    </message>
+    <message>
+        <source>Подбор трех вложенных наборов квадратных катушек с однородным полем в общей области</source>
+        <translation>Design of three nested sets of square coils with a uniform field over a common region</translation>
+    </message>
+    <message>
+        <source>Подобранная клетка занесена в таблицы наборов</source>
+        <translation>The designed cage is in the sets&apos; tables</translation>
     </message>
 </context>
 </TS>

@@ -12,6 +12,7 @@
 #include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -21,6 +22,7 @@
 #include <cmath>
 
 #include "calc/NumberText.h"
+#include "design/CageOutput.h"
 #include "design/DesignOutput.h"
 #include "design/Goals.h"
 #include "design/GridField.h"
@@ -31,6 +33,7 @@
 #include "ui/Icons.h"
 #include "ui/Look.h"
 #include "ui/PlotsWindow.h"
+#include "ui/ThreeAxisWindow.h"
 #include "ui/Zelmar_V10.h"
 
 namespace zelmar::ui {
@@ -42,23 +45,34 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 // Left column: controls at x = 16, 150 pixels wide, captions right of them.
 constexpr int kControlLeft = 16, kControlWidth = 150, kCaptionLeft = 174, kCaptionWidth = 226;
 constexpr int kRowHeight = 24;
+// The single set's dialog has room for the plots; the cage's, only the
+// report, fits the smaller screen.
+constexpr QSize kSingleSize(1200, 624), kCageSize(1000, 648);
 
 // The time limit the tool tip of «Подобрать» names.
 static_assert(zelmar::design::kDefaultMaxSeconds == 60);
 
 }  // namespace
 
-DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
+DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent) : DesignDialog(&mainWindow, nullptr, parent) {}
+
+DesignDialog::DesignDialog(ThreeAxisWindow& threeAxisWindow, QWidget* parent)
+    : DesignDialog(nullptr, &threeAxisWindow, parent) {}
+
+DesignDialog::DesignDialog(TfZelmar_V10* mainWindow, ThreeAxisWindow* threeAxisWindow, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      main_(mainWindow) {
-  setObjectName(QStringLiteral("fDesign"));
-  setWindowTitle(QCoreApplication::translate("Zelmar", "Подбор системы катушек"));
+      main_(mainWindow),
+      threeAxis_(threeAxisWindow) {
+  const bool cage = CageMode();
+  setObjectName(cage ? QStringLiteral("fDesignCage") : QStringLiteral("fDesign"));
+  setWindowTitle(cage ? QCoreApplication::translate("Zelmar", "Подбор клетки из трех наборов катушек")
+                      : QCoreApplication::translate("Zelmar", "Подбор системы катушек"));
   setWindowIcon(InputIcon());
   setFont(WindowFont());
   setModal(false);
-  setFixedSize(1200, 624);
+  setFixedSize(cage ? kCageSize : kSingleSize);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
   }
@@ -98,8 +112,18 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
   };
 
   enn = edit("enn", "4", "lnn", QT_TRANSLATE_NOOP("Zelmar", "Число катушек n (1..100)"));
-  ea = edit("ea", "1", "la", QT_TRANSLATE_NOOP("Zelmar", "Сторона катушки a (вдоль X), м"));
-  eb = edit("eb", "1", "lb", QT_TRANSLATE_NOOP("Zelmar", "Сторона катушки b (вдоль Y), м"));
+  if (cage) {
+    ea = edit("ea", "1", "la", QT_TRANSLATE_NOOP("Zelmar", "Сторона внешнего набора A, м"));
+    cbOrder = combo("cbOrder", {}, "lOrder", QT_TRANSLATE_NOOP("Zelmar", "Порядок наборов (снаружи внутрь)"));
+    for (const char* order : {"zyx", "zxy", "yzx", "yxz", "xzy", "xyz"}) cbOrder->addItem(QLatin1String(order));
+    eClearance = edit("eClearance", "", "lClearance", QT_TRANSLATE_NOOP("Zelmar", "Зазор между наборами, м"));
+    eClearance->setPlaceholderText(QStringLiteral("A/100"));
+    eClearance->setToolTip(QCoreApplication::translate(
+        "Zelmar", "Наименьшее расстояние от проводов набора до проводов набора вокруг него; пусто: A/100"));
+  } else {
+    ea = edit("ea", "1", "la", QT_TRANSLATE_NOOP("Zelmar", "Сторона катушки a (вдоль X), м"));
+    eb = edit("eb", "1", "lb", QT_TRANSLATE_NOOP("Zelmar", "Сторона катушки b (вдоль Y), м"));
+  }
   cbGoal = combo("cbGoal", {}, "lGoal", QT_TRANSLATE_NOOP("Zelmar", "Цель подбора"));
   for (const zelmar::design::GoalEntry& goal : zelmar::design::kGoals) cbGoal->addItem(CoreText(goal.label));
   cbFree = combo("cbFree", {QT_TRANSLATE_NOOP("Zelmar", "Положения"), QT_TRANSLATE_NOOP("Zelmar", "Положения и токи")}, "lFree", QT_TRANSLATE_NOOP("Zelmar", "Свободные параметры"));
@@ -119,7 +143,7 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
   eD = edit("eD", "1", "lD", QT_TRANSLATE_NOOP("Zelmar", "Диаметр провода D, мм"));
   eRoe = edit("eRoe", "1.67E-8", "lRoe", QT_TRANSLATE_NOOP("Zelmar", "Удельное сопротивление провода Roe, Ом*м"));
   // The start texts in the separator the program writes numbers with.
-  const QString separator = Utf8(main_.workspace().decimalSeparator);
+  const QString separator = Utf8(Separator());
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->setText(e->text().replace(u'.', separator));
 
   top += 4;
@@ -134,7 +158,8 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
   bApply = button("bApply", QT_TRANSLATE_NOOP("Zelmar", "Применить"), kControlLeft + 196);
   bClose = button("bClose", QT_TRANSLATE_NOOP("Zelmar", "Закрыть"), kControlLeft + 294);
   bDesign->setDefault(true);
-  bDesign->setToolTip(QCoreApplication::translate("Zelmar", "Подбор длится не дольше 60 с; «Отмена» останавливает его и показывает лучшую "
+  bDesign->setToolTip(cage ? QCoreApplication::translate("Zelmar", "Подбор клетки длится не дольше 60 с; «Отмена» прерывает его")
+                           : QCoreApplication::translate("Zelmar", "Подбор длится не дольше 60 с; «Отмена» останавливает его и показывает лучшую "
                                      "найденную систему"));
   bCancel->setEnabled(false);
   bApply->setEnabled(false);
@@ -162,7 +187,8 @@ DesignDialog::DesignDialog(TfZelmar_V10& mainWindow, QWidget* parent)
   mReport->setReadOnly(true);
   mReport->setLineWrapMode(QPlainTextEdit::NoWrap);
   mReport->setFont(TableFont());
-  mReport->setGeometry(right, 26, width, 248);
+  // A cage's report has the whole height.
+  mReport->setGeometry(right, 26, width, cage ? height() - 34 : 248);
   chart_ = new QChart;
   chart_->legend()->hide();
   chart_->setTitle(QCoreApplication::translate("Zelmar", "Bz вдоль оси Z (x = 0, y = 0)"));
@@ -203,7 +229,7 @@ zelmar::design::DesignTexts DesignDialog::Fields() const {
   zelmar::design::DesignTexts t;
   t.coils = enn->text().trimmed().toStdString();
   t.a = number(ea);
-  t.b = number(eb);
+  t.b = eb == nullptr ? std::string() : number(eb);
   t.goal = zelmar::design::kGoals[cbGoal->currentIndex()].option;
   t.freedom = cbFree->currentIndex() == 0 ? "positions" : "positions,currents";
   t.symmetric = cbSymmetric->isChecked();
@@ -220,11 +246,29 @@ zelmar::design::DesignTexts DesignDialog::Fields() const {
   return t;
 }
 
-void DesignDialog::bDesignClick() {
-  if (Running()) return;
-  zelmar::design::Problem problem;
+zelmar::design::CageTexts DesignDialog::CageFields() const {
+  zelmar::design::CageTexts t;
+  t.sets = Fields();
+  if (cbOrder != nullptr) t.order = cbOrder->currentText().toStdString();
+  if (eClearance != nullptr) t.clearance = ToDecimalSeparator(eClearance->text().trimmed().toStdString(), ".");
+  return t;
+}
+
+const std::string& DesignDialog::Separator() const {
+  return CageMode() ? threeAxis_->workspace().results.decimalSeparator : main_->workspace().decimalSeparator;
+}
+
+bool DesignDialog::Tesla() const {
+  return CageMode() ? threeAxis_->workspace().results.tesla : main_->workspace().tesla;
+}
+
+bool DesignDialog::ReadProblem(Outcome& outcome) {
   try {
-    problem = zelmar::design::ProblemFromTexts(Fields());
+    if (CageMode()) {
+      outcome.cageProblem = zelmar::design::CageProblemFromTexts(CageFields());
+    } else {
+      outcome.problem = zelmar::design::ProblemFromTexts(Fields());
+    }
   } catch (const zelmar::design::DesignError& e) {
     ShowNoResult();
     // A refused number quoted as it was typed, with the user's separator.
@@ -235,25 +279,37 @@ void DesignDialog::bDesignClick() {
       if (read != typed) message.replace('\'' + read + '\'', '\'' + typed + '\'');
     }
     lStatus->setText(message);
-    return;
+    return false;
   }
-  const bool tesla = main_.workspace().tesla;
+  return true;
+}
+
+void DesignDialog::bDesignClick() {
+  if (Running()) return;
+  auto outcome = std::make_unique<Outcome>();
+  if (!ReadProblem(*outcome)) return;
+  const bool tesla = Tesla();
+  const bool cage = CageMode();
   cancel_ = false;
   done_ = false;
   fraction_ = 0;
-  outcome_ = std::make_unique<Outcome>();
-  outcome_->problem = problem;
+  outcome_ = std::move(outcome);
   pbDesign->setValue(0);
   ShowNoResult();
   lStatus->setText(QCoreApplication::translate("Zelmar", "Идет подбор ..."));
   bDesign->setEnabled(false);
   bCancel->setEnabled(true);
-  Outcome* outcome = outcome_.get();
-  worker_ = std::thread([this, outcome, tesla] {
+  Outcome* running = outcome_.get();
+  worker_ = std::thread([this, outcome = running, tesla, cage] {
     try {
       zelmar::design::Control control;
       control.progress = [this](double f) { fraction_ = f; };
       control.cancel = &cancel_;
+      if (cage) {
+        outcome->cage = zelmar::design::DesignCage(outcome->cageProblem, control);
+        done_ = true;
+        return;
+      }
       outcome->design = zelmar::design::DesignSystem(outcome->problem, control);
       // The field at every point of the range's grid, for the plots.
       const zelmar::design::Design& d = *outcome->design;
@@ -277,8 +333,16 @@ void DesignDialog::bCancelClick() {
 }
 
 void DesignDialog::bApplyClick() {
-  if (!design_) return;
-  main_.FillDesign(*design_);
+  if (CageMode()) {
+    if (!cage_) return;
+    if (!threeAxis_->FillCage(*cage_)) {
+      lStatus->setText(QCoreApplication::translate("Zelmar", "Дождитесь конца расчета в окне «Трехосная система»"));
+      return;
+    }
+  } else {
+    if (!design_) return;
+    main_->FillDesign(*design_);
+  }
   hide();
 }
 
@@ -312,16 +376,25 @@ void DesignDialog::Finish() {
     } catch (const RunCancelled&) {
       lStatus->setText(QCoreApplication::translate("Zelmar", "Подбор прерван"));
     } catch (const zelmar::design::DesignError& e) {
-      lStatus->setText(CoreText(e.what()));
+      QString message = CoreText(e.what());
+      // The cage's refusals name its clearance, written by the core with a
+      // point: shown with the user's separator.
+      if (CageMode()) message.replace(QRegularExpression(QStringLiteral("(?<=\\d)\\.(?=\\d)")), Utf8(Separator()));
+      lStatus->setText(message);
     }
     return;
   }
   pbDesign->setValue(1000);
-  ShowResult(*outcome);
+  if (outcome->cage) {
+    ShowCageResult(*outcome);
+  } else {
+    ShowResult(*outcome);
+  }
 }
 
 void DesignDialog::ShowNoResult() {
   design_.reset();
+  cage_.reset();
   mReport->clear();
   chartView->hide();
   mapView->hide();
@@ -330,24 +403,10 @@ void DesignDialog::ShowNoResult() {
 
 void DesignDialog::ShowResult(const Outcome& outcome) {
   const zelmar::design::Design& d = *outcome.design;
-  const std::string& sep = main_.workspace().decimalSeparator;
+  const std::string& sep = Separator();
   mReport->setPlainText(CoreText(zelmar::design::DesignReport(outcome.problem, d, outcome.plots.tesla, sep)));
   design_ = d;
-  if (d.meetsTolerance && d.stop != zelmar::design::Design::Stop::Finished) {
-    lStatus->setText((d.stop == zelmar::design::Design::Stop::Cancelled
-                          ? QCoreApplication::translate("Zelmar", "Подбор прерван: показана лучшая найденная система. ")
-                          : QCoreApplication::translate("Zelmar", "Время подбора истекло: показана лучшая найденная система. ")) +
-                     QCoreApplication::translate("Zelmar", "«Применить» заносит катушки в таблицу и задает область расчета."));
-    bApply->setEnabled(true);
-  } else if (d.meetsTolerance) {
-    lStatus->setText(QCoreApplication::translate("Zelmar", "Подбор закончен. «Применить» заносит катушки в таблицу и задает область "
-                                    "расчета."));
-    bApply->setEnabled(true);
-  } else {
-    lStatus->setText(QCoreApplication::translate("Zelmar", "Допуск не достигнут: наибольшее отклонение ") +
-                     Utf8(WriteReal(d.figures.worst * 100, 6, 0, sep)) + QStringLiteral(" %"));
-    bApply->setEnabled(false);
-  }
+  ShowResultStatus(d.meetsTolerance, d.stop, d.figures.worst);
   // The map against B0, the reference of the report's figures.
   FieldPlotData data(outcome.plots);
   data.SetReference(DeviationReference::Centre);
@@ -357,6 +416,37 @@ void DesignDialog::ShowResult(const Outcome& outcome) {
   // The data hold a sample for every point: their counts are the grid's.
   const std::int32_t ny = data.Count(PlotAxis::Y);
   mapView->SetPicture(MakeMapPicture(data, PlotPlane::XZ, (ny + 1) / 2, PlotQuantity::Deviation, Utf8(sep)));
+}
+
+void DesignDialog::ShowCageResult(const Outcome& outcome) {
+  const zelmar::design::Cage& c = *outcome.cage;
+  mReport->setPlainText(CoreText(zelmar::design::CageReport(outcome.cageProblem, c, Tesla(), Separator())));
+  cage_ = c;
+  long double worst = 0;
+  for (const zelmar::design::CageSet& s : c.sets)
+    if (!s.meetsTolerance) worst = std::max(worst, s.figures.worst);
+  ShowResultStatus(c.meetsTolerance, c.stop, worst);
+}
+
+void DesignDialog::ShowResultStatus(bool meetsTolerance, zelmar::design::Design::Stop stop, long double worst) {
+  const QString apply =
+      CageMode() ? QCoreApplication::translate("Zelmar", "«Применить» заносит наборы в таблицы трехосной системы и задает "
+                                                         "область расчета.")
+                 : QCoreApplication::translate("Zelmar", "«Применить» заносит катушки в таблицу и задает область расчета.");
+  if (meetsTolerance && stop != zelmar::design::Design::Stop::Finished) {
+    lStatus->setText((stop == zelmar::design::Design::Stop::Cancelled
+                          ? QCoreApplication::translate("Zelmar", "Подбор прерван: показана лучшая найденная система. ")
+                          : QCoreApplication::translate("Zelmar", "Время подбора истекло: показана лучшая найденная система. ")) +
+                     apply);
+    bApply->setEnabled(true);
+  } else if (meetsTolerance) {
+    lStatus->setText(QCoreApplication::translate("Zelmar", "Подбор закончен. ") + apply);
+    bApply->setEnabled(true);
+  } else {
+    lStatus->setText(QCoreApplication::translate("Zelmar", "Допуск не достигнут: наибольшее отклонение ") +
+                     Utf8(WriteReal(worst * 100, 6, 0, Separator())) + QStringLiteral(" %"));
+    bApply->setEnabled(false);
+  }
 }
 
 void DesignDialog::ShowProfile(const FieldPlotData& data) {
@@ -376,7 +466,7 @@ void DesignDialog::ShowProfile(const FieldPlotData& data) {
     if (k == 0 || profile.Bz[k] > high) high = profile.Bz[k];
   }
   const double pad = std::max((high - low) * 0.05, std::fabs(high) * 1e-6);
-  const QString separator = Utf8(main_.workspace().decimalSeparator);
+  const QString separator = Utf8(Separator());
   const auto [zLow, zHigh] = std::minmax_element(profile.position.begin(), profile.position.end());
   QAbstractAxis* xAxis = MakeNumberAxis(profile.position.empty() ? 0 : *zLow,
                                         profile.position.empty() ? 0 : *zHigh, 5, separator, QCoreApplication::translate("Zelmar", "z, м"));

@@ -26,6 +26,7 @@
 #include <cmath>
 
 #include "calc/NumberText.h"
+#include "design/CageOutput.h"
 #include "files/Batch.h"
 #include "files/CsvText.h"
 #include "files/FileSystem.h"
@@ -34,6 +35,7 @@
 #include "session/Calculate.h"
 #include "session/InputPanel.h"
 #include "ui/Controls.h"
+#include "ui/DesignDialog.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
 #include "ui/Look.h"
@@ -450,6 +452,9 @@ QWidget* ThreeAxisWindow::BuildInputPanel() {
   bSaveProject = MakeButton(panel, "bSaveProject", QCoreApplication::translate("Zelmar", "Сохранить проект..."));
   bSaveProject->setToolTip(QCoreApplication::translate(
       "Zelmar", "Записать файл проекта NAME.toml и рядом с ним NAME_X.csv, NAME_Y.csv, NAME_Z.csv и NAME_Range.csv"));
+  bDesignCage = MakeButton(panel, "bDesignCage", QCoreApplication::translate("Zelmar", "Подобрать клетку..."));
+  bDesignCage->setToolTip(QCoreApplication::translate(
+      "Zelmar", "Подбор трех вложенных наборов квадратных катушек с однородным полем в общей области"));
   bCalc = MakeButton(panel, "bCalc", QCoreApplication::translate("Zelmar", "Расчет"));
   bCalc->setDefault(true);
   bCalc->setToolTip(QCoreApplication::translate(
@@ -464,6 +469,12 @@ QWidget* ThreeAxisWindow::BuildInputPanel() {
   buttons->addWidget(bCalc);
   buttons->addWidget(bPlots);
   box->addLayout(buttons);
+  // The designer fills the tables as a project does; a row of its own keeps
+  // the row above within the narrowest panel.
+  auto* design = new QHBoxLayout;
+  design->addWidget(bDesignCage);
+  design->addStretch(1);
+  box->addLayout(design);
 
   eReady = new QLineEdit(panel);
   eReady->setObjectName(QStringLiteral("eReady"));
@@ -661,6 +672,7 @@ void ThreeAxisWindow::ConnectHandlers() {
   };
   connect(bOpenProject, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bOpenProjectClick));
   connect(bSaveProject, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bSaveProjectClick));
+  connect(bDesignCage, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bDesignCageClick));
   connect(bCalc, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bCalcClick));
   connect(bPlots, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bPlotsClick));
   connect(bCurrents, &QPushButton::clicked, this, handler(&ThreeAxisWindow::bCurrentsClick));
@@ -1017,6 +1029,22 @@ void ThreeAxisWindow::bSaveProjectClick() {
   }
   ShowWorkspace();
   ShowStatus(QCoreApplication::translate("Zelmar", "Проект сохранен: %1").arg(QString::fromStdString(AbsolutePath(choice->file))));
+}
+
+void ThreeAxisWindow::bDesignCageClick() {
+  if (cageDesign_ == nullptr) cageDesign_ = std::make_unique<DesignDialog>(*this);
+  ShowInFront(cageDesign_.get(), this);
+}
+
+bool ThreeAxisWindow::FillCage(const design::Cage& cage) {
+  if (runner_->Running()) return false;
+  design::ApplyCage(w_, cage);
+  w_.results.eReady = kStatusReady;
+  lastRun_.samples.reset();
+  ClearFigures();
+  ShowWorkspace();
+  ShowStatus(QCoreApplication::translate("Zelmar", "Подобранная клетка занесена в таблицы наборов"));
+  return true;
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // angles, session/ThreeAxis.h) in a window of its own. On the left the three
 // sets' coil tables, each with the factor on its currents, the range fields,
 // the project's Open and Save (files/ThreeAxisProject.h), «Расчет» and the
-// status line; on the right the result table of the total field, the
+// status line, and «Подобрать клетку...», the cage designer's dialog
+// (DesignDialog in its cage mode) that fills the three tables; on the right the result table of the total field, the
 // currents for a field at the centre or against an ambient one with the
 // coupling matrix and the residual over the grid, the uniformity of each set
 // and of the total, and a picture of the three sets. The window's state is
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "calc/ThreeAxisCurrents.h"
+#include "design/CageDesigner.h"
 #include "plots/FieldPlots.h"
 #include "session/ThreeAxis.h"
 #include "ui/FileChooser.h"
@@ -33,6 +35,7 @@ class QTabWidget;
 
 namespace zelmar::ui {
 
+class DesignDialog;
 class PlotsWindow;
 class TextGrid;
 class TextTableModel;
@@ -120,6 +123,13 @@ class ThreeAxisWindow : public QDialog {
   // The last run that ended normally, for the plots; no samples without one.
   const zelmar::FieldPlotSource& LastRun() const { return lastRun_; }
   PlotsWindow* Plots() const { return plots_.get(); }
+  // The cage designer's dialog, once «Подобрать клетку...» has opened it.
+  DesignDialog* CageDesign() const { return cageDesign_.get(); }
+
+  // The three tables, the scales (1) and the range from a designed cage
+  // (ApplyCage), the figures before cleared; false, and nothing changed,
+  // while a run goes on.
+  bool FillCage(const zelmar::design::Cage& cage);
 
   // Cancels a run that goes on and calls `then` once it has ended (the main
   // window closes so); with no run, calls it at once.
@@ -132,6 +142,7 @@ class ThreeAxisWindow : public QDialog {
   QGroupBox* gbRange = nullptr;
   QPushButton* bOpenProject = nullptr;
   QPushButton* bSaveProject = nullptr;
+  QPushButton* bDesignCage = nullptr;
   QPushButton* bCalc = nullptr;
   QPushButton* bPlots = nullptr;
   QPushButton* bClose = nullptr;
@@ -170,6 +181,7 @@ class ThreeAxisWindow : public QDialog {
  public slots:
   void bOpenProjectClick();
   void bSaveProjectClick();
+  void bDesignCageClick();
   void bCalcClick();
   void bCurrentsClick();
   void bApplyClick();
@@ -242,6 +254,7 @@ class ThreeAxisWindow : public QDialog {
   std::optional<ThreeAxisUniformity> uniformity_;
   zelmar::FieldPlotSource lastRun_;
   std::unique_ptr<PlotsWindow> plots_;
+  std::unique_ptr<DesignDialog> cageDesign_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   zelmar::Workspace scratch_;  // TablesAsRead reads each table here
   bool closeAfterRun_ = false;

@@ -16,6 +16,7 @@
 
 #include "render/Translation.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/ThreeAxisWindow.h"
 #include "ui/Application.h"
 
 namespace zelmar::ui::test {
@@ -116,6 +117,7 @@ class LanguageTest : public QObject {
     program_->main.tbDesignClick();
     program_->main.tbInductanceClick();
     program_->main.tbThreeAxisClick();
+    program_->main.ThreeAxis()->bDesignCageClick();
     program_->information.show();
     program_->input.show();
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -150,6 +152,7 @@ class LanguageTest : public QObject {
     program_->main.tbDesignClick();
     program_->main.tbInductanceClick();
     program_->main.tbThreeAxisClick();
+    program_->main.ThreeAxis()->bDesignCageClick();
     program_->information.show();
     program_->input.show();
     QTest::qWait(50);

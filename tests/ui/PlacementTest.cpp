@@ -19,6 +19,7 @@
 #include "ui/Look.h"
 #include "ui/Placement.h"
 #include "ui/PlotsWindow.h"
+#include "ui/ThreeAxisWindow.h"
 
 namespace zelmar::ui::test {
 
@@ -151,14 +152,16 @@ class PlacementTest : public QObject {
     main.tbDesign->click();
     main.tbInductance->click();
     main.tbThreeAxis->click();
+    main.ThreeAxis()->bDesignCage->click();
     QWidget* design = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (qobject_cast<DesignDialog*>(w) != nullptr) design = w;
+      if (auto* d = qobject_cast<DesignDialog*>(w); d != nullptr && !d->CageMode()) design = w;
     }
     QVERIFY(design != nullptr);
     for (QWidget* window : {static_cast<QWidget*>(&program.information), static_cast<QWidget*>(&program.input),
                             design, static_cast<QWidget*>(main.Inductance()),
-                            static_cast<QWidget*>(main.ThreeAxis())}) {
+                            static_cast<QWidget*>(main.ThreeAxis()),
+                            static_cast<QWidget*>(main.ThreeAxis()->CageDesign())}) {
       QVERIFY(window->isVisible());
       QVERIFY2(OffScreen(*window).isEmpty(), qPrintable(OffScreen(*window)));
     }
@@ -202,6 +205,7 @@ class PlacementTest : public QObject {
     program.main.tbDesign->click();
     program.main.tbInductance->click();
     program.main.tbThreeAxis->click();
+    program.main.ThreeAxis()->bDesignCage->click();
     ProgressDialog progress(&program.main);
     DialogFileChooser files(&program.main);
     DialogExportChooser exporter(&program.main);
@@ -213,7 +217,7 @@ class PlacementTest : public QObject {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (qobject_cast<DesignDialog*>(w) != nullptr) windows.push_back(w);
     }
-    QCOMPARE(windows.size(), 13u);
+    QCOMPARE(windows.size(), 14u);
     for (QWidget* window : windows) {
       QVERIFY2(window->width() >= TitleBarWidth(window->windowTitle()),
                qPrintable(QString("%1: %2 px, the title needs %3 px")

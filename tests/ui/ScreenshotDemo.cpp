@@ -7,7 +7,9 @@
 // inductances and forces of a four-coil system at 50 Hz), design (the
 // designer's dialog with the four-coil flat centre), threeaxis (the
 // three-axis window with the example cage cancelling an ambient field; with
-// -view its picture, with -plots the plots of its total field). Numbers are
+// -view its picture, with -plots the plots of its total field), cagedesign
+// (the cage designer's dialog from the three-axis window with the four-coil
+// flat centre of each set). Numbers are
 // typed with the program's decimal separator, as a user of the locale types
 // them.
 #include <chrono>
@@ -153,6 +155,14 @@ int main(int argc, char** argv) {
       plots->cbPlane->setCurrentIndex(static_cast<int>(zelmar::PlotPlane::XZ));
       cage->hide();
     }
+    fZelmar_V10.hide();
+  }
+  if (std::strcmp(mode, "cagedesign") == 0) {
+    fZelmar_V10.tbThreeAxis->click();
+    ThreeAxisWindow* window = fZelmar_V10.ThreeAxis();
+    window->bDesignCage->click();
+    window->CageDesign()->bDesign->click();
+    window->hide();
     fZelmar_V10.hide();
   }
   if (std::strcmp(mode, "inductance") == 0) {

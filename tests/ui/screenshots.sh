@@ -50,5 +50,6 @@ shot profile plots-profile.png 3
 shot inductance inductance.png 3
 shot design design-dialog.png 6
 shot threeaxis three-axis.png 4
+shot cagedesign cage-design.png 6
 echo "in $out: main-window.png identical-coils.png information.png progress.png" \
-  "plots-map.png plots-profile.png inductance.png design-dialog.png three-axis.png"
+  "plots-map.png plots-profile.png inductance.png design-dialog.png three-axis.png cage-design.png"
