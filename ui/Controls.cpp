@@ -5,7 +5,10 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
+#include "calc/TextTable.h"
 #include "ui/Look.h"
+#include "ui/TextGrid.h"
+#include "ui/TextTableModel.h"
 
 namespace zelmar::ui {
 
@@ -43,6 +46,19 @@ QFormLayout* MakeForm() {
   form->setHorizontalSpacing(8);
   form->setVerticalSpacing(4);
   return form;
+}
+
+ShownTable::ShownTable() = default;
+
+ShownTable::~ShownTable() { delete model_; }
+
+void ShownTable::Show(TextGrid* grid, zelmar::TextTable table, QObject* owner) {
+  auto next = std::make_unique<zelmar::TextTable>(std::move(table));
+  auto* model = new TextTableModel(*next, false, owner);
+  grid->setModel(model);
+  delete model_;
+  model_ = model;
+  table_ = std::move(next);
 }
 
 }  // namespace zelmar::ui

@@ -2,18 +2,28 @@
 // система») build their pages from, alike in both.
 #pragma once
 
+#include <memory>
+
 #include <QIcon>
 #include <QString>
 #include <Qt>
 
 class QDialog;
+class QObject;
 class QFormLayout;
 class QGroupBox;
 class QLayout;
 class QLineEdit;
 class QWidget;
 
+namespace zelmar {
+class TextTable;
+}
+
 namespace zelmar::ui {
+
+class TextGrid;
+class TextTableModel;
 
 // A window of its own beside the main one: a title bar with its minimize,
 // maximize and close buttons.
@@ -37,5 +47,25 @@ QLineEdit* MakeFigure(QWidget* parent, const char* name);
 
 // A form of labels and fields, labels on the left, fields growing.
 QFormLayout* MakeForm();
+
+// A read-only table shown in a grid: the table and the model over it,
+// replaced together.
+class ShownTable {
+ public:
+  ShownTable();
+  ~ShownTable();
+  ShownTable(const ShownTable&) = delete;
+  ShownTable& operator=(const ShownTable&) = delete;
+
+  // Shows `table` in `grid` (the model a child of `owner`), in place of the
+  // table shown before.
+  void Show(TextGrid* grid, zelmar::TextTable table, QObject* owner);
+  const zelmar::TextTable* Table() const { return table_.get(); }
+  TextTableModel* Model() const { return model_; }
+
+ private:
+  std::unique_ptr<zelmar::TextTable> table_;
+  TextTableModel* model_ = nullptr;
+};
 
 }  // namespace zelmar::ui

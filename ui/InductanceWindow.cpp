@@ -142,21 +142,9 @@ InductanceWindow::InductanceWindow(const Workspace& source, QWidget* parent)
   ShowStatus(QCoreApplication::translate("Zelmar", "Нажмите «Обновить»"), false);
 }
 
-InductanceWindow::~InductanceWindow() {
-  // The grids outlive the tables (they go with the window's children): they
-  // must not ask a model over a table that is gone.
-  delete matrix_.model;
-  delete forces_.model;
-}
-
-void InductanceWindow::Show(TextGrid* grid, ShownTable& shown, TextTable table) {
-  auto next = std::make_unique<TextTable>(std::move(table));
-  auto* model = new TextTableModel(*next, false, this);
-  grid->setModel(model);
-  delete shown.model;
-  shown.model = model;
-  shown.table = std::move(next);
-}
+// The tables' models go first (ShownTable), the grids with the window's
+// children after them.
+InductanceWindow::~InductanceWindow() = default;
 
 QWidget* InductanceWindow::BuildMatrixPanel() {
   QGroupBox* group = MakeGroup(this, "gbMatrix", QCoreApplication::translate("Zelmar", "Матрица индуктивностей M(i,j), Гн"));
@@ -401,7 +389,7 @@ void InductanceWindow::ShowFigures(const CoilTable& coils, const std::string& se
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) matrix.SetCell(j, i, number(f.M(i, j)));
   }
-  Show(sgMatrix, matrix_, std::move(matrix));
+  matrix_.Show(sgMatrix, std::move(matrix), this);
   sgMatrix->resizeColumnsToContents();
 
   // The forces, with each coil's place on the axis.
@@ -418,7 +406,7 @@ void InductanceWindow::ShowFigures(const CoilTable& coils, const std::string& se
     fractions.push_back(largest > 0 ? static_cast<double>(force / largest) : 0.0);
   }
   bars_->SetFractions(std::move(fractions));
-  Show(sgForces, forces_, std::move(forces));
+  forces_.Show(sgForces, std::move(forces), this);
   sgForces->resizeColumnToContents(kForceDz);
   sgForces->resizeColumnToContents(kForceValue);
   sgForces->horizontalHeader()->setStretchLastSection(true);
@@ -452,11 +440,11 @@ void InductanceWindow::ShowFigures(const CoilTable& coils, const std::string& se
 
 void InductanceWindow::ShowNoFigures(const QString& message) {
   figures_.reset();
-  Show(sgMatrix, matrix_, TextTable(1, 1));
+  matrix_.Show(sgMatrix, TextTable(1, 1), this);
   TextTable forces(kForceColumns, 1);
   SetForceHeaders(forces);
   bars_->SetFractions({});
-  Show(sgForces, forces_, std::move(forces));
+  forces_.Show(sgForces, std::move(forces), this);
   for (QLineEdit* e :
        {eL, eR, eTau, eI, eEnergy, eReactance, eImpedance, eVoltage, eNetForce, eLargestPull}) {
     e->clear();

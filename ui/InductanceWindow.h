@@ -17,6 +17,7 @@
 #include "calc/CoilCircuit.h"
 #include "calc/TextTable.h"
 #include "session/Workspace.h"
+#include "ui/Controls.h"
 
 class QLabel;
 class QLineEdit;
@@ -95,12 +96,6 @@ class InductanceWindow : public QDialog {
   // What the figures were computed from: the coil cells' texts and the
   // separator; empty before the first «Обновить».
   std::vector<std::string> shownTexts_;
-  // A table shown in a grid and the model over it, replaced together.
-  struct ShownTable {
-    std::unique_ptr<zelmar::TextTable> table;
-    TextTableModel* model = nullptr;
-  };
-  void Show(TextGrid* grid, ShownTable& shown, zelmar::TextTable table);
   ShownTable matrix_;
   ShownTable forces_;
   ForceBarDelegate* bars_ = nullptr;

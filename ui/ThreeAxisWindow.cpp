@@ -358,24 +358,11 @@ ThreeAxisWindow::ThreeAxisWindow(ThreeAxisWorkspace& state, QWidget* parent)
   bCalc->setFocus();
 }
 
-ThreeAxisWindow::~ThreeAxisWindow() {
-  // The grids outlive the tables made here (they go with the window's
-  // children): they must not ask a model over a table that is gone.
-  delete currentsTable_.model;
-  delete couplingTable_.model;
-  delete uniformityTable_.model;
-}
+// The tables' models go first (ShownTable), the grids with the window's
+// children after them.
+ThreeAxisWindow::~ThreeAxisWindow() = default;
 
 void ThreeAxisWindow::SetFileChooser(std::unique_ptr<FileChooser> chooser) { chooser_ = std::move(chooser); }
-
-void ThreeAxisWindow::Show(TextGrid* grid, ShownTable& shown, TextTable table) {
-  auto next = std::make_unique<TextTable>(std::move(table));
-  auto* model = new TextTableModel(*next, false, this);
-  grid->setModel(model);
-  delete shown.model;
-  shown.model = model;
-  shown.table = std::move(next);
-}
 
 QWidget* ThreeAxisWindow::BuildInputPanel() {
   auto* panel = new QWidget(this);
@@ -905,7 +892,7 @@ void ThreeAxisWindow::ShowCoupling() {
     if (!coupling_) continue;
     for (int c = 0; c < 3; ++c) table.SetCell(c + 1, r + 1, Number((*coupling_)[r][c]).toStdString());
   }
-  Show(sgCoupling, couplingTable_, std::move(table));
+  couplingTable_.Show(sgCoupling, std::move(table), this);
 }
 
 void ThreeAxisWindow::ShowCurrents() {
@@ -928,7 +915,7 @@ void ThreeAxisWindow::ShowCurrents() {
                   (texts.isEmpty() ? QCoreApplication::translate("Zelmar", "нет катушек") : texts.join(QStringLiteral("; ")))
                       .toStdString());
   }
-  Show(sgCurrents, currentsTable_, std::move(table));
+  currentsTable_.Show(sgCurrents, std::move(table), this);
   sgCurrents->resizeColumnToContents(1);
   sgCurrents->setColumnWidth(1, sgCurrents->columnWidth(1) + 6);
   sgCurrents->horizontalHeader()->setStretchLastSection(true);
@@ -973,7 +960,7 @@ void ThreeAxisWindow::ShowUniformity() {
       }
     }
   }
-  Show(sgUniformity, uniformityTable_, std::move(table));
+  uniformityTable_.Show(sgUniformity, std::move(table), this);
   // Each column as wide as its texts, with the cell's margins.
   sgUniformity->resizeColumnsToContents();
   for (int c = 1; c < sgUniformity->model()->columnCount(); ++c) {

@@ -25,6 +25,7 @@
 #include "session/ThreeAxis.h"
 #include "ui/FileChooser.h"
 #include "ui/LongRun.h"
+#include "ui/Controls.h"
 
 class QGroupBox;
 class QLabel;
@@ -240,11 +241,6 @@ class ThreeAxisWindow : public QDialog {
   std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
 
   // Tables made by the window for its figures, each with the model over it.
-  struct ShownTable {
-    std::unique_ptr<zelmar::TextTable> table;
-    TextTableModel* model = nullptr;
-  };
-  void Show(TextGrid* grid, ShownTable& shown, zelmar::TextTable table);
   ShownTable currentsTable_;
   ShownTable couplingTable_;
   ShownTable uniformityTable_;
