@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QLineEdit>
 
 #include "calc/TextTable.h"
@@ -19,6 +22,18 @@ void SetUpOwnWindow(QDialog* window, const char* name, const QString& title, con
   window->setFont(WindowFont());
   window->setModal(false);
   window->setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void SizeOnScreen(QWidget* window, QSize wanted) {
+  QSize size = wanted.expandedTo(window->minimumSizeHint());
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect free = screen->availableGeometry();
+    size = size.boundedTo(free.size() - QSize(16, 48));
+    window->resize(size);
+    window->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), free));
+  } else {
+    window->resize(size);
+  }
 }
 
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QIcon>
+#include <QSize>
 #include <QString>
 #include <Qt>
 
@@ -35,6 +36,11 @@ inline constexpr Qt::WindowFlags kOwnWindowFlags =
 // is not modal, and closing the main window ends the program even while it
 // is open.
 void SetUpOwnWindow(QDialog* window, const char* name, const QString& title, const QIcon& icon);
+
+// Sizes a window to `wanted` (at least its minimum size hint), no larger
+// than the free area of the primary screen less the frame and title bar a
+// window manager adds, and centres it there.
+void SizeOnScreen(QWidget* window, QSize wanted);
 
 // A group box with the program's etched frame (Look.h).
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title);

@@ -125,16 +125,7 @@ InductanceWindow::InductanceWindow(const Workspace& source, QWidget* parent)
   layout->addWidget(BuildSidePanel());
 
   // Wholly on the screen: no larger than its free area, centred on it.
-  QSize size = kWindowSize.expandedTo(minimumSizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect free = screen->availableGeometry();
-    // Room for the frame and the title bar the window manager adds.
-    size = size.boundedTo(free.size() - QSize(16, 48));
-    resize(size);
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, this->size(), free));
-  } else {
-    resize(size);
-  }
+  SizeOnScreen(this, kWindowSize);
 
   connect(bUpdate, &QPushButton::clicked, this, [this] { Guarded([this] { bUpdateClick(); }); });
   connect(bClose, &QPushButton::clicked, this, &QWidget::close);

@@ -340,16 +340,7 @@ ThreeAxisWindow::ThreeAxisWindow(ThreeAxisWorkspace& state, QWidget* parent)
   layout->addWidget(tcPages, 1);
 
   // Wholly on the screen: no larger than its free area, centred on it.
-  QSize size = kWindowSize.expandedTo(minimumSizeHint());
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    const QRect free = screen->availableGeometry();
-    // Room for the frame and the title bar the window manager adds.
-    size = size.boundedTo(free.size() - QSize(16, 48));
-    resize(size);
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, this->size(), free));
-  } else {
-    resize(size);
-  }
+  SizeOnScreen(this, kWindowSize);
 
   ConnectHandlers();
   ShowFieldCaption();
