@@ -14,14 +14,16 @@
 
 namespace zelmar {
 
+Vector3 CentreField(const ThreeAxisCoils& coils) {
+  const Triple<long double> b = ThreeAxisField(coils, 0, 0, 0);
+  return {b.x, b.y, b.z};
+}
+
 Matrix3 CouplingMatrix(const ThreeAxisCoils& coils) {
   Matrix3 m{};
   for (const SetAxis axis : kSetAxes) {
-    const Triple<long double> b = ThreeAxisField(SetAlone(coils, axis), 0, 0, 0);
-    const std::size_t column = IndexOf(axis);
-    m[0][column] = b.x;
-    m[1][column] = b.y;
-    m[2][column] = b.z;
+    const Vector3 b = CentreField(SetAlone(coils, axis));
+    for (std::size_t row = 0; row < 3; ++row) m[row][IndexOf(axis)] = b[row];
   }
   return m;
 }
@@ -69,29 +71,22 @@ Vector3 SolveScales(const Matrix3& coupling, const Vector3& target) {
   return x;
 }
 
-Vector3 Apply(const Matrix3& coupling, const Vector3& scales) {
-  Vector3 b{};
-  for (int r = 0; r < 3; ++r) {
-    b[r] = Evaluate([&]<class T>() {
-      return (T(coupling[r][0]) * T(scales[0]) + T(coupling[r][1]) * T(scales[1])) + T(coupling[r][2]) * T(scales[2]);
-    });
-  }
-  return b;
-}
-
 long double Length(const Vector3& v) {
   return literal::ModulusOf<Checked>(Checked(v[0]), Checked(v[1]), Checked(v[2])).value();
 }
 
-ThreeAxisCoils WithScales(const ThreeAxisCoils& coils, const Vector3& scales) {
-  ThreeAxisCoils scaled = coils;
-  for (std::size_t s = 0; s < 3; ++s) {
-    CoilTable& set = scaled.sets[s];
-    for (int i = 1; i <= set.n; ++i) {
-      set.I[i] = Evaluate([&]<class T>() { return T(coils.sets[s].I[i]) * T(scales[s]); });
-      DeriveVoltage(set, i);
-    }
+CoilTable ScaledCoils(const CoilTable& set, long double scale) {
+  CoilTable scaled = set;
+  for (int i = 1; i <= scaled.n; ++i) {
+    scaled.I[i] = Evaluate([&]<class T>() { return T(set.I[i]) * T(scale); });
+    DeriveVoltage(scaled, i);
   }
+  return scaled;
+}
+
+ThreeAxisCoils WithScales(const ThreeAxisCoils& coils, const Vector3& scales) {
+  ThreeAxisCoils scaled;
+  for (std::size_t s = 0; s < 3; ++s) scaled.sets[s] = ScaledCoils(coils.sets[s], scales[s]);
   return scaled;
 }
 
@@ -125,10 +120,6 @@ void WalkGrid(const ThreeAxisCoils& coils, const CalcRange& range, const GridWal
   }
 }
 
-long double Length(long double x, long double y, long double z) {
-  return literal::ModulusOf<Checked>(Checked(x), Checked(y), Checked(z)).value();
-}
-
 }  // namespace
 
 Residual ResidualOverGrid(const ThreeAxisCoils& coils, const CalcRange& range, const Vector3& ambient,
@@ -148,21 +139,20 @@ Residual ResidualOverGrid(const ThreeAxisCoils& coils, const CalcRange& range, c
     ++r.points;
   });
   if (r.points > 0) r.mean = (sum / Checked(static_cast<long double>(r.points))).value();
-  const Triple<long double> c = ThreeAxisField(coils, 0, 0, 0);
-  r.centre = {(Checked(c.x) + Checked(ambient[0])).value(), (Checked(c.y) + Checked(ambient[1])).value(),
-              (Checked(c.z) + Checked(ambient[2])).value()};
+  const Vector3 c = CentreField(coils);
+  for (std::size_t k = 0; k < 3; ++k) r.centre[k] = (Checked(c[k]) + Checked(ambient[k])).value();
   return r;
 }
 
 Uniformity3 UniformityOverGrid(const ThreeAxisCoils& coils, const CalcRange& range, const GridWalkOptions& options) {
   Uniformity3 u;
-  const Triple<long double> c = ThreeAxisField(coils, 0, 0, 0);
-  u.B0 = {c.x, c.y, c.z};
-  u.modulus = Length(c.x, c.y, c.z);
+  u.B0 = CentreField(coils);
+  u.modulus = Length(u.B0);
+  const Vector3& c = u.B0;
   bool first = true;
   WalkGrid(coils, range, options, [&](const Point3& p, const PointValues& v) {
-    const long double d = Length((Checked(v.Bx) - Checked(c.x)).value(), (Checked(v.By) - Checked(c.y)).value(),
-                                 (Checked(v.Bz) - Checked(c.z)).value());
+    const long double d = Length(Vector3{(Checked(v.Bx) - Checked(c[0])).value(), (Checked(v.By) - Checked(c[1])).value(),
+                                         (Checked(v.Bz) - Checked(c[2])).value()});
     const long double percent = u.modulus > 0 ? (Checked(d) * Checked(100) / Checked(u.modulus)).value()
                                                : std::numeric_limits<long double>::quiet_NaN();
     if (first || percent > u.worst || std::isnan(percent)) {
@@ -173,5 +163,29 @@ Uniformity3 UniformityOverGrid(const ThreeAxisCoils& coils, const CalcRange& ran
   });
   return u;
 }
+
+SetsUniformity UniformityOfSets(const ThreeAxisCoils& sets, const ThreeAxisCoils& total, const CalcRange& range,
+                                const GridWalkOptions& options, const std::function<void(double)>& progress) {
+  SetsUniformity u{};
+  for (const SetAxis axis : kSetAxes) {
+    u[IndexOf(axis)] = UniformityOverGrid(SetAlone(sets, axis), range, options);
+    if (progress) progress(0.25 * static_cast<double>(IndexOf(axis) + 1));
+  }
+  u[3] = UniformityOverGrid(total, range, options);
+  if (progress) progress(1.0);
+  return u;
+}
+
+CurrentsPlan PlanCurrents(const ThreeAxisCoils& files, FieldGoal goal, const Vector3& field) {
+  CurrentsPlan plan;
+  plan.coupling = CouplingMatrix(files);
+  const bool cancel = goal == FieldGoal::Cancel;
+  plan.scales = SolveScales(plan.coupling, cancel ? Vector3{-field[0], -field[1], -field[2]} : field);
+  plan.scaled = WithScales(files, plan.scales);
+  plan.centre = CentreField(plan.scaled);
+  plan.power = ThreeAxisPower(plan.scaled);
+  return plan;
+}
+
 
 }  // namespace zelmar

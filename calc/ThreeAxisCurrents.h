@@ -13,6 +13,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "calc/CalcRange.h"
@@ -29,20 +31,23 @@ using Matrix3 = std::array<Vector3, 3>;
 // the literal evaluation faults (a set with a wire through the centre).
 Matrix3 CouplingMatrix(const ThreeAxisCoils& coils);
 
+// The field of all the sets at the centre, tesla (ThreeAxisField there).
+Vector3 CentreField(const ThreeAxisCoils& coils);
+
 // The scales k with C k = b, by Gaussian elimination with partial pivoting
 // in long double. Throws InputError («Матрица связи вырождена: ...») when
 // the sets cannot give a field in every direction (a pivot below 1e-15 of
 // the matrix's largest entry), FloatingPointError for values beyond the range.
 Vector3 SolveScales(const Matrix3& coupling, const Vector3& target);
 
-// C k (the centre field of scales k) in plain order: row by row,
-// ((c0 k0 + c1 k1) + c2 k2).
-Vector3 Apply(const Matrix3& coupling, const Vector3& scales);
-
 // |v|: sqrt(z^2 + (y^2 + x^2)), as the program's modulus.
 long double Length(const Vector3& v);
 
-// The sets with each set's currents multiplied by its scale.
+// A set's coils with each current multiplied by `scale` and each U derived
+// again (R stays: it does not depend on the current).
+CoilTable ScaledCoils(const CoilTable& set, long double scale);
+
+// The sets with each set's currents multiplied by its scale (ScaledCoils).
 ThreeAxisCoils WithScales(const ThreeAxisCoils& coils, const Vector3& scales);
 
 // Only set `axis` of `coils`, the other two empty.
@@ -77,5 +82,28 @@ struct Uniformity3 {
 };
 Uniformity3 UniformityOverGrid(const ThreeAxisCoils& coils, const CalcRange& range,
                                const GridWalkOptions& options = {});
+
+// The uniformity over the grid of each set of `sets` alone and of `total`,
+// in the order x, y, z, total (`progress`, when given, is told the share
+// done after each).
+using SetsUniformity = std::array<Uniformity3, 4>;
+SetsUniformity UniformityOfSets(const ThreeAxisCoils& sets, const ThreeAxisCoils& total, const CalcRange& range,
+                                const GridWalkOptions& options = {},
+                                const std::function<void(double)>& progress = {});
+
+// The currents for a field at the centre: that field (Target), or the one
+// that cancels an ambient field there (Cancel).
+enum class FieldGoal { Target, Cancel };
+struct CurrentsPlan {
+  Matrix3 coupling{};                // of the sets at their tables' currents
+  Vector3 scales{};                  // C scales = the field wanted
+  ThreeAxisCoils scaled;             // the sets with the scales
+  Vector3 centre{};                  // the field of `scaled` at the centre, tesla
+  long double power = 0;             // of `scaled`, watts
+  std::optional<Residual> residual;  // for a cancel: ResidualOverGrid of `scaled`, when walked
+};
+// `files` are the sets at their tables' currents. Throws what SolveScales
+// throws.
+CurrentsPlan PlanCurrents(const ThreeAxisCoils& files, FieldGoal goal, const Vector3& field);
 
 }  // namespace zelmar

@@ -92,35 +92,28 @@ int Cage(const CageOptions& o, const SharedOptions& shared) {
   auto w = std::make_unique<ThreeAxisWorkspace>();
   Load(*w, shared);
   ReadThreeAxisInput(*w);
-  if (w->coils.CoilCount() < 1) throw Refused(kStatusNoInput);
-  if (const ThreeAxisCheck check = CheckThreeAxisInput(w->coils, w->results.calcRange); check.code != 0) {
-    throw Refused(StatusTextOf(check), check.code);
-  }
+  RefuseUnlessCalculable(w->coils, w->results.calcRange);
   // The coupling is of the files' currents; the project's scales apply
   // where no target or ambient field is given.
-  ThreeAxisCoils files;
-  for (const SetAxis axis : kSetAxes) files.Of(axis) = w->Set(axis).coils;
-  const Matrix3 coupling = CouplingMatrix(files);
-  std::optional<Vector3> scales;
+  const ThreeAxisCoils files = FileCoils(*w);
+  std::optional<CurrentsPlan> plan;
   try {
-    if (target) scales = SolveScales(coupling, *target);
-    if (ambient) scales = SolveScales(coupling, Vector3{-(*ambient)[0], -(*ambient)[1], -(*ambient)[2]});
+    if (target) plan = PlanCurrents(files, FieldGoal::Target, *target);
+    if (ambient) plan = PlanCurrents(files, FieldGoal::Cancel, *ambient);
   } catch (const InputError& e) {
     throw Refused(e.message());  // sets that cannot give the field asked for
   }
-  const Vector3 used = scales ? *scales : Vector3{w->scales[0], w->scales[1], w->scales[2]};
-  const ThreeAxisCoils scaled = WithScales(files, used);
-  const Vector3 centre = Apply(coupling, used);
+  const Matrix3 coupling = plan ? plan->coupling : CouplingMatrix(files);
+  const Vector3 used = plan ? plan->scales : w->scales;
+  const ThreeAxisCoils& scaled = plan ? plan->scaled : w->coils;
+  const Vector3 centre = plan ? plan->centre : CentreField(scaled);
+  const std::optional<Vector3> scales = plan ? std::optional<Vector3>(plan->scales) : std::nullopt;
 
   GridWalkOptions walk;
   walk.cancel = StopOnSignalsFromNow();
   std::optional<Residual> residual;
   if (ambient) residual = ResidualOverGrid(scaled, w->results.calcRange, *ambient, walk);
-  std::array<Uniformity3, 4> uniformity;
-  for (const SetAxis axis : kSetAxes) {
-    uniformity[IndexOf(axis)] = UniformityOverGrid(SetAlone(scaled, axis), w->results.calcRange, walk);
-  }
-  uniformity[3] = UniformityOverGrid(scaled, w->results.calcRange, walk);
+  const SetsUniformity uniformity = UniformityOfSets(scaled, scaled, w->results.calcRange, walk);
 
   if (o.json) {
     JsonObject out;

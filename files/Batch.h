@@ -33,6 +33,11 @@ class Refused : public InputError {
 // (a header is wrong).
 void LoadDataFile(Workspace& ws, const std::string& path);
 
+// Throws Refused as the three-axis Calculate refuses before its run: no coil
+// in any set ("Нет входных данных для расчета"), or a failed check
+// (CheckThreeAxisInput, with its code).
+void RefuseUnlessCalculable(const ThreeAxisCoils& coils, const CalcRange& range);
+
 // Throws Refused unless the last command left ws.eReady at kStatusReady.
 void RefuseUnlessReady(const Workspace& ws);
 

@@ -113,9 +113,7 @@ std::array<long double, 3> TripleOf(const py::handle& values, const char* what) 
 ThreeAxisCoils ScaledSetsOf(const py::sequence& sets, const py::sequence& scales) {
   const ThreeAxisCoils own = SetsOf(sets);
   const std::array<long double, 3> k = TripleOf(scales, "scales");
-  ThreeAxisCoils scaled;
-  for (const SetAxis axis : kSetAxes) scaled.Of(axis) = ScaledCoils(own.Of(axis), k[IndexOf(axis)]);
-  return scaled;
+  return WithScales(own, k);
 }
 
 py::array_t<long double> LongTriple(long double x, long double y, long double z) {

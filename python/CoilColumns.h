@@ -55,7 +55,7 @@ pybind11::tuple RangeValues(const CalcRange& r);
 ThreeAxisCoils SetsOf(const pybind11::sequence& sets);
 
 // The same with each set's currents multiplied by its scale (three numbers),
-// as the three-axis Calculate scales them (session/ThreeAxis.h ScaledCoils).
+// as the three-axis Calculate scales them (calc/ThreeAxisCurrents.h WithScales).
 ThreeAxisCoils ScaledSetsOf(const pybind11::sequence& sets, const pybind11::sequence& scales);
 
 // Three numbers (a field in tesla, a set of scales) as long doubles.

@@ -70,14 +70,6 @@ void Save(const std::string& path, const py::sequence& sets, const py::handle& s
 
 py::array_t<long double> VectorOf(const Vector3& v) { return LongTriple(v[0], v[1], v[2]); }
 
-// Refuses what the three-axis Calculate refuses before its run: no coil in
-// any set, or a failed check (the range's own or a set's in its frame).
-void RefuseUnlessCalculable(const ThreeAxisCoils& coils, const CalcRange& range) {
-  if (coils.CoilCount() < 1) throw Refused(kStatusNoInput);
-  const ThreeAxisCheck check = CheckThreeAxisInput(coils, range);
-  if (check.code != kCheckPassed) throw Refused(StatusTextOf(check), check.code);
-}
-
 // Runs a walk over the grid on a thread of its own while the calling thread,
 // the GIL released, looks for Ctrl+C every 50 ms: the pending
 // KeyboardInterrupt sets the walk's cancel flag and is raised once the walk
@@ -115,13 +107,12 @@ py::dict Cancel(const py::sequence& sets, const py::handle& ambient, const py::s
   const ThreeAxisCoils own = SetsOf(sets);
   const Vector3 b = TripleOf(ambient, "the ambient field");
   const CalcRange r = RangeOf(range);
-  const Vector3 scales = SolveScales(CouplingMatrix(own), {-b[0], -b[1], -b[2]});
-  const ThreeAxisCoils scaled = WithScales(own, scales);
-  RefuseUnlessCalculable(scaled, r);
+  const CurrentsPlan plan = PlanCurrents(own, FieldGoal::Cancel, b);
+  RefuseUnlessCalculable(plan.scaled, r);
   const Residual residual =
-      Interruptibly(threads, [&](const GridWalkOptions& o) { return ResidualOverGrid(scaled, r, b, o); });
+      Interruptibly(threads, [&](const GridWalkOptions& o) { return ResidualOverGrid(plan.scaled, r, b, o); });
   py::dict out;
-  out["scales"] = VectorOf(scales);
+  out["scales"] = VectorOf(plan.scales);
   out["points"] = residual.points;
   out["largest"] = LongScalar(residual.largest);
   out["mean"] = LongScalar(residual.mean);
@@ -146,24 +137,14 @@ py::dict Uniformity(const py::sequence& sets, const py::sequence& scales, const 
   const ThreeAxisCoils scaled = ScaledSetsOf(sets, scales);
   const CalcRange r = RangeOf(range);
   RefuseUnlessCalculable(scaled, r);
-  struct Figures {
-    std::array<std::optional<Uniformity3>, 3> alone;
-    Uniformity3 total;
-  };
-  const Figures f = Interruptibly(threads, [&](const GridWalkOptions& o) {
-    Figures figures;
-    for (const SetAxis axis : kSetAxes) {
-      if (scaled.Of(axis).n >= 1) figures.alone[IndexOf(axis)] = UniformityOverGrid(SetAlone(scaled, axis), r, o);
-    }
-    figures.total = UniformityOverGrid(scaled, r, o);
-    return figures;
-  });
+  const SetsUniformity f =
+      Interruptibly(threads, [&](const GridWalkOptions& o) { return UniformityOfSets(scaled, scaled, r, o); });
   py::dict out;
   for (const SetAxis axis : kSetAxes) {
-    const auto& alone = f.alone[IndexOf(axis)];
-    out[NameOf(axis)] = alone ? py::object(FiguresOf(*alone)) : py::object(py::none());
+    // An empty set has no figures.
+    out[NameOf(axis)] = scaled.Of(axis).n >= 1 ? py::object(FiguresOf(f[IndexOf(axis)])) : py::object(py::none());
   }
-  out["total"] = FiguresOf(f.total);
+  out["total"] = FiguresOf(f[3]);
   return out;
 }
 

@@ -1,6 +1,6 @@
 #include "session/ThreeAxis.h"
 
-#include "numeric/FloatingPoint.h"
+#include "calc/ThreeAxisCurrents.h"
 #include "session/InputPanel.h"
 
 namespace zelmar {
@@ -17,13 +17,10 @@ void SetDecimalSeparator(ThreeAxisWorkspace& w, const std::string& separator) {
   SetDecimalSeparator(w.results, separator);
 }
 
-CoilTable ScaledCoils(const CoilTable& set, long double scale) {
-  CoilTable scaled = set;
-  for (int i = 1; i <= scaled.n; ++i) {
-    scaled.I[i] = Evaluate([&]<class T>() { return T(set.I[i]) * T(scale); });
-    DeriveVoltage(scaled, i);
-  }
-  return scaled;
+ThreeAxisCoils FileCoils(const ThreeAxisWorkspace& w) {
+  ThreeAxisCoils coils;
+  for (const SetAxis axis : kSetAxes) coils.Of(axis) = w.Set(axis).coils;
+  return coils;
 }
 
 void ReadThreeAxisInput(ThreeAxisWorkspace& w) {

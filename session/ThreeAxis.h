@@ -34,9 +34,8 @@ void InitialiseThreeAxis(ThreeAxisWorkspace& w);
 // The decimal separator of every part (SetDecimalSeparator on each).
 void SetDecimalSeparator(ThreeAxisWorkspace& w, const std::string& separator);
 
-// Set `set`'s coils with each current multiplied by `scale` and each U
-// derived again (R stays: it does not depend on the current).
-CoilTable ScaledCoils(const CoilTable& set, long double scale);
+// The sets at their tables' currents, as the last reading left them.
+ThreeAxisCoils FileCoils(const ThreeAxisWorkspace& w);
 
 // The three coil tables read (ReadInputData on each set), scaled into
 // w.coils, and the range texts into w.results.calcRange. Throws

@@ -115,13 +115,6 @@ void ShowInFront(QWidget* window, const QWidget* over) {
   }
 }
 
-// The sets at their tables' currents, as the last reading left them.
-ThreeAxisCoils FileCoils(const ThreeAxisWorkspace& w) {
-  ThreeAxisCoils coils;
-  for (const SetAxis axis : kSetAxes) coils.Of(axis) = w.Set(axis).coils;
-  return coils;
-}
-
 bool IsReady(const Workspace& results) { return results.eReady == kStatusReady; }
 
 }  // namespace
@@ -837,12 +830,6 @@ bool ThreeAxisWindow::PerformRun(const Command& command, bool withSamples) {
     std::exchange(afterRun_, {})();
     return false;
   }
-  if (closeAfterRun_) {
-    // The window was asked to close during the run, which cancelled it.
-    closeAfterRun_ = false;
-    close();
-    return false;
-  }
   if (error) std::rethrow_exception(error);
   return !cancelled;
 }
@@ -898,7 +885,7 @@ void ThreeAxisWindow::ShowCurrents() {
     table.SetCell(1, row, Number(scale).toStdString());
     // Each coil's current, as the calculation takes it; one text when they
     // are all the same.
-    const CoilTable scaled = ScaledCoils(currents_->coils.Of(axis), scale);
+    const CoilTable& scaled = currents_->scaled.Of(axis);
     QStringList texts;
     for (int i = 1; i <= scaled.n; ++i) texts << Number(scaled.I[i]);
     texts.removeDuplicates();
@@ -1033,14 +1020,9 @@ ThreeAxisUniformity UniformityOf(const ThreeAxisWorkspace& w, const RunControl& 
   GridWalkOptions options;
   options.threads = control.threads;
   options.cancel = control.cancel;
-  ThreeAxisUniformity u{};
-  const ThreeAxisCoils files = FileCoils(w);
-  for (const SetAxis axis : kSetAxes) {
-    u[IndexOf(axis)] = UniformityOverGrid(SetAlone(files, axis), w.results.calcRange, options);
-    if (control.progress) control.progress(0.5 + 0.125 * static_cast<double>(IndexOf(axis) + 1));
-  }
-  u[3] = UniformityOverGrid(w.coils, w.results.calcRange, options);
-  return u;
+  std::function<void(double)> progress;
+  if (control.progress) progress = [&](double done) { control.progress(0.5 + 0.5 * done); };
+  return UniformityOfSets(FileCoils(w), w.coils, w.results.calcRange, options, progress);
 }
 
 }  // namespace
@@ -1115,36 +1097,29 @@ void ThreeAxisWindow::bCurrentsClick() {
           ReadThreeAxisInput(w);
           w.results.eReady = status;
           const ThreeAxisCoils files = FileCoils(w);
-          if (files.CoilCount() < 1) {
-            refusal = kStatusNoInput;
-            return;
-          }
-          if (const ThreeAxisCheck check = CheckThreeAxisInput(files, w.results.calcRange); check.code != kCheckPassed) {
-            refusal = StatusTextOf(check);
+          try {
+            RefuseUnlessCalculable(files, w.results.calcRange);
+          } catch (const Refused& e) {
+            refusal = e.what();
             return;
           }
           ThreeAxisCurrents c;
           c.cancel = cancel;
           c.given = given;
-          c.coils = files;
-          c.coupling = CouplingMatrix(files);
-          coupling = c.coupling;
-          const Vector3 target = cancel ? Vector3{-given[0], -given[1], -given[2]} : given;
           try {
-            c.scales = SolveScales(c.coupling, target);
+            static_cast<CurrentsPlan&>(c) = PlanCurrents(files, cancel ? FieldGoal::Cancel : FieldGoal::Target, given);
           } catch (const InputError& e) {
+            // Sets that cannot give the field: their coupling shows why.
+            coupling = CouplingMatrix(files);
             refusal = e.what();
             return;
           }
-          const ThreeAxisCoils scaled = WithScales(files, c.scales);
-          const Triple<long double> centre = ThreeAxisField(scaled, 0, 0, 0);
-          c.centre = {centre.x, centre.y, centre.z};
-          c.power = ThreeAxisPower(scaled);
+          coupling = c.coupling;
           if (cancel) {
             GridWalkOptions options;
             options.threads = control.threads;
             options.cancel = control.cancel;
-            c.residual = ResidualOverGrid(scaled, w.results.calcRange, given, options);
+            c.residual = ResidualOverGrid(c.scaled, w.results.calcRange, given, options);
           }
           outcome = std::move(c);
         },
@@ -1240,8 +1215,7 @@ void ThreeAxisWindow::changeEvent(QEvent* event) {
 void ThreeAxisWindow::closeEvent(QCloseEvent* event) {
   if (runner_->Running()) {
     // Cancel the run first; the window closes when the run has ended.
-    closeAfterRun_ = true;
-    runner_->Cancel();
+    CancelRunThen([this] { close(); });
     event->ignore();
     return;
   }

@@ -81,20 +81,14 @@ class ThreeAxisPicture : public QWidget {
 // tables' currents, the scales that give the field asked for at the centre,
 // the field they give there and their power, and for a cancellation the
 // residual over the grid.
-struct ThreeAxisCurrents {
-  bool cancel = false;          // against an ambient field
-  zelmar::Vector3 given{};      // the target, or the ambient field, tesla
-  zelmar::Matrix3 coupling{};
-  zelmar::Vector3 scales{};
-  zelmar::ThreeAxisCoils coils;  // at the tables' currents
-  zelmar::Vector3 centre{};      // the sets' field at the centre with the scales
-  long double power = 0;
-  std::optional<zelmar::Residual> residual;
+struct ThreeAxisCurrents : zelmar::CurrentsPlan {
+  bool cancel = false;      // against an ambient field
+  zelmar::Vector3 given{};  // the target, or the ambient field, tesla
 };
 
 // The uniformity over the grid of each set alone and of the total, in the
 // order x, y, z, total; what «Расчет» computed with the scales it used.
-using ThreeAxisUniformity = std::array<zelmar::Uniformity3, 4>;
+using ThreeAxisUniformity = zelmar::SetsUniformity;
 
 class ThreeAxisWindow : public QDialog {
   Q_OBJECT
@@ -253,8 +247,7 @@ class ThreeAxisWindow : public QDialog {
   std::unique_ptr<DesignDialog> cageDesign_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   zelmar::Workspace scratch_;  // TablesAsRead reads each table here
-  bool closeAfterRun_ = false;
-  std::function<void()> afterRun_;
+  std::function<void()> afterRun_;  // asked for during a run, which it cancelled (closing, say)
   bool showing_ = false;  // ShowWorkspace is setting the radio buttons
 };
 

@@ -94,7 +94,8 @@ TEST(ThreeAxisChecks, CoilValuesNameTheSetAndRangeChecksNone) {
 TEST(ThreeAxisCurrents, SolveScalesFindsTheExactSolution) {
   const Matrix3 c{{{2e-4L, 1e-4L, 0}, {1e-4L, 3e-4L, 1e-4L}, {0, 1e-4L, 4e-4L}}};
   const Vector3 k{1, -2, 0.5L};
-  const Vector3 b = Apply(c, k);
+  Vector3 b{};
+  for (int r = 0; r < 3; ++r) b[r] = (c[r][0] * k[0] + c[r][1] * k[1]) + c[r][2] * k[2];
   const Vector3 solved = SolveScales(c, b);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(static_cast<double>(solved[i]), static_cast<double>(k[i]), 1e-17);
   // A permuted matrix needs the pivoting: the first pivot is 0.
