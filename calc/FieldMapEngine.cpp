@@ -557,21 +557,13 @@ std::int64_t ChunkPointsFor(const Options& options, int coils) {
 // literal evaluation names it at the first point.
 void ComputeCoilConstants(Setup& s) {
   ClearFaultFlags();
-  auto fill = [](const CoilTable& coils, std::vector<CoilConstants<long double>>& constants) {
-    const int n = coils.n;
-    constants.resize(std::max(n, 0) + 1);
-    for (int i = 1; i <= n; ++i) {
-      constants[i] = CoilConstantsOf<long double>(coils, i);
-      Materialize(constants[i]);
-    }
-  };
   if (s.threeAxis) {
     for (std::size_t set = 0; set < 3; ++set) {
-      fill(s.threeAxis->sets[set], s.setConstants[set]);
+      FillCoilConstants(s.threeAxis->sets[set], s.setConstants[set]);
       s.setConstantsOf[set] = s.setConstants[set].data();
     }
   } else {
-    fill(*s.coils, s.constants);
+    FillCoilConstants(*s.coils, s.constants);
   }
   s.constantsFault = FaultFlagsRaised();
 }

@@ -220,13 +220,18 @@ class Run {
   std::exception_ptr error_;
 };
 
-void FillConstants(const CoilTable& coils, std::vector<CoilConstants<long double>>& constants) {
-  const int n = std::max(coils.n, 0);
-  constants.resize(static_cast<std::size_t>(n) + 1);
-  for (int i = 1; i <= n; ++i) {
-    constants[static_cast<std::size_t>(i)] = CoilConstantsOf<long double>(coils, i);
-    Materialize(constants[static_cast<std::size_t>(i)]);
-  }
+// The evaluation's setup before the coils' constants, the fault flags
+// cleared for them.
+Setup StartSetup(const CoilTable& coils, std::size_t count, const PointColumns& points, const ValueColumns& out,
+                 const PointFieldOptions& options) {
+  Setup s;
+  s.coils = &coils;
+  s.in = points;
+  s.out = out;
+  s.unitFactor = options.unitFactor;
+  s.count = count;
+  ClearFaultFlags();
+  return s;
 }
 
 void Execute(Setup& s, int coilCount, const PointFieldOptions& options) {
@@ -247,14 +252,8 @@ void EvaluatePoints(const CoilTable& coils, std::size_t count, const PointColumn
   CheckFinitePoints(count, points);
   if (count == 0) return;
 
-  Setup s;
-  s.coils = &coils;
-  s.in = points;
-  s.out = out;
-  s.unitFactor = options.unitFactor;
-  s.count = count;
-  ClearFaultFlags();
-  FillConstants(coils, s.constants);
+  Setup s = StartSetup(coils, count, points, out, options);
+  FillCoilConstants(coils, s.constants);
   s.constantsFault = FaultFlagsRaised();
   Execute(s, std::max(coils.n, 0), options);
 }
@@ -266,16 +265,10 @@ void EvaluatePoints(const ThreeAxisCoils& coils, std::size_t count, const PointC
   CheckFinitePoints(count, points);
   if (count == 0) return;
 
-  Setup s;
-  s.coils = &coils.Of(SetAxis::Z);
+  Setup s = StartSetup(coils.Of(SetAxis::Z), count, points, out, options);
   s.threeAxis = &coils;
-  s.in = points;
-  s.out = out;
-  s.unitFactor = options.unitFactor;
-  s.count = count;
-  ClearFaultFlags();
   for (std::size_t set = 0; set < 3; ++set) {
-    FillConstants(coils.sets[set], s.setConstants[set]);
+    FillCoilConstants(coils.sets[set], s.setConstants[set]);
     s.setConstantsOf[set] = s.setConstants[set].data();
   }
   s.constantsFault = FaultFlagsRaised();

@@ -72,7 +72,7 @@ int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
   control.cancel = StopRequest();
   control.precision = request.precision;
   const FileWriting writing;
-  ExportField(cage ? RecordOfCalculation(*threeAxis) : RecordOfCalculation(ws), request.output, request.format,
+  ExportField(cage ? RecordOfCalculation(ws, threeAxis->coils) : RecordOfCalculation(ws), request.output, request.format,
               control);
   bar.Clear();
   return kExitSuccess;

@@ -238,6 +238,12 @@ void Prepare(Workspace& ws, const SharedOptions& shared) {
   if (shared.Tesla()) SwitchUnit(ws, true);
 }
 
+void Prepare(ThreeAxisWorkspace& w, const SharedOptions& shared) {
+  SetDecimalSeparator(w, shared.Separator());
+  InitialiseThreeAxis(w);
+  if (shared.Tesla()) SwitchUnit(w.results, true);
+}
+
 }  // namespace
 
 void Load(Workspace& ws, const SharedOptions& shared) {
@@ -263,9 +269,7 @@ FileWriting::~FileWriting() {
 }
 
 void Load(ThreeAxisWorkspace& w, const SharedOptions& shared) {
-  SetDecimalSeparator(w, shared.Separator());
-  InitialiseThreeAxis(w);
-  if (shared.Tesla()) SwitchUnit(w.results, true);
+  Prepare(w, shared);
   LoadThreeAxisProject(w, shared.arguments.front());
 }
 
@@ -280,9 +284,7 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<Fi
     w = own.get();
   }
   if (cage) {
-    SetDecimalSeparator(*w, shared.Separator());
-    InitialiseThreeAxis(*w);
-    if (shared.Tesla()) SwitchUnit(w->results, true);
+    Prepare(*w, shared);
   } else {
     Prepare(ws, shared);
   }
@@ -294,7 +296,7 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<Fi
   control.samples = samples;
   if (cage) {
     LoadAndCalculateThreeAxis(*w, path, control);
-    ws = w->results;
+    ws = std::move(w->results);
   } else {
     zelmar::LoadAndCalculate(ws, path, control);
   }

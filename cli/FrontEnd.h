@@ -122,7 +122,7 @@ void Load(Workspace& ws, const SharedOptions& shared);
 // A three-axis project (a name ending in ".toml") is loaded and calculated
 // whole (files/ThreeAxisProject.h): `ws` then holds its range and the
 // results of its total field, and its coils are the z set's; `threeAxis`,
-// when given, receives the whole system.
+// when given, receives the whole system (its results moved into `ws`).
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared,
                       std::vector<FieldSample>* samples = nullptr, ThreeAxisWorkspace* threeAxis = nullptr);
 

@@ -59,10 +59,7 @@ PointField SingleSetPoint(Workspace& ws, long double x, long double y, long doub
 // A three-axis project: its total field, the sets' currents scaled.
 PointField ThreeAxisPoint(ThreeAxisWorkspace& w, long double x, long double y, long double z) {
   ReadThreeAxisInput(w);
-  if (w.coils.CoilCount() < 1) throw Refused(kStatusNoInput);
-  if (const ThreeAxisCheck check = CheckThreeAxisInput(w.coils, OnePointGrid(x, y, z)); check.code != 0) {
-    throw Refused(StatusTextOf(check));
-  }
+  RefuseUnlessCalculable(w.coils, OnePointGrid(x, y, z));
   const long double unitFactor = UnitFactorOf(UnitOf(w.results.tesla));
   const Triple<long double> b = ThreeAxisField(w.coils, x, y, z);
   const long double B = literal::ModulusOf<Checked>(b.x, b.y, b.z).value();

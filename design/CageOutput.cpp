@@ -18,13 +18,12 @@ std::string Figure(long double v, std::string_view sep) { return WriteReal(v, 6,
 
 // The files as written, read back as Calculate reads them, must pass its
 // checks (as a single design's files must).
-void RefuseUnlessCalculable(const ThreeAxisWorkspace& w, const Cage& cage) {
+void RefuseUnlessFilesCalculable(const ThreeAxisWorkspace& w, const Cage& cage) {
   ThreeAxisWorkspace read = w;
   ReadThreeAxisInput(read);
   for (const SetAxis axis : kSetAxes)
     if (read.coils.Of(axis).n != cage.coils.Of(axis).n) throw Refused(kStatusNoInput);
-  const ThreeAxisCheck check = CheckThreeAxisInput(read.coils, read.results.calcRange);
-  if (check.code != kCheckPassed) throw Refused(StatusTextOf(check), check.code);
+  RefuseUnlessCalculable(read.coils, read.results.calcRange);
 }
 
 
@@ -60,7 +59,7 @@ void WriteCageFiles(const Cage& cage, const std::string& projectPath, SaveFormat
   ThreeAxisWorkspace w;  // decimal separator ".", as a new workspace has it
   InitialiseThreeAxis(w);
   ApplyCage(w, cage);
-  RefuseUnlessCalculable(w, cage);
+  RefuseUnlessFilesCalculable(w, cage);
   SaveThreeAxisProject(w, projectPath, format);
 }
 

@@ -85,10 +85,10 @@ CalculationRecord RecordOfCalculation(const Workspace& ws) {
   return r;
 }
 
-CalculationRecord RecordOfCalculation(const ThreeAxisWorkspace& w) {
-  CalculationRecord r = RecordOfCalculation(w.results);
-  r.coils = w.coils.Of(SetAxis::Z);
-  r.threeAxis = w.coils;
+CalculationRecord RecordOfCalculation(const Workspace& results, const ThreeAxisCoils& sets) {
+  CalculationRecord r = RecordOfCalculation(results);
+  r.coils = sets.Of(SetAxis::Z);
+  r.threeAxis = sets;
   return r;
 }
 

@@ -32,7 +32,7 @@
 #include "calc/CalcRange.h"
 #include "export/CalculationRecord.h"
 #include "numeric/Errors.h"
-#include "session/ThreeAxis.h"
+#include "model/ThreeAxis.h"
 #include "session/Workspace.h"
 
 namespace zelmar {
@@ -40,8 +40,9 @@ namespace zelmar {
 // The record of the workspace's last calculation. Take it right after the
 // calculation succeeded: later commands may read the window's texts again.
 CalculationRecord RecordOfCalculation(const Workspace& ws);
-// The same of a three-axis system's last calculation: its total field.
-CalculationRecord RecordOfCalculation(const ThreeAxisWorkspace& w);
+// The same of a three-axis system's last calculation, its results in
+// `results` and its sets (currents scaled) in `sets`: its total field.
+CalculationRecord RecordOfCalculation(const Workspace& results, const ThreeAxisCoils& sets);
 
 enum class ExportFormat { VtkHdf, Csv };
 

@@ -36,4 +36,13 @@ long double AngleFi(const CoilTable& t, long double x, long double y, long doubl
   return Evaluate([&]<class T>(T u, T v, T w) { return literal::AngleFi<T>(t, u, v, w); }, x, y, z);
 }
 
+void FillCoilConstants(const CoilTable& table, std::vector<CoilConstants<long double>>& constants) {
+  const int n = table.n > 0 ? table.n : 0;
+  constants.resize(static_cast<std::size_t>(n) + 1);
+  for (int i = 1; i <= n; ++i) {
+    constants[static_cast<std::size_t>(i)] = CoilConstantsOf<long double>(table, i);
+    Materialize(constants[static_cast<std::size_t>(i)]);
+  }
+}
+
 }  // namespace zelmar

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "model/PhysicalConstants.h"
 #include "numeric/FloatingPoint.h"
@@ -196,6 +197,11 @@ inline CoilComponents CoilField3(const CoilConstants<long double>& c, long doubl
                                  long double y, long double h) {
   return CoilField3(c, CoilXSides(c, x, h), x, y, h);
 }
+
+// Every coil's constants into `constants` (element i for coil i, element 0
+// unused), each materialised so that a fault raises the flags as it is
+// formed. Plain arithmetic: the caller clears and tests the flags.
+void FillCoilConstants(const CoilTable& table, std::vector<CoilConstants<long double>>& constants);
 
 // Guarded literal kernels: the component in tesla, or FloatingPointError
 // where the literal evaluation faults.

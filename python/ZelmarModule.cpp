@@ -475,8 +475,7 @@ std::int64_t ExportThreeAxisField(const py::sequence& sets, const py::sequence& 
   CalculationRecord record = RecordOf(range, tesla, BcTesla, power, path, precision);
   record.threeAxis = ScaledSetsOf(sets, scales);
   record.coils = record.threeAxis->Of(SetAxis::Z);
-  const ThreeAxisCheck check = CheckThreeAxisInput(*record.threeAxis, record.range);
-  if (check.code != kCheckPassed) throw Refused(StatusTextOf(check), check.code);
+  RefuseUnlessCalculable(*record.threeAxis, record.range);
   return ExportRecord(record, path, format, threads, precision);
 }
 
