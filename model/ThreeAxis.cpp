@@ -23,6 +23,17 @@ long double ThreeAxisModB(const ThreeAxisCoils& coils, long double x, long doubl
   return literal::ModulusOf<Checked>(b.x, b.y, b.z).value();
 }
 
+std::array<std::array<long double, 3>, 4> CoilCorners(const CoilTable& set, SetAxis axis, int i) {
+  const long double A = set.a[i] / 2, B = set.b[i] / 2;
+  const long double frame[4][2] = {{-A, -B}, {A, -B}, {A, B}, {-A, B}};
+  std::array<std::array<long double, 3>, 4> corners{};
+  for (int c = 0; c < 4; ++c) {
+    const Triple<long double> p = FromSetFrame<long double>(axis, frame[c][0], frame[c][1], set.dz[i]);
+    corners[c] = {p.x, p.y, p.z};
+  }
+  return corners;
+}
+
 long double ThreeAxisPower(const ThreeAxisCoils& coils) {
   return Evaluate([&]<class T>() {
     T p = 0;

@@ -116,6 +116,11 @@ inline FieldComponents ThreeAxisField3(const ThreeAxisCoils& c, const ThreeAxisC
   return {sx, sy, sz};
 }
 
+// The corners of coil i of a set in the cage's coordinates ([x, y, z] each),
+// in the order a positive N*I runs through them: counterclockwise seen from
+// the set's own axis.
+std::array<std::array<long double, 3>, 4> CoilCorners(const CoilTable& set, SetAxis axis, int i);
+
 // P over every coil, x set first: P <- I*U + P as SystemPower accumulates it.
 long double ThreeAxisPower(const ThreeAxisCoils& coils);
 

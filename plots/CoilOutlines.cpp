@@ -34,15 +34,8 @@ void AddSetOutlines(const CoilTable& t, SetAxis axis, const CalcRange& r, PlotPl
   const int outward = plane == PlotPlane::XZ ? -1 : 1;
   const long double step = std::fabs(RangeStep(r, n));
   for (int i = 1; i <= t.n; ++i) {
-    const long double A = t.a[i] / 2, B = t.b[i] / 2;
-    // The corners in the order a positive N*I runs through them
-    // (counterclockwise seen from the set's own axis).
-    const long double frame[4][2] = {{-A, -B}, {A, -B}, {A, B}, {-A, B}};
-    std::array<std::array<long double, 3>, 4> corner{};
-    for (int c = 0; c < 4; ++c) {
-      const Triple<long double> p = FromSetFrame<long double>(axis, frame[c][0], frame[c][1], t.dz[i]);
-      corner[c] = {p.x, p.y, p.z};
-    }
+    // The corners in the order a positive N*I runs through them.
+    const std::array<std::array<long double, 3>, 4> corner = CoilCorners(t, axis, i);
     const long double NI = t.N[i] * t.I[i];
     const int sense = NI > 0 ? 1 : (NI < 0 ? -1 : 0);
     auto segment = [&](const std::array<long double, 3>& p, const std::array<long double, 3>& q, int pointSense) {

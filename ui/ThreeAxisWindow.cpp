@@ -152,17 +152,6 @@ QPointF Isometric(long double x, long double y, long double z) {
   return {static_cast<double>(y - x) * c, static_cast<double>(x + y) * s - static_cast<double>(z)};
 }
 
-// A coil's corners in the cage's coordinates.
-std::array<std::array<long double, 3>, 4> Corners(const CoilTable& t, SetAxis axis, int i) {
-  const long double A = t.a[i] / 2, B = t.b[i] / 2;
-  const long double frame[4][2] = {{-A, -B}, {A, -B}, {A, B}, {-A, B}};
-  std::array<std::array<long double, 3>, 4> corners{};
-  for (int c = 0; c < 4; ++c) {
-    const Triple<long double> p = FromSetFrame<long double>(axis, frame[c][0], frame[c][1], t.dz[i]);
-    corners[c] = {p.x, p.y, p.z};
-  }
-  return corners;
-}
 
 // The half length of the axes drawn: a little beyond the largest coil
 // coordinate, 0.5 m without coils.
@@ -171,7 +160,7 @@ long double AxisLength(const ThreeAxisCoils& coils) {
   for (const SetAxis axis : kSetAxes) {
     const CoilTable& t = coils.Of(axis);
     for (int i = 1; i <= t.n; ++i) {
-      for (const auto& p : Corners(t, axis, i)) {
+      for (const auto& p : CoilCorners(t, axis, i)) {
         for (const long double v : p) {
           if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
         }
@@ -200,7 +189,7 @@ ThreeAxisPicture::View ThreeAxisPicture::ViewFor(const QSizeF& size) const {
   for (const SetAxis axis : kSetAxes) {
     const CoilTable& t = coils_.Of(axis);
     for (int i = 1; i <= t.n; ++i) {
-      for (const auto& c : Corners(t, axis, i)) {
+      for (const auto& c : CoilCorners(t, axis, i)) {
         if (std::isfinite(c[0]) && std::isfinite(c[1]) && std::isfinite(c[2])) take(Isometric(c[0], c[1], c[2]));
       }
     }
@@ -268,7 +257,7 @@ void ThreeAxisPicture::paintEvent(QPaintEvent*) {
   for (const SetAxis axis : kSetAxes) {
     const CoilTable& t = coils_.Of(axis);
     for (int i = 1; i <= t.n; ++i) {
-      const auto corners = Corners(t, axis, i);
+      const auto corners = CoilCorners(t, axis, i);
       QPolygonF outline;
       long double depth = 0;
       for (const auto& c : corners) {
