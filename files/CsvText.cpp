@@ -51,7 +51,7 @@ std::string ToDecimalSeparator(std::string text, std::string_view decimalSeparat
 
 std::string ToSaveFormat(std::string text, SaveFormat format) {
   if (format == SaveFormat::Comma) return ReplaceAll(std::move(text), ".", ",");
-  return text;
+  return ReplaceAll(std::move(text), ",", ".");
 }
 
 }  // namespace zelmar

@@ -29,8 +29,9 @@ std::string CompanionName(std::string_view dataFileName, std::string_view suffix
 // any other separator leaves the text as it is.
 std::string ToDecimalSeparator(std::string text, std::string_view decimalSeparator);
 
-// A cell or field text as Save writes it: unchanged with the point format,
-// every "." replaced by "," with the comma format.
+// A cell or field text as Save writes it: every "," replaced by "." with the
+// point format, every "." replaced by "," with the comma format, whatever
+// separator the window shows numbers with.
 std::string ToSaveFormat(std::string text, SaveFormat format);
 
 // Replaces every occurrence of `from` in `text` by `to`.

@@ -41,7 +41,9 @@ std::string ResultsText(const Workspace& ws, SaveFormat format) {
     if (allCompleteSoFar) {
       for (int c = kResultX; c <= kResultColumnCount; ++c) {
         const std::string& cell = table.Cell(c, r);
-        if (format == SaveFormat::Point) {
+        // Most cells already have the format's separator: no copy for them.
+        const char other = format == SaveFormat::Point ? ',' : '.';
+        if (cell.find(other) == std::string::npos) {
           text += cell;
         } else {
           text += ToSaveFormat(cell, format);

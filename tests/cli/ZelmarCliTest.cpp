@@ -79,11 +79,11 @@ TEST_F(ZelmarCli, UnitCommaAndSeparatorOptionsShapeTheTexts) {
   EXPECT_EQ(t.find('.'), std::string::npos);
 
   // With "," as the separator the point file is read with commas, and the
-  // texts the run writes carry commas even in the point format.
+  // point format still writes points (Save's «с точкой»).
   const CliResult comma = Run({"calc", "helmholtz_square.csv", "--decimal-separator", ",", "--results", "c.csv"});
   ASSERT_EQ(comma.status, 0) << comma.err;
   const std::string c = test::ReadBytes(folder_ / "c.csv");
-  EXPECT_NE(c.find("\r\n0,05;0;-0,1;-0,0475;0;3,236;-1;3,236;0,841\r\n"), std::string::npos);
+  EXPECT_NE(c.find("\r\n0.05;0;-0.1;-0.0475;0;3.236;-1;3.236;0.841\r\n"), std::string::npos);
 }
 
 TEST_F(ZelmarCli, MissingRangeFileLeavesTheStartRange) {
@@ -110,13 +110,10 @@ TEST_F(ZelmarCli, MissingRangeFileGivesTheSameResultsUnderACommaLocale) {
     EXPECT_EQ(r.status, 0) << run.locale << ": " << r.err;
     EXPECT_EQ(r.err, "");
   }
+  // Both in the point format: the same bytes.
   const std::string point = test::ReadBytes(folder_ / "c.csv");
-  std::string comma = point;
-  for (char& c : comma) {
-    if (c == '.') c = ',';
-  }
   EXPECT_EQ(point.substr(97), "\r\n0;0;0;0;0;3.259;0;3.259;0");
-  EXPECT_EQ(test::ReadBytes(folder_ / "ru.csv"), comma);
+  EXPECT_EQ(test::ReadBytes(folder_ / "ru.csv"), point);
 }
 
 TEST_F(ZelmarCli, PointPrintsTheFieldInFifteenDigits) {

@@ -316,17 +316,28 @@ TEST_F(SaveCommandTest, CommaFormatWritesCommasAndKeepsHeaders) {
   EXPECT_TRUE(coil.substr(51).starts_with("-0,05;0,1;0,1;100;1;0,5;1,7E-8;")) << coil;
 }
 
-TEST_F(SaveCommandTest, WithCommaSeparatorBothFormatsWriteTheSameBytes) {
+// A window that shows numbers with "," (the Russian locale) still writes
+// points with the point format, and commas with the comma format.
+TEST_F(SaveCommandTest, WithCommaSeparatorEachFormatWritesItsOwnSeparator) {
   ws_.decimalSeparator = ",";
   for (int k = 1; k <= 3; ++k) {
     for (int c = 1; c <= 7; ++c) ws_.sgInput.SetCell(c, k, ReplaceAll(ws_.sgInput.Cell(c, k), ".", ","));
   }
   for (std::string& text : ws_.range) text = ReplaceAll(text, ".", ",");
+  ws_.sgOutput.SetCell(kResultX, 1, "0,05");
+  for (int c = kResultY; c <= kResultColumnCount; ++c) ws_.sgOutput.SetCell(c, 1, "1,5E-0005");
   SaveCommand(ws_, folder_ / "p.csv", SaveFormat::Point);
   SaveCommand(ws_, folder_ / "c.csv", SaveFormat::Comma);
-  EXPECT_EQ(test::ReadBytes(folder_ / "p.csv"), test::ReadBytes(folder_ / "c.csv"));
-  EXPECT_EQ(test::ReadBytes(folder_ / "p_Range.csv"), test::ReadBytes(folder_ / "c_Range.csv"));
-  EXPECT_NE(test::ReadBytes(folder_ / "p.csv").find("\r\n-0,05;0,1;"), std::string::npos);
+  const std::string point = test::ReadBytes(folder_ / "p.csv");
+  EXPECT_NE(point.find("\r\n-0.05;0.1;0.1;100;1;0.5;1.7E-8;"), std::string::npos) << point;
+  EXPECT_EQ(test::ReadBytes(folder_ / "p_Range.csv"), kRangeHeaderBytes + "\r\n" + kRangeLine);
+  const std::string pointResults = test::ReadBytes(folder_ / "p_Results.csv");
+  EXPECT_NE(pointResults.find("\r\n0.05;1.5E-0005;"), std::string::npos) << pointResults;
+  EXPECT_EQ(pointResults.find(','), std::string::npos) << pointResults;
+
+  EXPECT_NE(test::ReadBytes(folder_ / "c.csv").find("\r\n-0,05;0,1;0,1;100;1;0,5;1,7E-8;"), std::string::npos);
+  EXPECT_EQ(test::ReadBytes(folder_ / "c_Range.csv"), kRangeHeaderBytes + "\r\n-0,1;0,1;0,05;0;0;0,1;0;0;0,1");
+  EXPECT_NE(test::ReadBytes(folder_ / "c_Results.csv").find("\r\n0,05;1,5E-0005;"), std::string::npos);
 }
 
 TEST_F(SaveCommandTest, NoCompleteCoilRowWritesTheHeaderAndTheRangeTextsAsTheyAre) {

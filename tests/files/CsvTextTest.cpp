@@ -64,12 +64,15 @@ TEST(DecimalSeparator, ReadingTurnsTheOtherSeparatorIntoTheOneInUse) {
   EXPECT_EQ(ToDecimalSeparator("0.05;0,5", "'"), "0.05;0,5");
 }
 
-TEST(DecimalSeparator, CommaFormatReplacesPointsOnlyAndPointFormatNothing) {
+TEST(DecimalSeparator, EachFormatWritesItsOwnSeparator) {
   EXPECT_EQ(ToSaveFormat("1.257E-0006", SaveFormat::Comma), "1,257E-0006");
   EXPECT_EQ(ToSaveFormat("12", SaveFormat::Comma), "12");
   EXPECT_EQ(ToSaveFormat("0,5", SaveFormat::Comma), "0,5");
   EXPECT_EQ(ToSaveFormat("1.5E-5", SaveFormat::Point), "1.5E-5");
-  EXPECT_EQ(ToSaveFormat("0,5", SaveFormat::Point), "0,5");
+  // The point format writes points even where the window shows commas.
+  EXPECT_EQ(ToSaveFormat("0,5", SaveFormat::Point), "0.5");
+  EXPECT_EQ(ToSaveFormat("-1,257E-0006", SaveFormat::Point), "-1.257E-0006");
+  EXPECT_EQ(ToSaveFormat("12", SaveFormat::Point), "12");
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ class FilesTest : public QObject {
     program_->main.tbSaveInputFile->click();
     QVERIFY(!Bytes("coils.csv").isEmpty());
     QVERIFY(!Bytes("coils_Range.csv").isEmpty());
-    QVERIFY(Bytes("coils_Results.csv").contains(program_->Out(8, 1).toLatin1()));
+    // «с точкой»: the point form of the shown text, whatever the locale.
+    QVERIFY(Bytes("coils_Results.csv").contains(program_->Out(8, 1).replace(u',', u'.').toLatin1()));
     QCOMPARE(QDir::current().canonicalPath(), QDir(folder_->path()).canonicalPath());
 
     program_->main.ClearInputData();
@@ -101,6 +102,23 @@ class FilesTest : public QObject {
     QVERIFY(coils.contains("0,25;0,4;0,3"));
     QVERIFY(!coils.contains("0.25"));
     QVERIFY(Bytes("comma_Range.csv").contains("-0,1;0,1;0,02"));
+  }
+
+  // «с точкой» writes points even where the window shows commas (ru_RU),
+  // in each of the three files.
+  void pointFormatWritesPoints() {
+    program_->TypeTwoCoilsAndRange();
+    program_->main.bCalc->click();
+    program_->chooser->saveAnswer = SaveChoice{PathOf("point.csv"), zelmar::SaveFormat::Point};
+    program_->main.tbSaveInputFile->click();
+    const QByteArray coils = Bytes("point.csv");
+    QVERIFY2(coils.contains("0.25;0.4;0.3"), coils.constData());
+    QVERIFY(Bytes("point_Range.csv").contains("-0.1;0.1;0.02"));
+    const QByteArray results = Bytes("point_Results.csv");
+    const QByteArray header = results.left(results.indexOf("\r\n"));
+    QVERIFY(results.size() > header.size() + 100);
+    QVERIFY2(!results.mid(header.size()).contains(','), results.constData());
+    QVERIFY(!coils.mid(coils.indexOf("\r\n")).contains(','));
   }
 
   void cancelledSaveWritesNothing() {
