@@ -154,19 +154,42 @@ void LoadAndCalculateThreeAxis(ThreeAxisWorkspace& w, const std::string& path, c
   RefuseUnlessReady(w.results);
 }
 
+namespace {
+
+// The project's name without ".toml", and a companion file's name beside it.
+std::string ProjectStem(const std::string& name, const std::string& folder) {
+  std::string stem = name.substr(folder.size());
+  if (IsThreeAxisProjectName(stem)) stem.resize(stem.size() - 5);
+  return stem;
+}
+std::string SetFileName(const std::string& stem, SetAxis axis) {
+  return stem + "_" + static_cast<char>(std::toupper(NameOf(axis)[0])) + ".csv";
+}
+
+}  // namespace
+
+std::vector<std::string> ThreeAxisProjectFiles(const std::string& path) {
+  const std::string name = AbsolutePath(path);
+  const std::string folder = FolderOf(name) + "/";
+  const std::string stem = ProjectStem(name, folder);
+  std::vector<std::string> files{name};
+  for (const SetAxis axis : kSetAxes) files.push_back(folder + SetFileName(stem, axis));
+  files.push_back(folder + stem + "_Range.csv");
+  return files;
+}
+
 void SaveThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path, SaveFormat format) {
   const std::string name = AbsolutePath(path);
   const std::string folder = FolderOf(name) + "/";
-  std::string stem = name.substr(folder.size());
-  if (IsThreeAxisProjectName(stem)) stem.resize(stem.size() - 5);
+  const std::string stem = ProjectStem(name, folder);
   ThreeAxisProject project;
   project.range = stem + "_Range.csv";
   FileReplacement files;
   for (const SetAxis axis : kSetAxes) {
     Workspace& set = w.Set(axis);
-    ReadInputData(set);
+    ReadSetInput(w, axis);
     ShowCoilTable(set);
-    std::string file = stem + "_" + static_cast<char>(std::toupper(NameOf(axis)[0])) + ".csv";
+    std::string file = SetFileName(stem, axis);
     files.Stage(folder + file, ToWindows1251(CoilDataText(set, format)));
     project.coils[IndexOf(axis)] = std::move(file);
     project.scales[IndexOf(axis)] = static_cast<double>(w.scales[IndexOf(axis)]);

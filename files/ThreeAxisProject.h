@@ -22,6 +22,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "calc/FieldMap.h"
 #include "files/Commands.h"
@@ -66,5 +67,10 @@ void LoadAndCalculateThreeAxis(ThreeAxisWorkspace& w, const std::string& path, c
 // project's name without ".toml"; the scales as they stand. All five files
 // replace their targets together or none does. Throws InOutError.
 void SaveThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path, SaveFormat format);
+
+// The full names of the five files SaveThreeAxisProject writes for `path`:
+// the project file, NAME_X.csv, NAME_Y.csv, NAME_Z.csv and NAME_Range.csv (a
+// window asks once before replacing those that exist).
+std::vector<std::string> ThreeAxisProjectFiles(const std::string& path);
 
 }  // namespace zelmar

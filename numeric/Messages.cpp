@@ -62,6 +62,12 @@ constexpr MessageEntry kMessages[] = {
     {"не число: {}", "not a number: {}"},
     {"не числа: {}", "not numbers: {}"},
     {"выше нее не заполнена строка {}", "row {} above it is not filled in"},
+    // A coil table whose rows cannot all be read.
+    {"Катушка {}: строка пуста, а ниже заполнена строка {}", "Coil {}: the row is empty, while row {} below it is filled in"},
+    {"Катушка {}, столбец {}: не заполнено", "Coil {}, column {}: empty"},
+    {"Катушка {}, столбец {}: {} - не число", "Coil {}, column {}: {} is not a number"},
+    {"Катушка {}, столбец {}: {} - не число (десятичный разделитель '{}')",
+     "Coil {}, column {}: {} is not a number (the decimal separator is '{}')"},
     // Units and names shown beside values.
     {"Тл", "T"},
     {"Гс", "G"},

@@ -24,6 +24,44 @@ long double MetresToMillimetres(long double m) {
 
 int CoilsInUse(const CoilTable& coils) { return std::min<int>(coils.n, kMaxCoils); }
 
+bool IsBlank(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// The names of a coil row's input columns, as the notes write them.
+const char* InputColumnName(int column) {
+  static const char* const kNames[] = {"", "dz", "a", "b", "N", "I", "D", "Roe"};
+  return kNames[column];
+}
+
+// A cell's text as a message quotes it: at most 40 bytes, cut at a
+// character's start.
+std::string Quoted(const std::string& text) {
+  constexpr std::size_t kLongest = 40;
+  std::size_t end = text.size();
+  if (end > kLongest) {
+    end = kLongest;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  }
+  std::string quoted = "'";
+  quoted.append(text, 0, end);
+  if (end < text.size()) quoted += "...";
+  quoted += '\'';
+  return quoted;
+}
+
+// True when the text reads as a number once its decimal separator is the
+// other one: "0.5" typed where the separator is ",".
+bool ReadsWithOtherSeparator(const std::string& text, std::string_view sep) {
+  if (sep != "," && sep != ".") return false;
+  const char other = sep == "," ? '.' : ',';
+  if (text.find(other) == std::string::npos) return false;
+  std::string swapped = text;
+  std::replace(swapped.begin(), swapped.end(), other, sep.front());
+  long double ignored;
+  return TryReadReal(swapped, sep, ignored);
+}
+
 // The number of leading rows whose seven input cells all read as numbers.
 // The first rejected cell ends the scan.
 int CountCompleteRows(const TextTable& table, std::string_view sep) {
@@ -37,14 +75,39 @@ int CountCompleteRows(const TextTable& table, std::string_view sep) {
   return rows;
 }
 
-bool IsBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
-}
-
-// The names of a coil row's input columns, as the notes write them.
-const char* InputColumnName(int column) {
-  static const char* const kNames[] = {"", "dz", "a", "b", "N", "I", "D", "Roe"};
-  return kNames[column];
+// Throws CoilRowError unless every row after the n complete ones is wholly
+// empty in its input cells (R and U are outputs and do not count). The cell
+// named is the first one of the incomplete row to correct; for an empty row
+// with text below it, that row's first cell.
+void RefuseIncompleteRows(const TextTable& table, std::string_view sep, int n) {
+  const int rows = std::min(table.RowCount() - 1, kMaxCoils);
+  const int first = n + 1;
+  int filled = 0;
+  for (int r = first; r <= rows && filled == 0; ++r) {
+    for (int c = kFirstInputColumn; c <= kLastInputColumn; ++c) {
+      if (!IsBlank(table.Cell(c, r))) {
+        filled = r;
+        break;
+      }
+    }
+  }
+  if (filled == 0) return;
+  const std::string coil = "Катушка " + std::to_string(first);
+  if (filled > first) {
+    throw CoilRowError(first, kFirstInputColumn,
+                       coil + ": строка пуста, а ниже заполнена строка " + std::to_string(filled));
+  }
+  for (int c = kFirstInputColumn; c <= kLastInputColumn; ++c) {
+    const std::string& text = table.Cell(c, first);
+    const std::string cell = coil + ", столбец " + InputColumnName(c) + ": ";
+    if (IsBlank(text)) throw CoilRowError(first, c, cell + "не заполнено");
+    long double ignored;
+    if (!TryReadReal(text, sep, ignored)) {
+      std::string message = cell + Quoted(text) + " - не число";
+      if (ReadsWithOtherSeparator(text, sep)) message += " (десятичный разделитель '" + std::string(sep) + "')";
+      throw CoilRowError(first, c, message);
+    }
+  }
 }
 
 std::string NameList(const std::vector<int>& columns) {
@@ -99,14 +162,10 @@ std::vector<SkippedCoilRow> SkippedCoilRows(const TextTable& sgInput, std::strin
   return skipped;
 }
 
-void ReadInputData(Workspace& ws) {
-  const std::string_view sep = ws.decimalSeparator;
-  const TextTable& table = ws.sgInput;
+CoilTable LeadingCompleteCoils(const TextTable& table, std::string_view sep) {
+  CoilTable coils;
   const int n = CountCompleteRows(table, sep);
-  CoilTable& coils = ws.coils;
   coils.n = n;
-  if (n < 1) return;
-
   for (int i = 1; i <= n; ++i) {
     coils.dz[i] = ReadReal(table.Cell(kCoilDz, i), sep);
     coils.a[i] = ReadReal(table.Cell(kCoilA, i), sep);
@@ -118,8 +177,28 @@ void ReadInputData(Workspace& ws) {
     DeriveResistance(coils, i);
     DeriveVoltage(coils, i);
   }
+  return coils;
+}
 
-  ReadRangeTexts(ws);
+void ReadInputData(Workspace& ws) {
+  const std::string_view sep = ws.decimalSeparator;
+  RefuseIncompleteRows(ws.sgInput, sep, CountCompleteRows(ws.sgInput, sep));
+  const CoilTable read = LeadingCompleteCoils(ws.sgInput, sep);
+  // Coils above n keep what was stored in them, as every fill leaves them.
+  CoilTable& coils = ws.coils;
+  coils.n = read.n;
+  for (int i = 1; i <= read.n; ++i) {
+    coils.dz[i] = read.dz[i];
+    coils.a[i] = read.a[i];
+    coils.b[i] = read.b[i];
+    coils.N[i] = read.N[i];
+    coils.I[i] = read.I[i];
+    coils.D[i] = read.D[i];
+    coils.Roe[i] = read.Roe[i];
+    coils.R[i] = read.R[i];
+    coils.U[i] = read.U[i];
+  }
+  if (read.n >= 1) ReadRangeTexts(ws);
 }
 
 void ReadRangeTexts(Workspace& ws) {

@@ -7,14 +7,41 @@
 #include <string_view>
 #include <vector>
 
+#include "numeric/Errors.h"
 #include "session/Workspace.h"
 
 namespace zelmar {
 
+// A coil table whose rows cannot all be read: an incomplete row (a cell of
+// dz..Roe empty or not a number) with text in it or in a row below it. The
+// coils are the leading complete rows, and only wholly empty rows may follow
+// them; anything else would leave coils out of the calculation unseen.
+// row() is the table row (the coil's number), column() the sgInput column
+// (kCoilDz..kCoilRoe) of the cell to correct.
+class CoilRowError : public InputError {
+ public:
+  CoilRowError(int row, int column, const std::string& message) : InputError(message), row_(row), column_(column) {}
+  // The same fault told with a prefix (the coil set it belongs to, say).
+  CoilRowError(const CoilRowError& fault, const std::string& prefix)
+      : InputError(prefix + fault.message()), row_(fault.row_), column_(fault.column_) {}
+  int row() const noexcept { return row_; }
+  int column() const noexcept { return column_; }
+
+ private:
+  int row_;
+  int column_;
+};
+
 // Counts the leading complete coil rows, converts them into ws.coils with R
 // and U derived and, when n >= 1, the range texts into ws.calcRange.
-// Throws ConversionError for a range text that is not a number.
+// Throws CoilRowError, before anything is stored, when rows after the
+// complete ones are not all wholly empty; ConversionError for a range text
+// that is not a number.
 void ReadInputData(Workspace& ws);
+// The leading complete coil rows of sgInput, with R and U derived, whatever
+// follows them: what a picture of the table as typed shows while the user is
+// still filling it in. Never throws.
+CoilTable LeadingCompleteCoils(const TextTable& sgInput, std::string_view decimalSeparator);
 // The range texts into ws.calcRange alone, as ReadInputData converts them.
 void ReadRangeTexts(Workspace& ws);
 // Writes coils 1..n back into sgInput with R (derived again) and U.

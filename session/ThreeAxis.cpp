@@ -23,10 +23,18 @@ ThreeAxisCoils FileCoils(const ThreeAxisWorkspace& w) {
   return coils;
 }
 
+void ReadSetInput(ThreeAxisWorkspace& w, SetAxis axis) {
+  try {
+    ReadInputData(w.Set(axis));
+  } catch (const CoilRowError& fault) {
+    throw CoilRowError(fault, std::string("Набор катушек ") + NameOf(axis) + ": ");
+  }
+}
+
 void ReadThreeAxisInput(ThreeAxisWorkspace& w) {
   for (const SetAxis axis : kSetAxes) {
     Workspace& set = w.Set(axis);
-    ReadInputData(set);
+    ReadSetInput(w, axis);
     w.coils.Of(axis) = ScaledCoils(set.coils, w.scales[IndexOf(axis)]);
   }
   ReadRangeTexts(w.results);

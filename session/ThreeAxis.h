@@ -37,9 +37,14 @@ void SetDecimalSeparator(ThreeAxisWorkspace& w, const std::string& separator);
 // The sets at their tables' currents, as the last reading left them.
 ThreeAxisCoils FileCoils(const ThreeAxisWorkspace& w);
 
-// The three coil tables read (ReadInputData on each set), scaled into
+// One set's coil table read (ReadInputData); a CoilRowError comes out with
+// the set named ("Набор катушек y: Катушка 5, ...").
+void ReadSetInput(ThreeAxisWorkspace& w, SetAxis axis);
+
+// The three coil tables read (ReadSetInput on each set), scaled into
 // w.coils, and the range texts into w.results.calcRange. Throws
-// ConversionError for a text that is not a number.
+// CoilRowError for a set whose rows cannot all be read, ConversionError
+// for a range text that is not a number.
 void ReadThreeAxisInput(ThreeAxisWorkspace& w);
 
 // Calculate over the three sets: read, clear the results, refuse with the

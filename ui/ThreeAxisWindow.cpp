@@ -725,16 +725,14 @@ void ThreeAxisWindow::ShowStatus(const QString& text) {
 
 ThreeAxisCoils ThreeAxisWindow::TablesAsRead() {
   ThreeAxisCoils coils;
-  scratch_.decimalSeparator = w_.results.decimalSeparator;
   for (const SetAxis axis : kSetAxes) {
-    scratch_.sgInput = w_.Set(axis).sgInput;
-    scratch_.coils = CoilTable{};
+    // The picture shows the rows typed so far, also while a row below is
+    // still being filled in.
     try {
-      ReadInputData(scratch_);
+      coils.Of(axis) = LeadingCompleteCoils(w_.Set(axis).sgInput, w_.results.decimalSeparator);
     } catch (const Error&) {
-      // The steps are whole numbers: nothing here is left unread.
+      // A coil whose R overflows is drawn all the same at the next edit.
     }
-    coils.Of(axis) = scratch_.coils;
   }
   return coils;
 }

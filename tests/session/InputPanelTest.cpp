@@ -50,18 +50,17 @@ TEST_F(InputPanel, ExampleCoilIsReadAndShownWithResistanceAndVoltage) {
   for (int c = 1; c <= 9; ++c) EXPECT_EQ(Cell(c, 1), shown[c]) << "column " << c;
 }
 
-TEST_F(InputPanel, LeadingCompleteRowsAreRead) {
+TEST_F(InputPanel, LeadingCompleteRowsAreReadWhenOnlyEmptyRowsFollow) {
   const struct {
     const char* what;
-    int fill;          // rows 1..fill complete
-    int emptyRow;      // then this row made incomplete (0: none)
-    int emptyColumn;   // in this column
+    int fill;  // rows 1..fill complete, the rest empty
+    const char* typedBelow;  // an R typed into the row after them (an output: not a coil's text)
     int expectedN;
   } cases[] = {
-      {"row 4 empty, row 5 complete", 5, 4, 1, 3},
-      {"column 7 empty ends the scan", 3, 2, 7, 1},
-      {"row 1 incomplete", 2, 1, 4, 0},
-      {"all rows complete", 100, 0, 0, 100},
+      {"three coils", 3, nullptr, 3},
+      {"an R typed below the coils", 3, "typed by hand", 3},
+      {"all rows complete", 100, nullptr, 100},
+      {"no coil", 0, nullptr, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,7 +71,7 @@ TEST_F(InputPanel, LeadingCompleteRowsAreRead) {
       for (int col = 1; col <= 7; ++col) w.sgInput.SetCell(col, r, texts[col - 1]);
       w.sgInput.SetCell(8, r, "typed by hand");
     }
-    if (c.emptyRow != 0) w.sgInput.SetCell(c.emptyColumn, c.emptyRow, "");
+    if (c.typedBelow != nullptr) w.sgInput.SetCell(kCoilR, c.fill + 1, c.typedBelow);
     ReadInputData(w);
     ASSERT_EQ(w.coils.n, c.expectedN);
     ShowCoilTable(w);
@@ -80,17 +79,69 @@ TEST_F(InputPanel, LeadingCompleteRowsAreRead) {
       EXPECT_EQ(w.coils.dz[c.expectedN], c.expectedN);
       EXPECT_EQ(w.sgInput.Cell(8, c.expectedN), "1.299");
     }
-    if (c.expectedN < c.fill) {
-      // Rows below the first incomplete one stay as typed.
-      EXPECT_EQ(w.sgInput.Cell(8, c.fill), "typed by hand");
+  }
+}
+
+// An incomplete row with text in it or below it is refused, naming the cell
+// to correct, and nothing is stored: no coil is left out unseen.
+TEST_F(InputPanel, IncompleteRowWithTextInOrBelowItIsRefusedNamingTheCell) {
+  const CoilTexts complete = kExampleCoil;
+  const struct {
+    const char* what;
+    const char* separator;
+    std::vector<CoilTexts> rows;
+    int row, column;
+    const char* message;
+  } cases[] = {
+      {"an empty row between coils", ".", {complete, complete, complete, {}, complete}, 4, kCoilDz,
+       "Катушка 4: строка пуста, а ниже заполнена строка 5"},
+      {"a text that is not a number", ".", {complete, {"0", "abc", "0.2", "100", "2", "1", "1.7E-8"}, complete}, 2,
+       kCoilA, "Катушка 2, столбец a: 'abc' - не число"},
+      {"an emptied cell", ".", {complete, {"0", "0.1", "0.2", "100", "2", "1", ""}, complete}, 2, kCoilRoe,
+       "Катушка 2, столбец Roe: не заполнено"},
+      {"a blank cell", ".", {{"0", "0.1", " ", "100", "2", "1", "1.7E-8"}, complete}, 1, kCoilB,
+       "Катушка 1, столбец b: не заполнено"},
+      {"the last row half typed", ".", {complete, complete, {"0", "0.1", "", "", "", "", ""}}, 3, kCoilB,
+       "Катушка 3, столбец b: не заполнено"},
+      {"a point where the separator is a comma", ",", {complete, {"0,5", "0.5", "0,2", "100", "2", "1", "1,7E-8"}},
+       2, kCoilA, "Катушка 2, столбец a: '0.5' - не число (десятичный разделитель ',')"},
+      {"a comma where the separator is a point", ".", {{"0,5", "0.5", "0.2", "100", "2", "1", "1.7E-8"}}, 1,
+       kCoilDz, "Катушка 1, столбец dz: '0,5' - не число (десятичный разделитель '.')"},
+      {"a long text is cut", ".", {{"0", "0.1", "0.2", std::string(60, 'x'), "2", "1", "1.7E-8"}}, 1, kCoilN,
+       "Катушка 1, столбец N: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...' - не число"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace w;
+    InitialiseWorkspace(w);
+    w.decimalSeparator = c.separator;
+    for (int r = 1; r <= static_cast<int>(c.rows.size()); ++r) {
+      for (int col = 1; col <= 7; ++col) {
+        std::string text = c.rows[r - 1][col - 1];
+        // The complete rows in the separator's form; the faulty row exactly as given.
+        if (r != c.row && std::string(c.separator) == ",") std::replace(text.begin(), text.end(), '.', ',');
+        w.sgInput.SetCell(col, r, text);
+      }
     }
+    w.coils.n = 7;
+    w.calcRange.Xmax = 7;
+    w.range[kXmax] = "1";
+    try {
+      ReadInputData(w);
+      ADD_FAILURE() << "no error";
+    } catch (const CoilRowError& e) {
+      EXPECT_EQ(e.message(), c.message);
+      EXPECT_EQ(e.row(), c.row);
+      EXPECT_EQ(e.column(), c.column);
+    }
+    EXPECT_EQ(w.coils.n, 7) << "nothing is stored";
+    EXPECT_EQ(w.calcRange.Xmax, 7);
   }
 }
 
 TEST_F(InputPanel, NoCompleteRowReadsNoRangeField) {
   ws.calcRange.Xmax = 7;
   ws.range[kXmax] = "abc";
-  SetRow(1, {"0", "0.1", "0.2", "100", "2", "", "1.7E-8"});
   EXPECT_NO_THROW(ReadInputData(ws));
   EXPECT_EQ(ws.coils.n, 0);
   EXPECT_EQ(ws.calcRange.Xmax, 7);
@@ -146,10 +197,9 @@ TEST_F(InputPanel, DiameterRoundTripsInMillimetresAndZeroGivesZero) {
 TEST_F(InputPanel, CommaSeparatorIsUsedForReadingAndShowing) {
   ws.decimalSeparator = ",";
   SetRow(1, {"-0,5", "0,1", "0,2", "100", "2", "1", "1,7E-8"});
-  SetRow(2, {"0.5", "0,1", "0,2", "100", "2", "1", "1,7E-8"});
   ws.range = RangeTexts{"0", "0,2", "0,1", "0", "0", "0,1", "0", "0", "0,1"};
   ReadInputData(ws);
-  ASSERT_EQ(ws.coils.n, 1) << "a dot is not a separator here";
+  ASSERT_EQ(ws.coils.n, 1);
   EXPECT_EQ(ws.calcRange.Xmax, ReadReal("0.2", "."));
   ShowCoilTable(ws);
   EXPECT_EQ(Cell(1, 1), "-0,5");
@@ -225,7 +275,11 @@ TEST_F(InputPanel, SkippedRowsAreToldWithWhatIsMissing) {
       }
     }
     // The rows told are exactly those after the coils that the reading takes.
-    ReadInputData(ws);
+    try {
+      ReadInputData(ws);
+    } catch (const CoilRowError& e) {
+      ws.coils.n = e.row() - 1;
+    }
     for (const SkippedCoilRow& row : skipped) EXPECT_GT(row.row, ws.coils.n);
     for (int r = ws.coils.n + 2; r <= kInputRows; ++r) {
       const bool hasText = !ws.sgInput.Cell(kCoilDz, r).empty() || !ws.sgInput.Cell(kCoilR, r).empty();

@@ -454,7 +454,9 @@ class ThreeAxisWindowTest : public QObject {
         {"the x set empty, for the currents",
          [](ThreeAxisWindow& w, Program&) {
            for (int row = 1; row <= 2; ++row) {
-             w.InputModel(SetAxis::X)->setData(w.InputModel(SetAxis::X)->index(row, kCoilA), "", Qt::EditRole);
+             for (int column = kCoilDz; column <= kCoilU; ++column) {
+               w.InputModel(SetAxis::X)->setData(w.InputModel(SetAxis::X)->index(row, column), "", Qt::EditRole);
+             }
            }
          },
          false, "Матрица связи вырождена: наборы катушек не создают поле любого направления"},
