@@ -36,9 +36,10 @@ std::string CircuitReport(const CircuitFigures& f, const std::string& sep) {
     out << "Притяжение между катушками " << g.lower << " и " << g.upper << " (сила на катушки ниже), Н = "
         << number(g.pull) << '\n';
   }
-  if (f.largestPull) {
-    out << "Наибольшее притяжение: между катушками " << f.largestPull->lower << " и " << f.largestPull->upper
-        << ", Н = " << number(f.largestPull->pull) << '\n';
+  if (f.largestLoad) {
+    out << "Наибольшая нагрузка через зазор: " << (f.largestLoad->pull < 0 ? "отталкивание" : "притяжение")
+        << " между катушками " << f.largestLoad->lower << " и " << f.largestLoad->upper
+        << ", Н = " << number(f.largestLoad->pull) << '\n';
   }
   return out.str();
 }

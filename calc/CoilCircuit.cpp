@@ -21,7 +21,51 @@ void RequireFinite(long double v) {
 
 long double SenseOf(long double current) { return current < 0 ? -1.0L : 1.0L; }
 
+std::string Numbered(const char* pattern, int coil) {
+  std::string text = pattern;
+  text.replace(text.find("{}"), 2, std::to_string(coil));
+  return text;
+}
+
+// The winding of coil i must lie inside the coil (a positive opening left
+// within it) and hold its N round wires.
+void CheckWindingFits(const CoilTable& t, int i, const WindingSection& section) {
+  if (!(section.width < std::min(t.a[i], t.b[i]))) {
+    throw InputError(Numbered("Обмотка катушки {} не помещается в катушке: ширина сечения обмотки должна быть "
+                              "меньше меньшей стороны катушки",
+                              i));
+  }
+  if (section.width * section.height < t.N[i] * kPi * t.D[i] * t.D[i] / 4) {
+    throw InputError(Numbered("Сечение обмотки катушки {} меньше сечения ее витков N·π·D²/4", i));
+  }
+}
+
+// Cholesky's factorisation of the matrix: the first coil k whose pivot is
+// not positive (the matrix of coils 1..k not positive definite), 0 when
+// every pivot is.
+int FirstNonPositivePivot(const std::vector<long double>& matrix, int n) {
+  std::vector<long double> l(matrix);
+  auto at = [n](int i, int j) { return static_cast<std::size_t>(i * n + j); };
+  for (int k = 0; k < n; ++k) {
+    long double pivot = l[at(k, k)];
+    for (int m = 0; m < k; ++m) pivot -= l[at(k, m)] * l[at(k, m)];
+    if (!(pivot > 0)) return k + 1;
+    const long double root = std::sqrt(pivot);
+    l[at(k, k)] = root;
+    for (int i = k + 1; i < n; ++i) {
+      long double v = l[at(i, k)];
+      for (int m = 0; m < k; ++m) v -= l[at(i, m)] * l[at(k, m)];
+      l[at(i, k)] = v / root;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
+
+WindingSection WindingSectionOfMillimetres(long double width, long double height) {
+  return WindingSection{width / 1000, height / 1000};
+}
 
 std::int32_t CheckCircuitInput(const CoilTable& coils) {
   // Calculate's checks over the single point at the origin, which lies on
@@ -45,8 +89,14 @@ CircuitFigures ComputeCircuit(const CoilTable& t, const CircuitInput& input) {
   for (int i = 1; i <= n; ++i) {
     const long double side = std::sqrt(t.N[i]) * t.D[i];
     const WindingSection section = input.winding.value_or(WindingSection{side, side});
+    CheckWindingFits(t, i, section);
     const long double L = WindingInductance(t.a[i], t.b[i], t.N[i], t.D[i], section.width, section.height);
     RequireFinite(L);
+    if (!(L > 0)) {
+      throw InputError(Numbered("Индуктивность катушки {} получается не больше 0: сечение обмотки слишком "
+                                "велико для формулы тонкого провода",
+                                i));
+    }
     f.matrix[at(i, i)] = L;
     for (int j = i + 1; j <= n; ++j) {
       const long double d = t.dz[i] - t.dz[j];
@@ -65,6 +115,12 @@ CircuitFigures ComputeCircuit(const CoilTable& t, const CircuitInput& input) {
       f.forceZ[static_cast<std::size_t>(i - 1)] += force;
       f.forceZ[static_cast<std::size_t>(j - 1)] -= force;
     }
+  }
+
+  if (const int coil = FirstNonPositivePivot(f.matrix, n); coil != 0) {
+    throw InputError(Numbered("Матрица индуктивностей не положительно определена (катушка {}): обмотки "
+                              "перекрываются или слишком толсты для формулы тонкого провода",
+                              coil));
   }
 
   long double largest = 0;
@@ -100,6 +156,7 @@ CircuitFigures ComputeCircuit(const CoilTable& t, const CircuitInput& input) {
     const GapForce gap{order[k], order[k + 1], below};
     f.gaps.push_back(gap);
     if (gap.pull > 0 && (!f.largestPull || gap.pull > f.largestPull->pull)) f.largestPull = gap;
+    if (!f.largestLoad || std::fabs(gap.pull) > std::fabs(f.largestLoad->pull)) f.largestLoad = gap;
   }
   return f;
 }

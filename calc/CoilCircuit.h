@@ -29,6 +29,11 @@ struct WindingSection {
   long double width = 0, height = 0;
 };
 
+// Every front end takes the winding's sizes in millimetres, as the program's
+// table takes the wire diameter D; the core works in metres.
+inline constexpr const char* kWindingUnit = "мм";
+WindingSection WindingSectionOfMillimetres(long double width, long double height);
+
 struct CircuitInput {
   std::optional<WindingSection> winding;  // every coil's; default the square bundle
   long double frequency = 0;              // Hz; 0: direct current
@@ -60,6 +65,7 @@ struct CircuitFigures {
   long double netForce = 0;          // N, the sum of forceZ: zero to rounding
   std::vector<GapForce> gaps;        // from the lowest gap up
   std::optional<GapForce> largestPull;  // the gap with the largest positive pull
+  std::optional<GapForce> largestLoad;  // the gap with the largest |pull|, attraction or repulsion
 
   // M_ij for coils i, j = 1..n.
   long double M(int i, int j) const { return matrix[static_cast<std::size_t>((i - 1) * n + (j - 1))]; }
@@ -69,9 +75,14 @@ struct CircuitFigures {
 // code of the check that decided (StatusTextOf gives its text).
 std::int32_t CheckCircuitInput(const CoilTable& coils);
 
-// The figures of coils 1..n. Throws InputError when two coils have sides on
-// one line (M infinite) or a given winding size is not positive,
-// FloatingPointError when a figure overflows or is not a number.
+// The figures of coils 1..n. Throws InputError, naming the coil, when two
+// coils have sides on one line (M infinite), a given winding size is not
+// positive, a coil's winding does not fit inside it (its width not below
+// the coil's shorter side) or cannot hold its N turns of wire D, a coil's
+// self-inductance comes out at 0 or less, or the matrix is not positive
+// definite (a stored energy of 0 or less for some currents): figures no
+// coil system can have. FloatingPointError when a figure overflows or is
+// not a number.
 CircuitFigures ComputeCircuit(const CoilTable& coils, const CircuitInput& input);
 
 }  // namespace zelmar

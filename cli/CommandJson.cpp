@@ -77,6 +77,7 @@ std::string CircuitJson(const CircuitFigures& f) {
       .Number("net_force", f.netForce)
       .Json("gaps", JsonList(f.gaps.size(), [&f](std::size_t k) { return GapJson(f.gaps[k]); }))
       .Json("largest_pull", f.largestPull ? GapJson(*f.largestPull) : "null")
+      .Json("largest_load", f.largestLoad ? GapJson(*f.largestLoad) : "null")
       .Document();
 }
 

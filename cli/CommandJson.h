@@ -18,8 +18,9 @@ namespace zelmar::cli {
 // diagonal), series_inductance (H), series_resistance (ohm), time_constant
 // (s), series_current (A), equal_currents, energy (J), frequency (Hz),
 // reactance, impedance (ohm), voltage (V), force_z (N, coil by coil),
-// net_force (N), gaps ([{lower, upper, pull}], N), largest_pull (one gap, or
-// null).
+// net_force (N), gaps ([{lower, upper, pull}], N), largest_pull (the gap
+// with the largest attraction, or null), largest_load (the gap with the
+// largest |pull|, attraction or repulsion, or null).
 std::string CircuitJson(const CircuitFigures& figures);
 
 // point. Keys: unit, x, y, z, Bx, By, Bz, B, Fi.

@@ -33,14 +33,17 @@ inductance  Loads DATA.csv like point and prints what the power supply and
         (N, positive along +Z), their sum (zero to rounding) and the pull
         across each gap between neighbouring coils (the force on all the
         coils below it; positive when the two sides attract), the largest
-        named. The winding cross-section of every coil is WIDTH x HEIGHT in mm
-        (default: a square bundle of side sqrt(N)*D); self-inductances are
-        Grover's thin-wire formulas with the section's geometric mean
+        load of either sign named. The winding cross-section of every coil is
+        WIDTH x HEIGHT in mm, as the wire diameter D (default: a square bundle
+        of side sqrt(N)*D); a winding wider than the coil's shorter side, too
+        small for its N wires, or any winding that gives an inductance of 0
+        or less is refused with the coil's number (exit 3). Self-inductances
+        are Grover's thin-wire formulas with the section's geometric mean
         distance. --json prints the same figures as JSON (keys matrix,
         self_inductance, series_inductance, series_resistance, time_constant,
         series_current, equal_currents, energy, frequency, reactance,
-        impedance, voltage, force_z, net_force, gaps, largest_pull) in SI
-        units. The option values are numbers with a decimal point.
+        impedance, voltage, force_z, net_force, gaps, largest_pull,
+        largest_load) in SI units. The option values are numbers with a decimal point.
 )";
 
 namespace {
@@ -68,7 +71,7 @@ CircuitInput InputOf(const InductanceOptions& o) {
         !(width > 0) || !(height > 0)) {
       throw UsageError("--winding takes WIDTH,HEIGHT in mm, both above 0, not '" + o.winding + "'");
     }
-    input.winding = WindingSection{width / 1000, height / 1000};
+    input.winding = WindingSectionOfMillimetres(width, height);
   }
   return input;
 }

@@ -248,12 +248,12 @@
         <translation>The forces between coils are equal and opposite in pairs: their sum is zero to rounding</translation>
     </message>
     <message>
-        <source>Сила на все катушки ниже зазора между соседними катушками, которую держит каркас; больше 0, когда группы притягиваются</source>
-        <translation>The force on all coils below a gap between neighbouring coils, held by the frame; above 0 when the groups attract</translation>
+        <source>Наибольшая по модулю сила через зазор между соседними катушками, притяжение (больше 0) или отталкивание (меньше 0)</source>
+        <translation>The largest force by magnitude across a gap between neighbouring coils, attraction (above 0) or repulsion (below 0)</translation>
     </message>
     <message>
-        <source>Наибольшее притяжение через зазор, Н</source>
-        <translation>Largest pull across a gap, N</translation>
+        <source>Наибольшая нагрузка через зазор, Н</source>
+        <translation>Largest load across a gap, N</translation>
     </message>
     <message>
         <source>Сумма осевых сил, Н</source>
@@ -368,12 +368,24 @@
         <translation>Fields empty: the winding of each coil is a square bundle of turns of side √N·D (N turns of wire of diameter D)</translation>
     </message>
     <message>
-        <source>Наибольшее притяжение: катушки %1 и %2, Н</source>
-        <translation>Largest pull: coils %1 and %2, N</translation>
+        <source>Наибольшая нагрузка через зазор: катушки %1 и %2, %3, Н</source>
+        <translation>Largest load across a gap: coils %1 and %2, %3, N</translation>
     </message>
     <message>
-        <source>нет: катушки отталкиваются</source>
-        <translation>none: the coils repel</translation>
+        <source>Сила через зазор между соседними катушками — сила на все катушки ниже него, которую держит каркас: больше 0 — притяжение, меньше 0 — отталкивание</source>
+        <translation>The force across a gap between neighbouring coils is the force on all the coils below it, held by the frame: above 0 attraction, below 0 repulsion</translation>
+    </message>
+    <message>
+        <source>притяжение</source>
+        <translation>attraction</translation>
+    </message>
+    <message>
+        <source>отталкивание</source>
+        <translation>repulsion</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
     </message>
     <message>
         <source>нет зазоров</source>

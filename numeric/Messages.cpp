@@ -92,10 +92,27 @@ constexpr MessageEntry kMessages[] = {
     {"B(x,y,z), {}", "B(x,y,z), {}"},
     {"Катушка", "Coil"},
     {"Fz, Н", "Fz, N"},
+    {"Зазор", "Gap"},
+    {"Между катушками", "Between coils"},
+    {"Сила через зазор, Н", "Force across the gap, N"},
+    {"Нагрузка", "Load"},
     // Inductances and forces.
     {"Размеры сечения обмотки должны быть больше 0", "The winding's cross-section sizes must be greater than 0"},
     {"Стороны катушек {} и {} лежат на одной прямой: взаимная индуктивность бесконечна",
      "Sides of coils {} and {} lie on one line: the mutual inductance is infinite"},
+    {"Обмотка катушки {} не помещается в катушке: ширина сечения обмотки должна быть меньше меньшей стороны "
+     "катушки",
+     "The winding of coil {} does not fit inside the coil: the winding's cross-section must be narrower than the "
+     "coil's shorter side"},
+    {"Сечение обмотки катушки {} меньше сечения ее витков N·π·D²/4",
+     "The winding cross-section of coil {} is smaller than the cross-section of its turns N·π·D²/4"},
+    {"Индуктивность катушки {} получается не больше 0: сечение обмотки слишком велико для формулы тонкого провода",
+     "The self-inductance of coil {} comes out at 0 or less: the winding cross-section is too large for the "
+     "thin-wire formula"},
+    {"Матрица индуктивностей не положительно определена (катушка {}): обмотки перекрываются или слишком толсты "
+     "для формулы тонкого провода",
+     "The inductance matrix is not positive definite (coil {}): the windings overlap or are too thick for the "
+     "thin-wire formula"},
     {"Катушки (индуктивность L, Гн; осевая сила Fz, Н):", "Coils (inductance L, H; axial force Fz, N):"},
     {"Матрица индуктивностей M, Гн (строка i: M(i,1); ...; M(i,n)):",
      "Inductance matrix M, H (row i: M(i,1); ...; M(i,n)):"},
@@ -131,7 +148,10 @@ constexpr MessageEntry kMessages[] = {
     {"Сумма осевых сил, Н = {}", "Sum of the axial forces, N = {}"},
     {"Притяжение между катушками {} и {} (сила на катушки ниже), Н = {}",
      "Pull between coils {} and {} (force on the coils below), N = {}"},
-    {"Наибольшее притяжение: между катушками {} и {}, Н = {}", "Largest pull: between coils {} and {}, N = {}"},
+    {"Наибольшая нагрузка через зазор: притяжение между катушками {} и {}, Н = {}",
+     "Largest load across a gap: attraction between coils {} and {}, N = {}"},
+    {"Наибольшая нагрузка через зазор: отталкивание между катушками {} и {}, Н = {}",
+     "Largest load across a gap: repulsion between coils {} and {}, N = {}"},
     // The uniformity figures of a run.
     {"Число точек: {}", "Points: {}"},
     {"Средняя индукция Bc, {}: {}", "Mean induction Bc, {}: {}"},

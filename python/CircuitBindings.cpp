@@ -37,8 +37,8 @@ py::dict Circuit(const py::sequence& columns, const py::handle& frequency, const
   }
   if (!winding.is_none()) {
     const py::sequence sizes = winding;
-    if (py::len(sizes) != 2) throw py::value_error("winding is (width, height) in metres");
-    input.winding = WindingSection{LongOf(sizes[0]), LongOf(sizes[1])};
+    if (py::len(sizes) != 2) throw py::value_error("winding is (width, height) in millimetres");
+    input.winding = WindingSectionOfMillimetres(LongOf(sizes[0]), LongOf(sizes[1]));
   }
   const CircuitFigures f = ComputeCircuit(t, input);
 
@@ -63,6 +63,9 @@ py::dict Circuit(const py::sequence& columns, const py::handle& frequency, const
   out["gaps"] = gaps;
   out["largest_pull"] = f.largestPull ? py::object(py::make_tuple(f.largestPull->lower, f.largestPull->upper,
                                                                   LongScalar(f.largestPull->pull)))
+                                      : py::object(py::none());
+  out["largest_load"] = f.largestLoad ? py::object(py::make_tuple(f.largestLoad->lower, f.largestLoad->upper,
+                                                                  LongScalar(f.largestLoad->pull)))
                                       : py::object(py::none());
   return out;
 }

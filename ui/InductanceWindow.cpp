@@ -48,6 +48,9 @@ const QColor kAgainstColour(214, 39, 40);
 // Columns of the forces table.
 enum ForceColumn : int { kForceDz = 1, kForceValue, kForceBar, kForceColumns };
 
+// Columns of the gaps table.
+enum GapColumn : int { kGapCoils = 1, kGapPull, kGapLoad, kGapColumns };
+
 // The texts of the coil cells «Расчет» reads, and the separator they are read with.
 std::vector<std::string> CoilTexts(const Workspace& ws) {
   std::vector<std::string> texts;
@@ -66,6 +69,21 @@ void SetForceHeaders(TextTable& table) {
   table.SetCell(kForceDz, 0, "dz, м");
   table.SetCell(kForceValue, 0, "Fz, Н");
   table.SetCell(kForceBar, 0, "−z  ←  Fz  →  +z");
+}
+
+void SetGapHeaders(TextTable& table) {
+  table.SetCell(0, 0, "Зазор");
+  table.SetCell(kGapCoils, 0, "Между катушками");
+  table.SetCell(kGapPull, 0, "Сила через зазор, Н");
+  table.SetCell(kGapLoad, 0, "Нагрузка");
+}
+
+// The sense of the load across a gap: the two sides pull together, push
+// apart, or neither.
+QString LoadOf(long double pull) {
+  if (pull > 0) return QCoreApplication::translate("Zelmar", "притяжение");
+  if (pull < 0) return QCoreApplication::translate("Zelmar", "отталкивание");
+  return QCoreApplication::translate("Zelmar", "нет");
 }
 
 }  // namespace
@@ -179,20 +197,30 @@ QWidget* InductanceWindow::BuildForcesPanel() {
   eNetForce->setToolTip(
       QCoreApplication::translate("Zelmar", "Силы между катушками попарно равны и противоположны: сумма равна нулю "
                      "с точностью до округлений"));
-  eLargestPull = MakeFigure(group, "eLargestPull");
-  eLargestPull->setToolTip(
-      QCoreApplication::translate("Zelmar", "Сила на все катушки ниже зазора между соседними катушками, "
-                     "которую держит каркас; больше 0, когда группы притягиваются"));
-  lLargestPull = new QLabel(QCoreApplication::translate("Zelmar", "Наибольшее притяжение через зазор, Н"), group);
-  lLargestPull->setObjectName(QStringLiteral("lLargestPull"));
+  sgGaps = new TextGrid(QColor(0, 255, 0), group);
+  sgGaps->setObjectName(QStringLiteral("sgGaps"));
+  sgGaps->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  sgGaps->horizontalHeader()->setStretchLastSection(true);
+  sgGaps->setToolTip(
+      QCoreApplication::translate("Zelmar", "Сила через зазор между соседними катушками — сила на все катушки ниже "
+                                            "него, которую держит каркас: больше 0 — притяжение, меньше 0 — "
+                                            "отталкивание"));
+  eLargestLoad = MakeFigure(group, "eLargestLoad");
+  eLargestLoad->setToolTip(
+      QCoreApplication::translate("Zelmar", "Наибольшая по модулю сила через зазор между соседними катушками, "
+                                            "притяжение (больше 0) или отталкивание (меньше 0)"));
+  lLargestLoad = new QLabel(QCoreApplication::translate("Zelmar", "Наибольшая нагрузка через зазор, Н"), group);
+  lLargestLoad->setObjectName(QStringLiteral("lLargestLoad"));
+  lLargestLoad->setWordWrap(true);
   auto* form = MakeForm();
   form->addRow(QCoreApplication::translate("Zelmar", "Сумма осевых сил, Н"), eNetForce);
-  form->addRow(lLargestPull, eLargestPull);
+  form->addRow(lLargestLoad, eLargestLoad);
 
   auto* box = new QVBoxLayout(group);
   SetGroupMargins(box);
-  box->addWidget(sgForces, 1);
+  box->addWidget(sgForces, 3);
   box->addWidget(legend);
+  box->addWidget(sgGaps, 2);
   box->addLayout(form);
   return group;
 }
@@ -315,7 +343,7 @@ std::optional<std::string> InductanceWindow::ReadInputs(const std::string& separ
   if (!read(eWindingHeight, height) || !(height > 0) || std::isinf(height)) {
     return QT_TRANSLATE_NOOP("Zelmar", "Введите высоту обмотки, мм: число больше 0");
   }
-  input.winding = WindingSection{width / 1000, height / 1000};
+  input.winding = WindingSectionOfMillimetres(width, height);
   return std::nullopt;
 }
 
@@ -412,15 +440,30 @@ void InductanceWindow::ShowFigures(const CoilTable& coils, const std::string& se
   eImpedance->setText(Text(number(f.impedance)));
   eVoltage->setText(Text(number(f.voltage)));
   eNetForce->setText(Text(number(f.netForce)));
-  if (f.largestPull) {
-    lLargestPull->setText(QCoreApplication::translate("Zelmar", "Наибольшее притяжение: катушки %1 и %2, Н")
-                              .arg(f.largestPull->lower)
-                              .arg(f.largestPull->upper));
-    eLargestPull->setText(Text(number(f.largestPull->pull)));
+  // The force across every gap, from the lowest up.
+  TextTable gaps(kGapColumns, static_cast<int>(f.gaps.size()) + 1);
+  gaps.NumberRows();
+  SetGapHeaders(gaps);
+  for (std::size_t k = 0; k < f.gaps.size(); ++k) {
+    const GapForce& g = f.gaps[k];
+    const int row = static_cast<int>(k) + 1;
+    gaps.SetCell(kGapCoils, row, WriteInteger(g.lower) + " – " + WriteInteger(g.upper));
+    gaps.SetCell(kGapPull, row, number(g.pull));
+    gaps.SetCell(kGapLoad, row, LoadOf(g.pull).toStdString());
+  }
+  gaps_.Show(sgGaps, std::move(gaps), this);
+  sgGaps->resizeColumnToContents(kGapCoils);
+  sgGaps->resizeColumnToContents(kGapPull);
+  sgGaps->horizontalHeader()->setStretchLastSection(true);
+  if (f.largestLoad) {
+    lLargestLoad->setText(QCoreApplication::translate("Zelmar", "Наибольшая нагрузка через зазор: катушки %1 и %2, %3, Н")
+                              .arg(f.largestLoad->lower)
+                              .arg(f.largestLoad->upper)
+                              .arg(LoadOf(f.largestLoad->pull)));
+    eLargestLoad->setText(Text(number(f.largestLoad->pull)));
   } else {
-    lLargestPull->setText(QCoreApplication::translate("Zelmar", "Наибольшее притяжение через зазор, Н"));
-    eLargestPull->setText(n > 1 ? QCoreApplication::translate("Zelmar", "нет: катушки отталкиваются")
-                                : QCoreApplication::translate("Zelmar", "нет зазоров"));
+    lLargestLoad->setText(QCoreApplication::translate("Zelmar", "Наибольшая нагрузка через зазор, Н"));
+    eLargestLoad->setText(QCoreApplication::translate("Zelmar", "нет зазоров"));
   }
   ShowStatus(QCoreApplication::translate("Zelmar", "Катушек в таблице: %1. Частота %2 Гц. После изменения таблицы катушек или полей "
                             "нажмите «Обновить».")
@@ -436,12 +479,15 @@ void InductanceWindow::ShowNoFigures(const QString& message) {
   SetForceHeaders(forces);
   bars_->SetFractions({});
   forces_.Show(sgForces, std::move(forces), this);
+  TextTable gaps(kGapColumns, 1);
+  SetGapHeaders(gaps);
+  gaps_.Show(sgGaps, std::move(gaps), this);
   for (QLineEdit* e :
-       {eL, eR, eTau, eI, eEnergy, eReactance, eImpedance, eVoltage, eNetForce, eLargestPull}) {
+       {eL, eR, eTau, eI, eEnergy, eReactance, eImpedance, eVoltage, eNetForce, eLargestLoad}) {
     e->clear();
   }
   lCurrentNote->hide();
-  lLargestPull->setText(QCoreApplication::translate("Zelmar", "Наибольшее притяжение через зазор, Н"));
+  lLargestLoad->setText(QCoreApplication::translate("Zelmar", "Наибольшая нагрузка через зазор, Н"));
   if (lWinding->text().isEmpty()) ShowWindingSection({}, source_.decimalSeparator);
   ShowStatus(message, true);
 }

@@ -1,8 +1,9 @@
 // «Индуктивность и силы»: for the main window's coil table, the matrix of
 // inductances, the coils in series (L, R, L/R, the stored energy and, at a
 // frequency typed in, the reactance, |Z| and the voltage) and the axial force
-// on each coil with a bar per coil, their sum and the largest pull across a
-// gap. The coil table is read as «Расчет» reads it and left as it is;
+// on each coil with a bar per coil, their sum, the force across every gap
+// between neighbouring coils and the largest load across a gap, attraction
+// or repulsion. The coil table is read as «Расчет» reads it and left as it is;
 // calc/CoilCircuit computes every figure, the window converts and shows them.
 // It is not modal; «Обновить» computes again after the table or the inputs
 // changed, and a note says when the table no longer is the one shown.
@@ -65,9 +66,10 @@ class InductanceWindow : public QDialog {
   // The matrix and the forces.
   TextGrid* sgMatrix = nullptr;
   TextGrid* sgForces = nullptr;
+  TextGrid* sgGaps = nullptr;  // the force across each gap, from the lowest up
   QLineEdit* eNetForce = nullptr;
-  QLabel* lLargestPull = nullptr;  // names the gap
-  QLineEdit* eLargestPull = nullptr;
+  QLabel* lLargestLoad = nullptr;  // names the gap and the load's sense
+  QLineEdit* eLargestLoad = nullptr;
   QLabel* lStatus = nullptr;
 
  public slots:
@@ -98,6 +100,7 @@ class InductanceWindow : public QDialog {
   std::vector<std::string> shownTexts_;
   ShownTable matrix_;
   ShownTable forces_;
+  ShownTable gaps_;
   ForceBarDelegate* bars_ = nullptr;
 };
 

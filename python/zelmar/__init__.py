@@ -279,10 +279,13 @@ class CoilSystem:
     def circuit(self, frequency=0, winding=None):
         """The coils' inductances, series circuit at `frequency` (Hz, 0 or
         more), stored energy and axial forces: a zelmar.Circuit. winding:
-        every coil's winding cross-section (width, height) in metres
-        (default a square bundle of side sqrt(N)*D). Raises InputRejected
-        for coil values Calculate refuses and for two coils with sides on one
-        line, ValueError for a frequency below 0 or not finite."""
+        every coil's winding cross-section (width, height) in millimetres,
+        as the batch tool's --winding and the window take it (default a
+        square bundle of side sqrt(N)*D). Raises InputRejected for coil
+        values Calculate refuses, for two coils with sides on one line, and,
+        naming the coil, for a winding not narrower than the coil's shorter
+        side, one too small for its N wires, or one that gives an inductance
+        of 0 or less; ValueError for a frequency below 0 or not finite."""
         return _circuit.circuit(self._columns(), frequency, winding)
 
     def inductance_matrix(self, winding=None):

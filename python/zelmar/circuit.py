@@ -21,11 +21,13 @@ class Circuit:
     rounding). gaps: (lower, upper, pull) for each gap between neighbouring
     coils along Z (coil numbers from 1), pull the force on all the coils
     below it (N, positive when the two sides attract); largest_pull the gap
-    with the largest positive pull, or None. Values are numpy.longdouble."""
+    with the largest positive pull, or None; largest_load the gap with the
+    largest |pull|, attraction or repulsion, or None. Values are
+    numpy.longdouble."""
 
     fields = ("matrix", "series_inductance", "series_resistance", "time_constant", "series_current",
               "equal_currents", "energy", "frequency", "reactance", "impedance", "voltage", "force_z",
-              "net_force", "gaps", "largest_pull")
+              "net_force", "gaps", "largest_pull", "largest_load")
 
     def __init__(self, raw):
         for key in self.fields:

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "calc/CalcRange.h"
 #include "calc/CircuitReport.h"
@@ -116,8 +118,9 @@ TEST(CoilCircuit, MatrixIsSymmetricWithTheWindingsOnItsDiagonal) {
     EXPECT_EQ(f.M(i, i), WindingInductance(t.a[i], t.b[i], t.N[i], t.D[i], side, side));
     for (int j = 1; j <= t.n; ++j) EXPECT_EQ(f.M(i, j), f.M(j, i));
   }
-  const CircuitFigures wide = ComputeCircuit(t, {.winding = WindingSection{0.02L, 0.005L}, .frequency = 0});
-  EXPECT_EQ(wide.M(2, 2), WindingInductance(t.a[2], t.b[2], t.N[2], t.D[2], 0.02L, 0.005L));
+  // 20 mm x 10 mm holds the 200 turns of 1 mm wire of coil 3.
+  const CircuitFigures wide = ComputeCircuit(t, {.winding = WindingSection{0.02L, 0.01L}, .frequency = 0});
+  EXPECT_EQ(wide.M(2, 2), WindingInductance(t.a[2], t.b[2], t.N[2], t.D[2], 0.02L, 0.01L));
   EXPECT_EQ(wide.M(1, 2), f.M(1, 2));
 }
 
@@ -141,13 +144,104 @@ TEST(CoilCircuit, ChecksTheCoilValuesAsCalculateDoes) {
   EXPECT_STREQ(StatusTextOf(CheckCircuitInput(t)), "Введите D > 0");
 }
 
-TEST(CircuitReport, NamesTheLargestPullAndRemarksOnlyOnUnequalCurrents) {
+// A winding that cannot be built, or figures no coil system can have, are
+// refused with the coil's number rather than printed.
+struct ImpossibleWinding {
+  const char* name;
+  std::optional<WindingSection> winding;  // m
+  long double turns;                     // of the lower coil
+  const char* message;
+};
+
+class CoilCircuitImpossibleWinding : public ::testing::TestWithParam<ImpossibleWinding> {};
+
+TEST_P(CoilCircuitImpossibleWinding, IsRefusedNamingTheCoil) {
+  const ImpossibleWinding& c = GetParam();
+  CoilTable t;
+  AddWoundCoil(t, 0.5L, 0.5L, 100, 1, 0.136L);
+  AddWoundCoil(t, 0.5L, 0.4L, c.turns, 1, -0.136L);
+  EXPECT_EQ(MessageOf<InputError>([&] { ComputeCircuit(t, {.winding = c.winding, .frequency = 0}); }),
+            c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CoilCircuitImpossibleWinding,
+    ::testing::Values(
+        // 10 m x 10 m on 0.5 m coils: once a self-inductance of -0.0116 H.
+        ImpossibleWinding{"WiderThanTheCoil", WindingSection{10, 10}, 100,
+                          "Обмотка катушки 1 не помещается в катушке: ширина сечения обмотки должна быть меньше "
+                          "меньшей стороны катушки"},
+        // As wide as the shorter side of coil 2 (0.4 m): no opening left.
+        ImpossibleWinding{"AsWideAsTheShorterSide", WindingSection{0.4L, 0.01L}, 100,
+                          "Обмотка катушки 2 не помещается в катушке: ширина сечения обмотки должна быть меньше "
+                          "меньшей стороны катушки"},
+        // 10 um x 10 um cannot hold 100 wires of 1 mm (sizes given in metres by mistake).
+        ImpossibleWinding{"SmallerThanItsWires", WindingSection{0.01e-3L, 0.01e-3L}, 100,
+                          "Сечение обмотки катушки 1 меньше сечения ее витков N·π·D²/4"},
+        // A narrow, 100 m tall section: the thin-wire formula gives L < 0.
+        ImpossibleWinding{"TooTallForTheThinWireFormula", WindingSection{0.01L, 100}, 100,
+                          "Индуктивность катушки 1 получается не больше 0: сечение обмотки слишком велико для "
+                          "формулы тонкого провода"},
+        // The default square bundle of 10^6 turns of 1 mm wire is 1 m wide.
+        ImpossibleWinding{"DefaultBundleWiderThanTheCoil", std::nullopt, 1e6L,
+                          "Обмотка катушки 2 не помещается в катушке: ширина сечения обмотки должна быть меньше "
+                          "меньшей стороны катушки"}),
+    [](const ::testing::TestParamInfo<ImpossibleWinding>& info) { return std::string(info.param.name); });
+
+TEST(CoilCircuit, RefusesAMatrixThatIsNotPositiveDefinite) {
+  // Two coils 1 mm apart whose 0.3 m tall windings overlap: M(1,2) of the
+  // thin filaments exceeds sqrt(L1 L2) of the thick windings, which would
+  // store a negative energy with opposite currents.
+  CoilTable t;
+  AddWoundCoil(t, 0.5L, 0.5L, 100, 1, 0);
+  AddWoundCoil(t, 0.5L, 0.4999L, 100, -1, 0.001L);
+  EXPECT_EQ(MessageOf<InputError>([&] { ComputeCircuit(t, {.winding = WindingSection{0.2L, 0.3L}, .frequency = 0}); }),
+            "Матрица индуктивностей не положительно определена (катушка 2): обмотки перекрываются или слишком "
+            "толсты для формулы тонкого провода");
+}
+
+TEST(CoilCircuit, WindingInMillimetresIsTheSectionInMetres) {
+  const WindingSection s = WindingSectionOfMillimetres(20, 5);
+  EXPECT_EQ(s.width, 0.02L);
+  EXPECT_EQ(s.height, 0.005L);
+}
+
+// Four coils of a gradient pair: the push across the middle gap is larger
+// than any pull, and the largest load names it with its sign.
+TEST(CoilCircuit, LargestLoadIsTheLargestPullOrPushByMagnitude) {
+  CoilTable t;
+  AddWoundCoil(t, 0.5L, 0.5L, 10, 1, -0.3L);
+  AddWoundCoil(t, 0.5L, 0.5L, 100, 1, -0.05L);
+  AddWoundCoil(t, 0.5L, 0.5L, 100, -1, 0.05L);
+  AddWoundCoil(t, 0.5L, 0.5L, 10, -1, 0.3L);
+  const CircuitFigures f = ComputeCircuit(t, {});
+  ASSERT_EQ(f.gaps.size(), 3u);
+  const GapForce* largest = &f.gaps[0];
+  for (const GapForce& g : f.gaps) {
+    if (std::fabs(g.pull) > std::fabs(largest->pull)) largest = &g;
+  }
+  ASSERT_TRUE(f.largestLoad.has_value());
+  EXPECT_EQ(f.largestLoad->lower, 2);
+  EXPECT_EQ(f.largestLoad->upper, 3);
+  EXPECT_EQ(f.largestLoad->pull, largest->pull);
+  EXPECT_LT(f.largestLoad->pull, 0);
+  // The attraction the outer coils feel is smaller.
+  ASSERT_TRUE(f.largestPull.has_value());
+  EXPECT_LT(f.largestPull->pull, -f.largestLoad->pull);
+  const std::string text = CircuitReport(f, ".");
+  EXPECT_NE(text.find("Наибольшая нагрузка через зазор: отталкивание между катушками 2 и 3, Н = -"),
+            std::string::npos)
+      << text;
+}
+
+TEST(CircuitReport, NamesTheLargestLoadAndRemarksOnlyOnUnequalCurrents) {
   CoilTable t;
   AddWoundCoil(t, 0.5L, 0.5L, 100, 1, -0.136L);
   AddWoundCoil(t, 0.5L, 0.5L, 100, 1, 0.136L);
   const CircuitFigures f = ComputeCircuit(t, {});
   const std::string text = CircuitReport(f, ",");
-  EXPECT_NE(text.find("Наибольшее притяжение: между катушками 1 и 2, Н = "), std::string::npos) << text;
+  EXPECT_NE(text.find("Наибольшая нагрузка через зазор: притяжение между катушками 1 и 2, Н = "), std::string::npos)
+      << text;
   EXPECT_EQ(text.find("Ток I, А = 1 ("), std::string::npos) << "equal currents need no remark";
 }
 

@@ -52,7 +52,9 @@ TEST_F(InductanceCommand, PrintsTheSameFiguresAsReportAndAsJson) {
   EXPECT_EQ(JsonValue(json.out, "frequency"), 50);
   EXPECT_GT(JsonValue(json.out, "voltage"), JsonValue(json.out, "series_resistance"));
   EXPECT_NE(json.out.find("\"largest_pull\": {\"lower\": 1, \"upper\": 2, \"pull\": "), std::string::npos);
-  EXPECT_NE(text.out.find("Наибольшее притяжение: между катушками 1 и 2, Н = "), std::string::npos);
+  EXPECT_NE(json.out.find("\"largest_load\": {\"lower\": 1, \"upper\": 2, \"pull\": "), std::string::npos);
+  EXPECT_NE(text.out.find("Наибольшая нагрузка через зазор: притяжение между катушками 1 и 2, Н = "),
+            std::string::npos);
 }
 
 TEST_F(InductanceCommand, WindingIsGivenInMillimetres) {
@@ -75,6 +77,9 @@ TEST_F(InductanceCommand, RefusesWhatItCannotCompute) {
       {{"helmholtz_square.csv", "--frequency", "-1"}, 2, "--frequency takes a frequency"},
       {{"helmholtz_square.csv", "extra.csv"}, 2, "inductance takes one coil data file"},
       {{"same_plane.csv"}, 3, "Стороны катушек 1 и 2 лежат на одной прямой"},
+      // A 10 m winding on 0.5 m coils once printed a negative self-inductance.
+      {{"helmholtz_square.csv", "--winding", "10000,10000"}, 3, "Обмотка катушки 1 не помещается в катушке"},
+      {{"helmholtz_square.csv", "--winding", "0.01,0.01"}, 3, "Сечение обмотки катушки 1 меньше сечения ее витков"},
       {{"absent.csv"}, 4, "File not found"},
   };
   for (const auto& c : cases) {

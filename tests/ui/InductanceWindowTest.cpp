@@ -52,6 +52,7 @@ class InductanceWindowTest : public QObject {
 
   QString Matrix(int i, int j) { return Window().sgMatrix->model()->index(i, j).data().toString(); }
   QString Force(int i) { return Window().sgForces->model()->index(i, 2).data().toString(); }
+  QString Gap(int k, int column) { return Window().sgGaps->model()->index(k, column).data().toString(); }
 
   void TypeTwoCoils(const QString& current2 = "2") {
     program_->TypeCoil(1, {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
@@ -73,9 +74,10 @@ class InductanceWindowTest : public QObject {
     QVERIFY(!w.Figures().has_value());
     QCOMPARE(w.sgMatrix->model()->rowCount(), 1);
     QCOMPARE(w.sgForces->model()->rowCount(), 1);
+    QCOMPARE(w.sgGaps->model()->rowCount(), 1);
     QVERIFY(w.ForceBars().empty());
     for (QLineEdit* e : {w.eL, w.eR, w.eTau, w.eI, w.eEnergy, w.eReactance, w.eImpedance, w.eVoltage,
-                         w.eNetForce, w.eLargestPull}) {
+                         w.eNetForce, w.eLargestLoad}) {
       QVERIFY2(e->text().isEmpty(), qPrintable(e->objectName() + ": " + e->text()));
     }
   }
@@ -136,8 +138,12 @@ class InductanceWindowTest : public QObject {
     QCOMPARE(w.eImpedance->text(), Text(expected.impedance));
     QCOMPARE(w.eVoltage->text(), Text(expected.voltage));
     QCOMPARE(w.eNetForce->text(), Text(expected.netForce));
-    QCOMPARE(w.eLargestPull->text(), Text(expected.largestPull->pull));
-    QCOMPARE(w.lLargestPull->text(), QString("Наибольшее притяжение: катушки 1 и 2, Н"));
+    QCOMPARE(w.eLargestLoad->text(), Text(expected.largestLoad->pull));
+    QCOMPARE(w.lLargestLoad->text(), QString("Наибольшая нагрузка через зазор: катушки 1 и 2, притяжение, Н"));
+    QCOMPARE(w.sgGaps->model()->rowCount(), 2);
+    QCOMPARE(Gap(1, 1), QString("1 – 2"));
+    QCOMPARE(Gap(1, 2), Text(expected.gaps[0].pull));
+    QCOMPARE(Gap(1, 3), QString("притяжение"));
     // The main window's table is read, not rewritten.
     QCOMPARE(program_->In(1, 2), QString("0.25"));
     QVERIFY(program_->In(8, 1).isEmpty());
@@ -149,10 +155,10 @@ class InductanceWindowTest : public QObject {
     const struct {
       const char* current2;
       int sense1;  // sign of the force on coil 1
-      const char* largestPull;
+      const char* load;
     } cases[] = {
-        {"2", +1, nullptr},
-        {"-2", -1, "нет: катушки отталкиваются"},
+        {"2", +1, "притяжение"},
+        {"-2", -1, "отталкивание"},
     };
     Main().tbInductance->click();
     for (const auto& c : cases) {
@@ -170,7 +176,11 @@ class InductanceWindowTest : public QObject {
         QCOMPARE(BarColour(i, sense), sense > 0 ? QColor(31, 119, 180) : QColor(214, 39, 40));
         QCOMPARE(BarColour(i, -sense), QColor(Qt::white));
       }
-      if (c.largestPull != nullptr) QCOMPARE(w.eLargestPull->text(), QString(c.largestPull));
+      // The gap's load and the largest load carry the sense, a push too.
+      QCOMPARE(Gap(1, 3), QString(c.load));
+      QCOMPARE(w.eLargestLoad->text(), Text(expected.gaps[0].pull));
+      QCOMPARE(w.lLargestLoad->text(),
+               QString("Наибольшая нагрузка через зазор: катушки 1 и 2, %1, Н").arg(c.load));
     }
   }
 
@@ -282,6 +292,43 @@ class InductanceWindowTest : public QObject {
     QCOMPARE(w.eI->text(), QString("2"));
     QVERIFY(!w.lCurrentNote->isHidden());
     QCOMPARE(Force(2), Text(expected.forceZ[1]));
+  }
+
+  void everyGapsForceIsShownAndTheLargestLoadOfEitherSign() {
+    // A gradient set: the push between the inner coils is 20 times the pull
+    // of the outer ones, and the largest load is that push.
+    program_->TypeCoil(1, {"-0.3", "0.5", "0.5", "10", "1", "1", "1.67E-8"});
+    program_->TypeCoil(2, {"-0.05", "0.5", "0.5", "100", "1", "1", "1.67E-8"});
+    program_->TypeCoil(3, {"0.05", "0.5", "0.5", "100", "-1", "1", "1.67E-8"});
+    program_->TypeCoil(4, {"0.3", "0.5", "0.5", "10", "-1", "1", "1.67E-8"});
+    Main().tbInductance->click();
+    InductanceWindow& w = Window();
+    QVERIFY2(w.Figures().has_value(), qPrintable(w.lStatus->text()));
+    const CircuitFigures& f = *w.Figures();
+    QCOMPARE(w.sgGaps->model()->rowCount(), 4);
+    const char* coils[] = {"1 – 2", "2 – 3", "3 – 4"};
+    for (int k = 1; k <= 3; ++k) {
+      const GapForce& g = f.gaps[static_cast<std::size_t>(k - 1)];
+      QCOMPARE(Gap(k, 1), QString(coils[k - 1]));
+      QCOMPARE(Gap(k, 2), Text(g.pull));
+      QCOMPARE(Gap(k, 3), QString(g.pull > 0 ? "притяжение" : "отталкивание"));
+      QVERIFY(!w.sgGaps->TextCut(w.sgGaps->model()->index(k, 2)));
+    }
+    QVERIFY(f.gaps[1].pull < 0 && -f.gaps[1].pull > std::fabs(f.gaps[0].pull));
+    QCOMPARE(w.eLargestLoad->text(), Text(f.gaps[1].pull));
+    QCOMPARE(w.lLargestLoad->text(), QString("Наибольшая нагрузка через зазор: катушки 2 и 3, отталкивание, Н"));
+  }
+
+  void anImpossibleWindingIsRefusedNamingTheCoil() {
+    TypeTwoCoils();
+    Main().tbInductance->click();
+    InductanceWindow& w = Window();
+    w.eWindingWidth->setText("10000");
+    w.eWindingHeight->setText("10000");
+    w.bUpdate->click();
+    QCOMPARE(w.lStatus->text(), QString("Обмотка катушки 1 не помещается в катушке: ширина сечения обмотки должна "
+                                        "быть меньше меньшей стороны катушки"));
+    QVERIFY(!w.Figures().has_value());
   }
 };
 
