@@ -82,6 +82,12 @@ HWY_INLINE void AddCoil(D d, const Coil& c, V x, V y, V z, V& bx, V& by, V& bz, 
   const V ryp = hn::Add(h2, yp2), rym = hn::Add(h2, ym2);
   const V zero = hn::Zero(d);
   onLine = hn::Or(onLine, hn::Eq(hn::Min(hn::Min(rxp, rxm), hn::Min(ryp, rym)), zero));
+  // The points are float64: one whose coordinates equal the float64 rounding
+  // of a side's line is on it at the user's precision, although the 80-bit
+  // line may lie 1e-17 beside it (the file's 0.136 against float64 0.136).
+  const V absX = hn::Abs(x), absY = hn::Abs(y);
+  const auto onSideX = hn::Or(hn::Eq(absX, Ahi), hn::Eq(absY, Bhi));
+  onLine = hn::Or(onLine, hn::And(hn::Eq(z, hn::Set(d, c.dzHi)), onSideX));
   // Corner distances.
   const V r_pp = hn::Sqrt(hn::Add(rxp, yp2));
   const V r_pm = hn::Sqrt(hn::Add(rxp, ym2));

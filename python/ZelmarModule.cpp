@@ -140,18 +140,25 @@ PointFieldOptions OptionsFor(unsigned threads, long double unitFactor) {
 // Whether a point lies on the line of a side of one of the coils (in the
 // coil's plane, on the straight line through the side), where the exact
 // evaluation faults; for a three-axis system, of a set's coil in its frame.
-bool OnSideLine(const CoilTable& t, long double x, long double y, long double z) {
+// With `inDouble` the point was given in float64: it is on the line when its
+// coordinates equal the float64 rounding of the side's line (the file's
+// 0.136 read to 80 bits differs from the float64 0.136 by 1e-17, which at
+// the user's precision is no distance).
+bool OnSideLine(const CoilTable& t, long double x, long double y, long double z, bool inDouble) {
+  auto same = [inDouble](long double point, long double line) {
+    return inDouble ? static_cast<double>(point) == static_cast<double>(line) : point == line;
+  };
   for (int i = 1; i <= t.n; ++i) {
     const auto c = static_cast<std::size_t>(i);
-    if (z == t.dz[c] && (std::fabs(x) == t.a[c] / 2 || std::fabs(y) == t.b[c] / 2)) return true;
+    if (same(z, t.dz[c]) && (same(std::fabs(x), t.a[c] / 2) || same(std::fabs(y), t.b[c] / 2))) return true;
   }
   return false;
 }
 
-bool OnSideLine(const ThreeAxisCoils& coils, long double x, long double y, long double z) {
+bool OnSideLine(const ThreeAxisCoils& coils, long double x, long double y, long double z, bool inDouble) {
   for (const SetAxis axis : kSetAxes) {
     const Triple<long double> p = ToSetFrame(axis, x, y, z);
-    if (OnSideLine(coils.Of(axis), p.x, p.y, p.z)) return true;
+    if (OnSideLine(coils.Of(axis), p.x, p.y, p.z, inDouble)) return true;
   }
   return false;
 }
@@ -162,10 +169,12 @@ bool OnSideLine(const ThreeAxisCoils& coils, long double x, long double y, long 
 // one column, (n,). With `faultsAsNan` a point whose evaluation faults (on
 // the line of a side, an overflow next to one) gets NaN in every column
 // and the evaluation goes on after it; otherwise the first one raises.
+// `inDouble`: the points were given in float64, and one on the float64
+// rounding of a side's line is on it (OnSideLine).
 // System: a CoilTable or a ThreeAxisCoils, evaluated by EvaluatePoints.
 template <class System>
 py::array EvaluateAt(const System& t, const py::handle& points, int unitFactor, unsigned threads,
-                     const std::string& columns, bool faultsAsNan) {
+                     const std::string& columns, bool faultsAsNan, bool inDouble) {
   py::array_t<long double> in = py::array_t<long double>::ensure(points);
   if (!in) throw py::value_error("points must be an array of numbers");
   if (in.ndim() != 2 || in.shape(1) != 3) throw py::value_error("points must be an (n, 3) array of x, y, z");
@@ -202,7 +211,18 @@ py::array EvaluateAt(const System& t, const py::handle& points, int unitFactor, 
   const PointFieldOptions options = OptionsFor(threads, unitFactor);
   py::gil_scoped_release release;
   if (!faultsAsNan) {
-    EvaluatePoints(t, n, PointColumns{base, base + s1, base + 2 * s1, s0}, vc, options);
+    // A point on a side's line at the user's float64 precision faults as
+    // one exactly on it does; the points before it are evaluated first, so
+    // that the first fault in array order is the one raised.
+    std::size_t onLine = n;
+    if (inDouble) {
+      for (std::size_t i = 0; i < n && onLine == n; ++i) {
+        const long double* p = base + static_cast<std::ptrdiff_t>(i) * s0;
+        if (OnSideLine(t, p[0], p[s1], p[2 * s1], true)) onLine = i;
+      }
+    }
+    EvaluatePoints(t, onLine, PointColumns{base, base + s1, base + 2 * s1, s0}, vc, options);
+    if (onLine != n) throw PointFaultError(FloatingPointError::Kind::Invalid, onLine);
     return out;
   }
   // The points on the line of a side get NaN at once; the others are
@@ -216,7 +236,7 @@ py::array EvaluateAt(const System& t, const py::handle& points, int unitFactor, 
       throw NonFiniteInputError("Point " + std::to_string(i) + " has a coordinate that is not a finite number",
                                 static_cast<std::ptrdiff_t>(i));
     }
-    if (OnSideLine(t, p[0], p[s1], p[2 * s1])) {
+    if (OnSideLine(t, p[0], p[s1], p[2 * s1], inDouble)) {
       std::fill(o + i * k, o + (i + 1) * k, kNan);
     } else {
       kept.push_back(i);
@@ -793,19 +813,19 @@ PYBIND11_MODULE(_core, m) {
   m.def(
       "evaluate",
       [](const py::sequence& coils, const py::handle& points, int unitFactor, unsigned threads,
-         const std::string& columns, bool faultsAsNan) {
-        return EvaluateAt(TableOf(coils), points, unitFactor, threads, columns, faultsAsNan);
+         const std::string& columns, bool faultsAsNan, bool inDouble) {
+        return EvaluateAt(TableOf(coils), points, unitFactor, threads, columns, faultsAsNan, inDouble);
       },
       py::arg("coils"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"), py::arg("columns"),
-      py::arg("faults_as_nan"), "Field values at points (see zelmar.fields).");
+      py::arg("faults_as_nan"), py::arg("in_double"), "Field values at points (see zelmar.fields).");
   m.def(
       "evaluate_three_axis",
       [](const py::sequence& sets, const py::sequence& scales, const py::handle& points, int unitFactor,
-         unsigned threads, const std::string& columns, bool faultsAsNan) {
-        return EvaluateAt(ScaledSetsOf(sets, scales), points, unitFactor, threads, columns, faultsAsNan);
+         unsigned threads, const std::string& columns, bool faultsAsNan, bool inDouble) {
+        return EvaluateAt(ScaledSetsOf(sets, scales), points, unitFactor, threads, columns, faultsAsNan, inDouble);
       },
       py::arg("sets"), py::arg("scales"), py::arg("points"), py::arg("unit_factor"), py::arg("threads"),
-      py::arg("columns"), py::arg("faults_as_nan"), "Values of a three-axis system's field at points.");
+      py::arg("columns"), py::arg("faults_as_nan"), py::arg("in_double"), "Values of a three-axis system's field at points.");
   m.def(
       "fast_field",
       [](const py::sequence& coils, const py::handle& points, double unitFactor, unsigned threads) {

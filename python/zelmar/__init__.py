@@ -583,6 +583,14 @@ def _point_array(points, dtype):
     return array.shape[:-1], array if array.ndim == 2 else array.reshape(-1, 3)
 
 
+def _given_in_double(points):
+    """Whether points come as binary floats of float64 precision or less
+    (a float64 array, a list of Python floats): a point that equals the
+    float64 rounding of a side's line is then on it (see field)."""
+    dtype = points.dtype if isinstance(points, np.ndarray) else np.asarray(points).dtype
+    return dtype.kind == "f" and dtype.itemsize <= 8
+
+
 def _engines(system):
     """The exact and the float64 evaluation of a system: functions of (points,
     unit factor, threads, ...) as _core.evaluate and _core.fast_field take
@@ -616,8 +624,9 @@ def _evaluate(system, points, unit, dtype, threads, columns, on_singular="raise"
         if columns == "B":
             out = np.sqrt(out[:, 2] * out[:, 2] + (out[:, 1] * out[:, 1] + out[:, 0] * out[:, 0]))
     elif precision == "exact":
+        in_double = _given_in_double(points)
         shape, flat = _point_array(points, np.longdouble)
-        out = exact(flat, factor, threads, columns, nan)
+        out = exact(flat, factor, threads, columns, nan, in_double)
         if np.dtype(dtype) != out.dtype:
             out = out.astype(dtype)
     else:
@@ -638,8 +647,14 @@ _FIELD_DOC = """
     calculation faults (on the straight line through a side of a coil, in
     the coil's plane; an overflow next to one), its index that of the
     flattened points (numpy.unravel_index(index, shape) gives the position);
-    "nan" gives NaN there and computes every other point. threads: 0 (one
-    per usable processor) or a count. Releases the GIL; Ctrl+C stops it."""
+    "nan" gives NaN there and computes every other point. A point given in
+    float64 (a float64 array, Python floats) is on a side's line when its
+    coordinates equal the float64 rounding of the line's: the file's 0.136
+    is read to 80 bits and the float64 0.136 lies 1e-17 m beside it, which
+    at the precision the point was given in is no distance (in both
+    precisions). Points given as numpy.longdouble or as texts are compared
+    in 80 bits. threads: 0 (one per usable processor) or a count. Releases
+    the GIL; Ctrl+C stops it."""
 
 
 def fields(system, points, unit="T", dtype=np.float64, threads=0, on_singular="raise"):

@@ -273,3 +273,43 @@ def test_grid_points_are_the_rows_of_calculate_in_order():
     result = zelmar.calculate(system)
     points = zelmar.grid_points(system.range).reshape(-1, 3)
     assert bits(points[:len(result.values)]) == bits(result.values[:, :3])
+
+
+# The example pair read from its file: sides at x = +-0.25 m, planes at
+# dz = +-0.136 m, the file's 0.136 read to 80 bits. The float64 0.136 lies
+# 1e-17 m beside it; at the user's precision the point is on the wire.
+ON_THE_WIRE_IN_FLOAT64 = [
+    pytest.param([0.25, 0, 0.136], id="side along y at x=+a/2"),
+    pytest.param([-0.25, 0.1, -0.136], id="side along y at x=-a/2"),
+    pytest.param([0.1, 0.25, 0.136], id="side along x at y=+b/2"),
+    pytest.param([0.7, -0.25, -0.136], id="beyond the side's end"),
+]
+
+
+@pytest.mark.parametrize("point", ON_THE_WIRE_IN_FLOAT64)
+@pytest.mark.parametrize("precision", ["exact", "double"])
+def test_a_float64_point_on_the_rounding_of_a_side_is_on_the_wire(point, precision):
+    system = zelmar.CoilSystem.load(EXAMPLE)
+    assert np.longdouble(0.136) not in np.abs(system.dz)  # the file's 80-bit value is not the float64 one
+    points = np.array([[0, 0, 0], point, [0, 0, 0.05]])
+    got = zelmar.field(system, points, on_singular="nan", precision=precision)
+    assert np.isnan(got[1]).all(), got[1]
+    # The other points are computed, as they are alone.
+    assert np.isfinite(got[[0, 2]]).all()
+    assert np.array_equal(got[[0, 2]], zelmar.field(system, points[[0, 2]], precision=precision))
+    with pytest.raises(zelmar.FloatingPointError) as raised:
+        zelmar.field(system, points, precision=precision)
+    assert raised.value.index == 1
+    # A Python list of floats is float64 too.
+    assert np.isnan(zelmar.field(system, [point], on_singular="nan", precision=precision)).all()
+
+
+def test_a_longdouble_point_beside_the_80_bit_line_is_computed():
+    # Given in 80 bits, the float64 0.136 is 1e-17 m off the file's line: a
+    # real (huge) field, no longer "on the wire" at that precision.
+    system = zelmar.CoilSystem.load(EXAMPLE)
+    beside = np.array([[0.25, 0, 0.136]], dtype=np.float64).astype(np.longdouble)
+    got = zelmar.field(system, beside, on_singular="nan", dtype=np.longdouble)
+    assert np.isfinite(got).all() and abs(got[0, 0]) > 1e6
+    on = np.array([[np.longdouble("0.25"), 0, system.dz[1]]], dtype=np.longdouble)
+    assert np.isnan(zelmar.field(system, on, on_singular="nan")).all()
