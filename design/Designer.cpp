@@ -13,6 +13,7 @@
 #include <tuple>
 
 
+#include "calc/CoilCircuit.h"
 #include "calc/Grid.h"
 #include "calc/NumberText.h"
 #include "calc/PointField.h"
@@ -783,6 +784,54 @@ void SetCoilValues(const GoalRun& run, Design& d) {
   }
 }
 
+// Whether a design's coils are a system the program accepts as it stands,
+// which a search stopped early must check (a finished one is polished past
+// them): Calculate's checks of the coil values pass, every coil carries a
+// current, and no two coils coincide (alike coils less than 1e-6 of their
+// side apart, or neighbours closer than the gap asked for). The seeds of a
+// search keep coils without current stacked at one place until the polish
+// moves them apart.
+bool Applicable(const Problem& p, const CoilTable& t) {
+  if (CheckCircuitInput(t) != 0) return false;
+  std::vector<int> order;
+  for (int i = 1; i <= t.n; ++i) {
+    if (!(t.I[i] != 0) || !std::isfinite(t.I[i]) || !std::isfinite(t.dz[i])) return false;
+    order.push_back(i);
+  }
+  for (int i = 1; i <= t.n; ++i) {
+    for (int j = i + 1; j <= t.n; ++j) {
+      const long double side = (t.a[i] + t.b[i]) / 2;
+      if (t.a[i] == t.a[j] && t.b[i] == t.b[j] && std::fabs(t.dz[i] - t.dz[j]) <= 1e-6L * side) return false;
+    }
+  }
+  std::sort(order.begin(), order.end(), [&t](int i, int j) { return t.dz[i] < t.dz[j]; });
+  for (std::size_t k = 1; k < order.size(); ++k) {
+    const long double side = (t.a[order[k]] + t.b[order[k]]) / 2;
+    if (t.dz[order[k]] - t.dz[order[k - 1]] < p.minGap - 1e-9L * side) return false;
+  }
+  return true;
+}
+
+// The coils of positions and ratios when they make a system the program
+// accepts (Applicable).
+bool ApplicableFound(const Problem& p, const std::vector<long double>& z, const std::vector<long double>& w) {
+  const Control plain;
+  GoalRun run(p, plain);
+  run.z = z;
+  run.w = w;
+  Design d;
+  try {
+    SetCoilValues(run, d);
+  } catch (const DesignError&) {
+    return false;
+  }
+  return Applicable(p, d.coils);
+}
+
+// A search stopped before any design it found is one the program accepts:
+// nothing to apply.
+[[noreturn]] void NothingApplicable(const search::Stopper& stop);
+
 // The figures of the goal over the design's region: the gradient's for the
 // gradient goals, the field's for the others.
 Figures GoalFigures(const Problem& p, const CoilTable& coils, const Region& region, CalcRange* range,
@@ -1345,7 +1394,12 @@ Found RegionCoils(const Problem& p, Measure measure, const Region& region, const
   // best as it is.
   if (stop.Stop()) {
     ladder.cut = true;
-    return found.front();
+    // The designs of fewer coils are seeds only; the user's own design must
+    // be one the program accepts.
+    if (depth > 0) return found.front();
+    for (const Found& f : found)
+      if (ApplicableFound(p, f.z, f.w)) return f;
+    NothingApplicable(stop);
   }
   Control plain;
   Found chosen = found.front();
@@ -1364,6 +1418,13 @@ Found RegionCoils(const Problem& p, Measure measure, const Region& region, const
     }
   }
   return chosen;
+}
+
+void NothingApplicable(const Stopper& stop) {
+  Fail(stop.Cancelled() ? "Подбор прерван раньше, чем найдена допустимая система катушек (без совпадающих катушек "
+                          "и катушек без тока): применять нечего"
+                        : "Время подбора истекло раньше, чем найдена допустимая система катушек (без совпадающих "
+                          "катушек и катушек без тока): применять нечего; увеличьте время подбора");
 }
 
 Design::Stop StopOf(const Stopper& stop) {
@@ -1470,6 +1531,7 @@ Design DesignLargestRegion(const Problem& problem, const Control& control) {
     } catch (const DesignError&) {
       continue;
     }
+    if (stop.Stop() && !Applicable(p, c.coils)) continue;
     c.scale = LargestScale(c.coils, run.shape, tol);
     if (c.scale > bestScale) {
       bestScale = c.scale;
@@ -1478,6 +1540,7 @@ Design DesignLargestRegion(const Problem& problem, const Control& control) {
       run.w = it->w;
     }
   }
+  if (bestScale < 0 && stop.Stop()) NothingApplicable(stop);
   if (!(d.scale > 0)) Fail("Ни одна точка области, кроме центра, не укладывается в допуск");
   d.region = run.shape.Scaled(d.scale);
   Evaluate(run, d);

@@ -213,6 +213,14 @@ constexpr MessageEntry kMessages[] = {
     {"Разброс не может быть отрицательным", "A spread cannot be negative"},
     {"Число испытаний должно быть не меньше 1", "The number of samples must be at least 1"},
     {"Подбор прерван", "Design cancelled"},
+    {"Подбор прерван раньше, чем найдена допустимая система катушек (без совпадающих катушек и катушек без тока): "
+     "применять нечего",
+     "The design was cancelled before it found a coil system the program accepts (no coincident coils, no coil "
+     "without current): there is nothing to apply"},
+    {"Время подбора истекло раньше, чем найдена допустимая система катушек (без совпадающих катушек и катушек без "
+     "тока): применять нечего; увеличьте время подбора",
+     "The time limit ran out before the design found a coil system the program accepts (no coincident coils, no "
+     "coil without current): there is nothing to apply; allow more time"},
     {"Допуск не достигнут: файлы не записаны", "The tolerance is not reached: no file written"},
     // The designer's inputs as text.
     {"{}: '{}' не является числом", "{}: '{}' is not a number"},

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "calc/CoilCircuit.h"
 #include "design/Designer.h"
 #include "design/OnAxis.h"
 #include "model/SystemField.h"
@@ -415,6 +416,50 @@ TEST(RegionDesigns, ATimeLimitOrACancelReturnsTheBestDesignSoFar) {
     EXPECT_GT(d.figures.B0, 0);
     EXPECT_TRUE(std::isfinite(d.figures.worst));
     EXPECT_EQ(d.figures.gridPoints, 21 * 21 * 21);
+  }
+}
+
+// A search stopped early keeps only a design the program accepts: every
+// coil with a current, the coil values Calculate checks, no two coils in
+// one place (no sides on one line), or else nothing at all. Twenty coils
+// stopped at the first progress report, once 10 of them without current
+// stacked at z = 0, two 1.7E-13 m apart.
+TEST(RegionDesigns, AStoppedSearchKeepsOnlyADesignTheProgramAccepts) {
+  struct Case {
+    const char* what;
+    int n;
+    Goal goal;
+    double maxSeconds;
+    bool cancelOnProgress;
+  } cases[] = {
+      {"20 coils cancelled once the search runs", 20, Goal::UniformRegion, 600, true},
+      {"20 coils at a tiny time limit", 20, Goal::UniformRegion, 1e-4, false},
+      {"12 coils cancelled once the search runs", 12, Goal::UniformRegion, 600, true},
+      {"8 gradient coils cancelled once the search runs", 8, Goal::GradientRegion, 600, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Problem p = EqualCoils(c.n, 1, 1, c.goal, Freedom::PositionsAndCurrents);
+    std::atomic<bool> cancel{false};
+    Control control;
+    control.maxSeconds = c.maxSeconds;
+    control.cancel = &cancel;
+    // Cancel is set from inside the search, at its first progress report.
+    if (c.cancelOnProgress) control.progress = [&cancel](double) { cancel = true; };
+    try {
+      const Design d = DesignSystem(p, control);
+      EXPECT_NE(d.stop, Design::Stop::Finished);
+      ASSERT_EQ(d.coils.n, c.n);
+      EXPECT_EQ(CheckCircuitInput(d.coils), 0);
+      for (int i = 1; i <= c.n; ++i) {
+        EXPECT_NE(d.coils.I[i], 0) << "coil " << i;
+        for (int j = i + 1; j <= c.n; ++j)
+          EXPECT_GT(std::fabs(d.coils.dz[i] - d.coils.dz[j]), 1e-6L) << "coils " << i << " and " << j;
+      }
+      EXPECT_NO_THROW(ComputeCircuit(d.coils, {}));
+    } catch (const DesignError& e) {
+      EXPECT_NE(std::string(e.what()).find("применять нечего"), std::string::npos) << e.what();
+    }
   }
 }
 
