@@ -100,6 +100,12 @@ void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
   ReadOpenedFiles(ws, &name, *folder);
 }
 
+std::vector<std::string> SaveCommandFiles(const std::string& chosen) {
+  const std::string name = AbsolutePath(chosen);
+  const std::string folder = FolderOf(name) + "/";
+  return {name, folder + CompanionName(name, "_Range"), folder + CompanionName(name, "_Results")};
+}
+
 void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format) {
   const std::string name = AbsolutePath(chosen);
   const std::string folder = FolderOf(name) + "/";

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "session/Workspace.h"
 
@@ -26,6 +27,11 @@ void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen);
 // FloatingPointError, InOutError; after a failure every file that existed
 // before is unchanged.
 void SaveCommand(Workspace& ws, const std::string& chosen, SaveFormat format);
+
+// The full names of the files SaveCommand writes for `chosen`: the data
+// file, its range file and its results file beside it (a window asks once
+// before replacing those that exist).
+std::vector<std::string> SaveCommandFiles(const std::string& chosen);
 
 // Open of a data file named on a command line (the batch tool, the Python
 // module): `path` must name an existing regular file, since Open of a missing

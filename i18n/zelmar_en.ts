@@ -1367,5 +1367,29 @@ A click on the map shows the profile through that point.</translation>
         <source>Подобранная клетка занесена в таблицы наборов</source>
         <translation>The designed cage is in the sets&apos; tables</translation>
     </message>
+    <message>
+        <source>Если не сохранить, изменения будут потеряны.</source>
+        <translation>If you do not save them, the changes will be lost.</translation>
+    </message>
+    <message>
+        <source>Эти файлы уже есть и будут заменены:</source>
+        <translation>These files exist already and will be replaced:</translation>
+    </message>
+    <message>
+        <source>Заменить их?</source>
+        <translation>Replace them?</translation>
+    </message>
+    <message>
+        <source>Таблица катушек или диапазон расчета изменены. Сохранить изменения?</source>
+        <translation>The coil table or the calculation range has changed. Save the changes?</translation>
+    </message>
+    <message>
+        <source>Сохранено: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>Таблицы наборов трехосной системы, масштабы или диапазон расчета изменены. Сохранить проект?</source>
+        <translation>The three-axis system&apos;s set tables, scales or calculation range have changed. Save the project?</translation>
+    </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -70,6 +71,46 @@ ErrorPresenter SetErrorPresenter(ErrorPresenter presenter) {
 void ShowErrorBox(const QString& message) {
   const ErrorPresenter& presenter = Presenter();
   (presenter ? presenter : ShowMessageBox)(ApplicationTitle(), ErrorBoxText(message));
+}
+
+UnsavedAnswer AskSaveChanges(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box.setObjectName(QStringLiteral("saveChangesBox"));
+  box.setInformativeText(QCoreApplication::translate("Zelmar", "Если не сохранить, изменения будут потеряны."));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  MakeRoomForCaption(box);
+  KeepOnScreen(&box, parent);
+  switch (box.exec()) {
+    case QMessageBox::Save:
+      return UnsavedAnswer::Save;
+    case QMessageBox::Discard:
+      return UnsavedAnswer::Discard;
+    default:
+      return UnsavedAnswer::Cancel;
+  }
+}
+
+bool AskReplaceFiles(QWidget* parent, const QStringList& files) {
+  const QString text = QCoreApplication::translate("Zelmar", "Эти файлы уже есть и будут заменены:") +
+                       QStringLiteral("\n\n") + files.join(u'\n') + QStringLiteral("\n\n") +
+                       QCoreApplication::translate("Zelmar", "Заменить их?");
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setObjectName(QStringLiteral("replaceFilesBox"));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  MakeRoomForCaption(box);
+  KeepOnScreen(&box, parent);
+  return box.exec() == QMessageBox::Yes;
+}
+
+QStringList ExistingFiles(const QStringList& names) {
+  QStringList existing;
+  for (const QString& name : names) {
+    if (QFileInfo::exists(name)) existing << name;
+  }
+  return existing;
 }
 
 void ShowErrorBox(std::exception_ptr error) {

@@ -8,6 +8,9 @@
 #include <utility>
 
 #include <QString>
+#include <QStringList>
+
+class QWidget;
 
 namespace zelmar::ui {
 
@@ -28,6 +31,19 @@ ErrorPresenter SetErrorPresenter(ErrorPresenter presenter);
 // Shows the box for a message, or for the error held by an exception_ptr.
 void ShowErrorBox(const QString& message);
 void ShowErrorBox(std::exception_ptr error);
+
+// The question before an edited table is replaced or the program ends:
+// Qt's message box with its standard Save, Discard and Cancel buttons. `text`
+// says what holds the edits.
+enum class UnsavedAnswer { Save, Discard, Cancel };
+UnsavedAnswer AskSaveChanges(QWidget* parent, const QString& text);
+
+// The one question before Save replaces files that exist: each of `files`
+// (full names) on a line of its own; true to replace them.
+bool AskReplaceFiles(QWidget* parent, const QStringList& files);
+
+// The files of `names` (full names) that exist, in their order.
+QStringList ExistingFiles(const QStringList& names);
 
 // Runs a handler and shows any error that escapes it. Signals are connected to
 // handlers through this, so no exception ever unwinds through Qt's frames.

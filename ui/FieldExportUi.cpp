@@ -53,10 +53,12 @@ std::optional<ExportChoice> DialogExportChooser::ChooseExportFile() {
   ExportDialog1->setDirectory(QDir::current());
   ExportDialog1->selectNameFilter(lastFilter_);
   ExportDialog1->setDefaultSuffix(lastFilter_ == ExportFilterCsv() ? QStringLiteral("csv") : QStringLiteral("hdf"));
-  if (!lastFile_.isEmpty()) {
+  const std::string data = dataFile_ ? dataFile_() : std::string();
+  // The last export's name while the table is still the same file's; after
+  // Open, Save as another name or a new table, a name after the table's file.
+  if (!lastFile_.isEmpty() && data == lastData_) {
     ExportDialog1->selectFile(QFileInfo(lastFile_).fileName());
   } else {
-    const std::string data = dataFile_ ? dataFile_() : std::string();
     const QString base = data.empty() ? QStringLiteral("Zelmar")
                                       : QFileInfo(QFile::decodeName(data.c_str())).completeBaseName();
     ExportDialog1->selectFile(base + QStringLiteral(".hdf"));
@@ -67,6 +69,7 @@ std::optional<ExportChoice> DialogExportChooser::ChooseExportFile() {
     return std::nullopt;
   }
   lastFile_ = ExportDialog1->selectedFiles().first();
+  lastData_ = data;
   lastFilter_ = ExportDialog1->selectedNameFilter();
   return ExportChoiceOf(lastFile_, lastFilter_);
 }

@@ -56,6 +56,7 @@ class DialogExportChooser : public ExportChooser {
  private:
   std::function<std::string()> dataFile_;
   QString lastFile_, lastFilter_;
+  std::string lastData_;  // the table's file at the last export
 };
 
 // Exports `record` as `choice` says through `runner` and returns the status

@@ -180,6 +180,9 @@ DialogFileChooser::DialogFileChooser(QWidget* parent, const FileFilters& filters
   SaveDialog1->setFileMode(QFileDialog::AnyFile);
   SaveDialog1->setNameFilters({filters_.savePoint, filters_.saveComma});
   SaveDialog1->setDefaultSuffix(filters_.suffix);
+  // The window asks once for every file Save replaces (the data file's
+  // companions too), so the dialog does not ask for the chosen one alone.
+  SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
   lastSaveFilter_ = filters_.savePoint;
 
   for (QFileDialog* dialog : {OpenDialog1, SaveDialog1}) PrepareFileDialog(dialog);
@@ -198,9 +201,14 @@ std::optional<QString> DialogFileChooser::Run(QFileDialog* dialog, QString& last
                                               QString& lastFilter) {
   dialog->setDirectory(QDir::current());
   dialog->selectNameFilter(lastFilter);
-  if (!lastFile.isEmpty()) dialog->selectFile(QFileInfo(lastFile).fileName());
+  auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (!lastFile.isEmpty()) {
+    dialog->selectFile(QFileInfo(lastFile).fileName());
+  } else if (name != nullptr) {
+    name->clear();  // a new table: no name of an earlier file
+  }
   // The pre-filled name is selected: typing a name replaces it.
-  if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->selectAll();
+  if (name != nullptr) name->selectAll();
   if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
   lastFile = dialog->selectedFiles().first();
   lastFilter = dialog->selectedNameFilter();
@@ -225,7 +233,7 @@ std::optional<SaveChoice> DialogFileChooser::ChooseSaveFile() {
 }
 
 void DialogFileChooser::FileOpened(const std::string& file) {
-  lastSaveFile_ = QFile::decodeName(QByteArray::fromStdString(file));
+  lastSaveFile_ = file.empty() ? QString() : QFile::decodeName(QByteArray::fromStdString(file));
 }
 
 }  // namespace zelmar::ui

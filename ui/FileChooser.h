@@ -30,7 +30,8 @@ class FileChooser {
   virtual std::optional<std::string> ChooseOpenFile() = 0;
   // The name and filter entry confirmed in the save dialog.
   virtual std::optional<SaveChoice> ChooseSaveFile() = 0;
-  // A coil file was opened: the save dialog offers its name next.
+  // A coil file was opened: the save dialog offers its name next; an empty
+  // name (a new table) makes it offer none.
   virtual void FileOpened(const std::string& /*file*/) {}
 };
 
@@ -85,8 +86,8 @@ void PrepareFileDialog(QFileDialog* dialog);
 // starting in the working directory with the name and filter entry last
 // confirmed in it (the save dialog with the name of a file opened since the
 // last save), the name selected so that typing replaces it. The save
-// dialog adds the filters' extension (".csv") to a name without one and
-// asks before replacing the chosen file. Sizes and dates are written the
+// dialog adds the filters' extension (".csv") to a name without one; the
+// window, not the dialog, asks before files are replaced (all of them). Sizes and dates are written the
 // Russian way whatever the locale.
 class DialogFileChooser : public FileChooser {
  public:

@@ -41,7 +41,9 @@ QVariant TextTableModel::data(const QModelIndex& index, int role) const {
 
 bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable)) return false;
-  table_.SetCell(index.column(), index.row(), value.toString().toStdString());
+  const std::string text = value.toString().toStdString();
+  if (table_.Cell(index.column(), index.row()) == text) return true;  // nothing changed
+  table_.SetCell(index.column(), index.row(), text);
   emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
   if (check_) {
     // One cell can decide whether every row after it is read.
@@ -49,6 +51,7 @@ bool TextTableModel::setData(const QModelIndex& index, const QVariant& value, in
     emit dataChanged(this->index(1, 1), this->index(rowCount() - 1, columnCount() - 1),
                      {Qt::BackgroundRole, Qt::ToolTipRole});
   }
+  emit Edited();
   return true;
 }
 

@@ -48,6 +48,11 @@ class TextTableModel : public QAbstractTableModel {
   static QColor SkippedCellColour() { return {255, 204, 204}; }
   static QColor SkippedRowColour() { return {255, 236, 236}; }
 
+ signals:
+  // A cell was written through setData (typed, pasted, emptied); not sent
+  // when the core rewrote the table (Refresh).
+  void Edited();
+
  private:
   zelmar::TextTable& table_;
   bool editable_;

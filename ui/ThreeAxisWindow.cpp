@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -328,6 +330,7 @@ ThreeAxisWindow::ThreeAxisWindow(ThreeAxisWorkspace& state, QWidget* parent)
   ShowFieldCaption();
   ClearFigures();
   ShowWorkspace();
+  ShowTitle();
   bCalc->setFocus();
 }
 
@@ -652,6 +655,39 @@ void ThreeAxisWindow::ConnectHandlers() {
   for (TextTableModel* model : inputModels_) {
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { ShowPicture(); });
   }
+  // The user's edits of the tables, the scales and the range fields.
+  for (TextTableModel* model : inputModels_) {
+    connect(model, &TextTableModel::Edited, this, [this] { setWindowModified(true); });
+  }
+  for (QLineEdit* edit : rangeEdits_) connect(edit, &QLineEdit::textEdited, this, [this] { setWindowModified(true); });
+  for (QLineEdit* edit : eScale) connect(edit, &QLineEdit::textEdited, this, [this] { setWindowModified(true); });
+}
+
+void ThreeAxisWindow::ShowTitle() {
+  const QString window = QCoreApplication::translate("Zelmar", "Трехосная система катушек");
+  if (documentFile_.empty()) {
+    setWindowTitle(window + QStringLiteral("[*]"));
+  } else {
+    const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(documentFile_))).fileName();
+    setWindowTitle(name + QStringLiteral("[*] — ") + window);
+  }
+}
+
+bool ThreeAxisWindow::MaybeSaveChanges() {
+  if (!Modified()) return true;
+  switch (AskSaveChanges(this, QCoreApplication::translate("Zelmar", "Таблицы наборов трехосной системы, масштабы или "
+                                                                     "диапазон расчета изменены. Сохранить проект?"))) {
+    case UnsavedAnswer::Save: {
+      bool saved = false;
+      Guarded([&] { saved = SaveFile(); });
+      return saved;
+    }
+    case UnsavedAnswer::Discard:
+      return true;
+    case UnsavedAnswer::Cancel:
+      break;
+  }
+  return false;
 }
 
 // --- Texts between the window and the workspace -------------------------------
@@ -948,6 +984,7 @@ void ThreeAxisWindow::ShowFieldCaption() {
 // --- Handlers --------------------------------------------------------------------
 
 void ThreeAxisWindow::bOpenProjectClick() {
+  if (!MaybeSaveChanges()) return;
   const std::optional<std::string> chosen = chooser_->ChooseOpenFile();
   if (!chosen) return;
   try {
@@ -963,16 +1000,29 @@ void ThreeAxisWindow::bOpenProjectClick() {
   ClearFigures();
   ShowWorkspace();
   chooser_->FileOpened(w_.results.DataFileName);
+  documentFile_ = w_.results.DataFileName;
+  setWindowModified(false);
+  ShowTitle();
   ShowStatus(QCoreApplication::translate("Zelmar", "Открыт проект %1").arg(QString::fromStdString(w_.results.DataFileName)));
 }
 
-void ThreeAxisWindow::bSaveProjectClick() {
+void ThreeAxisWindow::bSaveProjectClick() { SaveFile(); }
+
+bool ThreeAxisWindow::SaveFile() {
   if (const std::optional<QString> refusal = StoreTexts()) {
     ShowStatus(*refusal);
-    return;
+    return false;
   }
   const std::optional<SaveChoice> choice = chooser_->ChooseSaveFile();
-  if (!choice) return;
+  if (!choice) return false;
+  // One question for every file Save replaces, not only the project file.
+  QStringList names;
+  for (const std::string& name : ThreeAxisProjectFiles(choice->file)) {
+    names << QFile::decodeName(QByteArray::fromStdString(name));
+  }
+  if (const QStringList existing = ExistingFiles(names); !existing.isEmpty() && !AskReplaceFiles(this, existing)) {
+    return false;
+  }
   try {
     SaveThreeAxisProject(w_, choice->file, choice->format);
   } catch (...) {
@@ -980,7 +1030,11 @@ void ThreeAxisWindow::bSaveProjectClick() {
     throw;
   }
   ShowWorkspace();
-  ShowStatus(QCoreApplication::translate("Zelmar", "Проект сохранен: %1").arg(QString::fromStdString(AbsolutePath(choice->file))));
+  documentFile_ = AbsolutePath(choice->file);
+  setWindowModified(false);
+  ShowTitle();
+  ShowStatus(QCoreApplication::translate("Zelmar", "Проект сохранен: %1").arg(QString::fromStdString(documentFile_)));
+  return true;
 }
 
 void ThreeAxisWindow::bDesignCageClick() {
@@ -992,6 +1046,7 @@ bool ThreeAxisWindow::FillCage(const design::Cage& cage) {
   if (runner_->Running()) return false;
   design::ApplyCage(w_, cage);
   w_.results.eReady = kStatusReady;
+  setWindowModified(true);  // a designed cage: unsaved
   lastRun_.samples.reset();
   ClearFigures();
   ShowWorkspace();

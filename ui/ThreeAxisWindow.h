@@ -126,6 +126,17 @@ class ThreeAxisWindow : public QDialog {
   // while a run goes on.
   bool FillCage(const zelmar::design::Cage& cage);
 
+  // The project file the tables match (opened or saved last), which the
+  // title bar names; empty before one.
+  const std::string& DocumentFile() const { return documentFile_; }
+  // A set's table, a scale or a range field changed since the last Open or
+  // Save (the title bar's [*]).
+  bool Modified() const { return isWindowModified(); }
+  // Before the edits are replaced or the program ends: asks whether to save
+  // them when there are any; true to go on (saved or discarded), false when
+  // the user cancelled or the save did not happen.
+  bool MaybeSaveChanges();
+
   // Cancels a run that goes on and calls `then` once it has ended (the main
   // window closes so); with no run, calls it at once.
   void CancelRunThen(std::function<void()> then);
@@ -220,6 +231,11 @@ class ThreeAxisWindow : public QDialog {
   void ShowUniformity();
   void ClearFigures();
   void ShowCurrentsStatus(const QString& text, bool refusal);
+  // Save: the dialog, the question before replacing existing files, the
+  // command; true when the files were written.
+  bool SaveFile();
+  // The title bar: the project's name, the [*] marker and the window's name.
+  void ShowTitle();
   // The coil tables read as «Расчет» reads them, for the picture; the
   // workspace is left as it is.
   zelmar::ThreeAxisCoils TablesAsRead();
@@ -247,6 +263,7 @@ class ThreeAxisWindow : public QDialog {
   std::unique_ptr<DesignDialog> cageDesign_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   zelmar::Workspace scratch_;  // TablesAsRead reads each table here
+  std::string documentFile_;
   std::function<void()> afterRun_;  // asked for during a run, which it cancelled (closing, say)
   bool showing_ = false;  // ShowWorkspace is setting the radio buttons
 };

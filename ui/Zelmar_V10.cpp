@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,14 +104,14 @@ TfZelmar_V10::TfZelmar_V10(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fZelmar_V10"));
-  setWindowTitle(QStringLiteral("Zelmar V1.0"));
+  ShowTitle();
   setWindowIcon(MainIcon());
   setFont(WindowFont());
   setFixedSize(kClientWidth, kClientHeight);
   KeepOnScreen(this);  // centred on the screen
 
   chooser_ = std::make_unique<DialogFileChooser>(this);
-  exportChooser_ = std::make_unique<DialogExportChooser>(this, [this] { return ws_.DataFileName; });
+  exportChooser_ = std::make_unique<DialogExportChooser>(this, [this] { return documentFile_; });
   runner_ = new LongRun(this);
   zelmar::InitialiseThreeAxis(threeAxis_);
   TakeDecimalSeparator();
@@ -296,6 +298,12 @@ void TfZelmar_V10::ConnectHandlers() {
   connect(bCalc, &QPushButton::clicked, this, handler(&TfZelmar_V10::bCalcClick));
   connect(bbClear, &QPushButton::clicked, this, handler(&TfZelmar_V10::bbClearClick));
   connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
+  // The user's edits of the coil table and the range fields (the program's
+  // own writing of them does not count).
+  connect(inputModel_, &TextTableModel::Edited, this, [this] { SetModified(true); });
+  for (QLineEdit* edit : rangeEdits_) {
+    connect(edit, &QLineEdit::textEdited, this, [this] { SetModified(true); });
+  }
   // A radio button's handler runs when it becomes selected by the user.
   connect(rbTesla, &QRadioButton::toggled, this, [this](bool checked) {
     if (checked && !showing_) Guarded([this] { rbTeslaClick(); });
@@ -444,10 +452,75 @@ void TfZelmar_V10::ShowCoilTable() {
 
 void TfZelmar_V10::FillIdenticalCoils(const zelmar::IdenticalCoilsTexts& fields) {
   Perform([&] { zelmar::FillIdenticalCoils(ws_, fields); });
+  // «Новый расчет»: a new table, no file's yet and nothing to save.
+  ForgetDocument();
+  SetModified(false);
 }
 
 void TfZelmar_V10::FillDesign(const zelmar::design::Design& design) {
   Perform([&] { zelmar::design::ApplyDesign(ws_, design); });
+  // A designed system replaces the table: unsaved, and no file's.
+  ForgetDocument();
+  SetModified(true);
+}
+
+// --- The document: its file, its edits, the title bar -------------------------
+
+void TfZelmar_V10::ShowTitle() {
+  const QString program = QStringLiteral("Zelmar V1.0");
+  if (documentFile_.empty()) {
+    setWindowTitle(program + QStringLiteral("[*]"));
+  } else {
+    const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(documentFile_))).fileName();
+    setWindowTitle(name + QStringLiteral("[*] — ") + program);
+  }
+}
+
+void TfZelmar_V10::SetModified(bool modified) { setWindowModified(modified); }
+
+void TfZelmar_V10::ForgetDocument() {
+  documentFile_.clear();
+  chooser_->FileOpened(std::string());
+  ShowTitle();
+}
+
+bool TfZelmar_V10::MaybeSaveChanges() {
+  if (!Modified()) return true;
+  switch (AskSaveChanges(this, QCoreApplication::translate("Zelmar", "Таблица катушек или диапазон расчета изменены. "
+                                                                     "Сохранить изменения?"))) {
+    case UnsavedAnswer::Save: {
+      bool saved = false;
+      Guarded([&] { saved = SaveFile(); });
+      return saved;
+    }
+    case UnsavedAnswer::Discard:
+      return true;
+    case UnsavedAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+bool TfZelmar_V10::SaveFile() {
+  const std::optional<SaveChoice> choice = chooser_->ChooseSaveFile();
+  if (!choice) return false;
+  // One question for every file Save replaces, not only the chosen one.
+  QStringList names;
+  for (const std::string& name : zelmar::SaveCommandFiles(choice->file)) {
+    names << QFile::decodeName(QByteArray::fromStdString(name));
+  }
+  if (const QStringList existing = ExistingFiles(names); !existing.isEmpty() && !AskReplaceFiles(this, existing)) {
+    return false;
+  }
+  Perform([&] { zelmar::SaveCommand(ws_, choice->file, choice->format); });
+  documentFile_ = zelmar::AbsolutePath(choice->file);
+  SetModified(false);
+  ShowTitle();
+  const QString status = QCoreApplication::translate("Zelmar", "Сохранено: %1")
+                             .arg(QFileInfo(QFile::decodeName(QByteArray::fromStdString(documentFile_))).fileName());
+  ws_.eReady = status.toStdString();
+  eReady->setText(status);
+  return true;
 }
 
 // --- Handlers ----------------------------------------------------------------
@@ -460,6 +533,7 @@ void TfZelmar_V10::FormCreate() {
 
 void TfZelmar_V10::tbNewInputFileClick() {
   if (input_ == nullptr) return;
+  if (!MaybeSaveChanges()) return;
   ShowInFront(input_, this);
 }
 
@@ -469,6 +543,7 @@ void TfZelmar_V10::tbInformationClick() {
 }
 
 void TfZelmar_V10::tbOpenInputFileClick() {
+  if (!MaybeSaveChanges()) return;
   eReady->setText(CoreText(zelmar::kStatusReady));
   const std::optional<std::string> chosen = chooser_->ChooseOpenFile();
   // The name as Open stores it (the dialog, which moved the working
@@ -478,14 +553,13 @@ void TfZelmar_V10::tbOpenInputFileClick() {
   // A coil file read: Save offers its name.
   if (chosen && ws_.DataFileName == opened && ws_.eReady != zelmar::kStatusBadFormat) {
     chooser_->FileOpened(opened);
+    documentFile_ = opened;
+    SetModified(false);
+    ShowTitle();
   }
 }
 
-void TfZelmar_V10::tbSaveInputFileClick() {
-  const std::optional<SaveChoice> choice = chooser_->ChooseSaveFile();
-  if (!choice) return;
-  Perform([&] { zelmar::SaveCommand(ws_, choice->file, choice->format); });
-}
+void TfZelmar_V10::tbSaveInputFileClick() { SaveFile(); }
 
 void TfZelmar_V10::bCalcClick() {
   PerformRun(
@@ -579,6 +653,11 @@ void TfZelmar_V10::closeEvent(QCloseEvent* event) {
   if (threeAxisWindow_ != nullptr && threeAxisWindow_->Runner()->Running()) {
     // The three-axis window's run is cancelled likewise.
     threeAxisWindow_->CancelRunThen([this] { close(); });
+    event->ignore();
+    return;
+  }
+  // Edits that would be lost: the user saves them, lets them go or stays.
+  if (!MaybeSaveChanges() || (threeAxisWindow_ != nullptr && !threeAxisWindow_->MaybeSaveChanges())) {
     event->ignore();
     return;
   }

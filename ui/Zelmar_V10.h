@@ -130,6 +130,18 @@ class TfZelmar_V10 : public QWidget {
   // The range fields in the order of zelmar::RangeField.
   QLineEdit* RangeEdit(int field) const { return rangeEdits_[field]; }
 
+  // The coil file the tables match (opened or saved last; empty after «Новый
+  // расчет» or a designed system), which the title bar names and Save and
+  // Export offer.
+  const std::string& DocumentFile() const { return documentFile_; }
+  // The coil table or a range field changed since the start or the last
+  // Open, Save or «Новый расчет» (the title bar's [*]).
+  bool Modified() const { return isWindowModified(); }
+  // Before the edits are replaced or the program ends: asks whether to save
+  // them when there are any; true to go on (saved or discarded), false when
+  // the user cancelled or the save did not happen.
+  bool MaybeSaveChanges();
+
  public slots:
   void FormCreate();
   void tbNewInputFileClick();
@@ -175,6 +187,15 @@ class TfZelmar_V10 : public QWidget {
   void SwitchUnitTo(bool tesla);
   // Keeps the plots window and its button in step with the result table.
   void ShowLastRun();
+  // Save: the dialog, the question before replacing existing files, the
+  // command; true when the files were written.
+  bool SaveFile();
+  void SetModified(bool modified);
+  // The title bar: the document's name, the [*] marker and the program.
+  void ShowTitle();
+  // A table that is no file's (New, a designed system): Save and Export
+  // offer no stale name.
+  void ForgetDocument();
 
   // The program's state, in one place: the coil system of this window and
   // the three-axis system of «Трехосная система».
@@ -195,6 +216,7 @@ class TfZelmar_V10 : public QWidget {
   std::unique_ptr<ThreeAxisWindow> threeAxisWindow_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
   std::array<QLineEdit*, zelmar::kRangeFieldCount> rangeEdits_{};
+  std::string documentFile_;
   bool closeAfterRun_ = false;  // closing was asked for during a run
   bool showing_ = false;  // ShowWorkspace is setting the radio buttons
 };

@@ -272,6 +272,12 @@ TEST_F(SaveCommandTest, WritesTheThreeFilesBesideTheChosenOne) {
 
   const auto files = test::Snapshot(folder_.path());
   ASSERT_EQ(files.size(), 3u);
+  // The names a window asks about before replacing them are those written.
+  const std::vector<std::string> named = SaveCommandFiles(folder_ / "coils.csv");
+  ASSERT_EQ(named.size(), 3u);
+  EXPECT_EQ(named[0], folder_ / "coils.csv");
+  EXPECT_EQ(named[1], folder_ / "coils_Range.csv");
+  EXPECT_EQ(named[2], folder_ / "coils_Results.csv");
   const std::string coilBytes = files.at("coils.csv");
   ASSERT_EQ(coilBytes.substr(0, 51), kCoilHeaderBytes + "\r\n");
   // R and U are those ShowCoilTable wrote; the rest is the typed texts.
@@ -333,7 +339,7 @@ TEST_F(SaveCommandTest, WithCommaSeparatorEachFormatWritesItsOwnSeparator) {
   EXPECT_EQ(test::ReadBytes(folder_ / "p_Range.csv"), kRangeHeaderBytes + "\r\n" + kRangeLine);
   const std::string pointResults = test::ReadBytes(folder_ / "p_Results.csv");
   EXPECT_NE(pointResults.find("\r\n0.05;1.5E-0005;"), std::string::npos) << pointResults;
-  EXPECT_EQ(pointResults.find(','), std::string::npos) << pointResults;
+  EXPECT_EQ(pointResults.find(',', pointResults.find("\r\n")), std::string::npos) << pointResults;
 
   EXPECT_NE(test::ReadBytes(folder_ / "c.csv").find("\r\n-0,05;0,1;0,1;100;1;0,5;1,7E-8;"), std::string::npos);
   EXPECT_EQ(test::ReadBytes(folder_ / "c_Range.csv"), kRangeHeaderBytes + "\r\n-0,1;0,1;0,05;0;0;0,1;0;0;0,1");

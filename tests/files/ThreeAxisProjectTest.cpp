@@ -37,6 +37,12 @@ TEST(ThreeAxisProject, SaveWritesFiveFilesThatOpenAsTheyWereAndEachCoilFileAsThe
   for (const char* name : {"cage.toml", "cage_X.csv", "cage_Y.csv", "cage_Z.csv", "cage_Range.csv"}) {
     EXPECT_TRUE(files.count(name)) << name;
   }
+  // The names a window asks about before replacing them are those written.
+  std::vector<std::string> named;
+  for (const char* name : {"cage.toml", "cage_X.csv", "cage_Y.csv", "cage_Z.csv", "cage_Range.csv"}) {
+    named.push_back(folder / name);
+  }
+  EXPECT_EQ(ThreeAxisProjectFiles(folder / "cage.toml"), named);
   // Each set's file is a coil data file the single-set program opens.
   Workspace single;
   InitialiseWorkspace(single);

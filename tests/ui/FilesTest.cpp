@@ -135,7 +135,9 @@ class FilesTest : public QObject {
     file.close();
     program_->TypeTwoCoilsAndRange();
     program_->chooser->openAnswer = PathOf("other.csv");
+    NextMessageBox discard(QMessageBox::Discard);  // the typed table
     program_->main.tbOpenInputFile->click();
+    QVERIFY(discard.shown);
     QCOMPARE(program_->main.eReady->text(), QString("Неправильный формат файла"));
     QCOMPARE(program_->In(2, 1), program_->Local("0.4"));  // nothing cleared
   }
@@ -148,7 +150,9 @@ class FilesTest : public QObject {
 
     program_->main.eXmax->setText("abc");
     program_->chooser->saveAnswer = SaveChoice{PathOf("keep.csv"), zelmar::SaveFormat::Point};
+    NextMessageBox replace(QMessageBox::Yes);  // the three files of the first Save
     program_->main.tbSaveInputFile->click();
+    QVERIFY(replace.shown);
     const auto errors = TakeErrors();
     QCOMPARE(errors.size(), std::size_t{1});
     QCOMPARE(errors.front().text, QString("'abc' is not a valid floating point value."));
@@ -164,7 +168,9 @@ class FilesTest : public QObject {
                           "Текстовые файлы csv с запятой (*.csv)"}));
     QCOMPARE(chooser.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
     QCOMPARE(chooser.SaveDialog1->defaultSuffix(), QString("csv"));
-    QVERIFY(!chooser.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
+    // The window asks once for all the files Save replaces, not the dialog
+    // for the chosen one alone.
+    QVERIFY(chooser.SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
   }
 
   void theSaveDialogRemembersItsFileAndFilter() {

@@ -167,10 +167,14 @@ class LongRunTest : public QObject {
       QCloseEvent close;
       QCoreApplication::sendEvent(Main().windowHandle(), &close);
     });
+    // The typed table is not saved: the question that follows the run is
+    // answered.
+    NextMessageBox discard(QMessageBox::Discard);
     Main().rbTesla->click();
     disconnect(Main().Runner(), &LongRun::progressShown, this, nullptr);
 
     QVERIFY(unblocked);
+    QVERIFY(discard.shown);
     QVERIFY(!Main().isVisible());
     QVERIFY(!Main().Runner()->Running());
     QCOMPARE(Main().eReady->text(), QString("Расчет прерван"));

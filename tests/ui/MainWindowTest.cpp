@@ -69,7 +69,8 @@ class MainWindowTest : public QObject {
   void startUpState() {
     TfZelmar_V10& w = Main();
     QCOMPARE(w.objectName(), QString("fZelmar_V10"));
-    QCOMPARE(w.windowTitle(), QString("Zelmar V1.0"));
+    QCOMPARE(w.windowTitle(), QString("Zelmar V1.0[*]"));  // no file yet
+    QVERIFY(!w.isWindowModified());
     QCOMPARE(w.size(), QSize(1172, 653));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));

@@ -148,7 +148,11 @@ class PlacementTest : public QObject {
     QCOMPARE(plots->frameGeometry().bottom(), ScreenNamed("Left")->availableGeometry().bottom());
 
     main.tbInformation->click();
-    main.tbNewInputFile->click();
+    {
+      NextMessageBox discard(QMessageBox::Discard);  // the typed table
+      main.tbNewInputFile->click();
+      QVERIFY(discard.shown);
+    }
     main.tbDesign->click();
     main.tbInductance->click();
     main.tbThreeAxis->click();

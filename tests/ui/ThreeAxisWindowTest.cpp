@@ -207,7 +207,7 @@ class ThreeAxisWindowTest : public QObject {
     QVERIFY(window != nullptr);
     QVERIFY(window->isVisible());
     QVERIFY(!window->isModal());
-    QCOMPARE(window->windowTitle(), QString("Трехосная система катушек"));
+    QCOMPARE(window->windowTitle(), QString("Трехосная система катушек[*]"));  // no project yet
     // Its state is the one the main window holds, in the user's separator.
     QCOMPARE(&window->workspace(), &Main().threeAxisWorkspace());
     QCOMPARE(window->workspace().results.decimalSeparator, Separator());

@@ -9,7 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QObject>
 #include <QString>
 
@@ -53,6 +56,49 @@ class ScriptedChooser : public FileChooser {
 
   std::optional<std::string> openAnswer;
   std::optional<SaveChoice> saveAnswer;
+};
+
+// Answers the next message box the program shows (the question before
+// edits are lost or files are replaced) by pressing `answer`, and keeps what
+// the box showed. The box is taken as it is shown, so the watchdog never
+// sees it unexpected; the answer comes from the box's own event loop.
+class NextMessageBox : public QObject {
+ public:
+  explicit NextMessageBox(QMessageBox::StandardButton answer) : answer_(answer) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~NextMessageBox() override { QApplication::instance()->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (box == nullptr || event->type() != QEvent::Show || shown) return false;
+    box->setProperty("expectedByTest", true);
+    shown = true;
+    name = box->objectName();
+    text = box->text();
+    informative = box->informativeText();
+    buttons = box->standardButtons();
+    for (QAbstractButton* button : box->buttons()) buttonTexts << button->text();
+    QMetaObject::invokeMethod(
+        box,
+        [box, answer = answer_] {
+          if (QAbstractButton* button = box->button(answer)) {
+            button->click();
+          } else {
+            box->reject();
+          }
+        },
+        Qt::QueuedConnection);
+    return false;
+  }
+
+  bool shown = false;
+  QString name, text, informative;
+  QMessageBox::StandardButtons buttons;
+  QStringList buttonTexts;
+
+ private:
+  QMessageBox::StandardButton answer_;
 };
 
 // The windows as start-up creates them, with the dialogs scripted.
