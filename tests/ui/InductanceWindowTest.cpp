@@ -194,7 +194,7 @@ class InductanceWindowTest : public QObject {
         {"side a negative", [](Program& p, InductanceWindow&) { p.Type(2, 1, "-0.4"); }, "Введите a > 0"},
         {"turns 0", [](Program& p, InductanceWindow&) { p.Type(4, 1, "0"); }, "Введите N > 0"},
         {"first row incomplete", [](Program& p, InductanceWindow&) { p.Type(3, 1, ""); },
-         "Нет входных данных для расчета"},
+         "Катушка 1, столбец b: не заполнено"},
         {"two coils in one plane", [](Program& p, InductanceWindow&) { p.Type(1, 2, "0"); },
          "Стороны катушек 1 и 2 лежат на одной прямой: взаимная индуктивность бесконечна"},
         {"frequency not a number", [](Program&, InductanceWindow& w) { w.eFrequency->setText("50 Гц"); },
