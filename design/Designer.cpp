@@ -635,18 +635,11 @@ Figures RegionFigures(const CoilTable& coils, const Region& region, std::optiona
   return f;
 }
 
-Figures GradientFigures(const CoilTable& coils, const Region& region, std::optional<long double> tolerance,
-                        CalcRange* rangeOut, std::int64_t* evaluations) {
-  Figures f;
-  f.gradient = true;
-  const long double tol = tolerance.value_or(0.001L);
-  CalcRange r;
-  std::size_t gridPoints = 0;
-  std::vector<Point3> points = FigurePoints(region, r, gridPoints);
-  points.push_back({0, 0, 0});
-  // dBz/dz by the five-point difference along z, h a thousandth of the
-  // smallest side: the truncation, (h/d)^4 of the field's scale d, is far
-  // below the six digits the figures give.
+std::vector<long double> GradientAt(const CoilTable& coils, const std::vector<Point3>& points,
+                                   const std::atomic<bool>* cancel) {
+  // The five-point difference along z, h a thousandth of the smallest side:
+  // the truncation, (h/d)^4 of the field's scale d, is far below the six
+  // digits the figures give.
   long double side = coils.a[1];
   for (int i = 1; i <= coils.n; ++i) side = std::min({side, coils.a[i], coils.b[i]});
   const long double h = side / 1000;
@@ -656,18 +649,34 @@ Figures GradientFigures(const CoilTable& coils, const Region& region, std::optio
   for (long double o : offsets)
     for (const Point3& q : points) shifted.push_back({q.x, q.y, q.z + o});
   std::vector<PointValues> values(shifted.size());
-  EvaluatePoints(coils, shifted, values);
+  PointFieldOptions options;
+  options.cancel = cancel;
+  EvaluatePoints(coils, shifted, values, options);
   const std::size_t count = points.size();
-  auto gradient = [&](std::size_t k) {
-    return (-values[k].Bz + 8 * values[count + k].Bz - 8 * values[2 * count + k].Bz + values[3 * count + k].Bz) /
-           (12 * h);
-  };
-  f.G = gradient(count - 1);
+  std::vector<long double> gradient(count);
+  for (std::size_t k = 0; k < count; ++k)
+    gradient[k] = (-values[k].Bz + 8 * values[count + k].Bz - 8 * values[2 * count + k].Bz + values[3 * count + k].Bz) /
+                  (12 * h);
+  return gradient;
+}
+
+Figures GradientFigures(const CoilTable& coils, const Region& region, std::optional<long double> tolerance,
+                        CalcRange* rangeOut, std::int64_t* evaluations) {
+  Figures f;
+  f.gradient = true;
+  const long double tol = tolerance.value_or(0.001L);
+  CalcRange r;
+  std::size_t gridPoints = 0;
+  std::vector<Point3> points = FigurePoints(region, r, gridPoints);
+  points.push_back({0, 0, 0});
+  const std::vector<long double> gradient = GradientAt(coils, points);
+  const std::size_t count = points.size();
+  f.G = gradient[count - 1];
   f.B0 = SumBz(coils, 0, 0, 0);
   if (f.G == 0) Fail("Градиент в центре системы равен нулю");
   std::int64_t within = 0;
   for (std::size_t k = 0; k + 1 < count; ++k) {
-    const long double d = std::fabs(gradient(k) - f.G) / std::fabs(f.G);
+    const long double d = std::fabs(gradient[k] - f.G) / std::fabs(f.G);
     if (k < gridPoints && d <= tol) ++within;
     f.worst = std::max(f.worst, d);
   }
@@ -675,7 +684,7 @@ Figures GradientFigures(const CoilTable& coils, const Region& region, std::optio
   f.share = gridPoints > 0 ? static_cast<long double>(within) / static_cast<long double>(gridPoints) : 0;
   f.P = SystemPower(coils);
   if (rangeOut) *rangeOut = r;
-  if (evaluations) *evaluations += static_cast<std::int64_t>(shifted.size());
+  if (evaluations) *evaluations += static_cast<std::int64_t>(4 * count);
   return f;
 }
 

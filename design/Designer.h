@@ -167,6 +167,13 @@ Figures RegionFigures(const CoilTable& coils, const Region& region, std::optiona
 Figures GradientFigures(const CoilTable& coils, const Region& region, std::optional<long double> tolerance,
                         CalcRange* rangeOut = nullptr, std::int64_t* evaluations = nullptr);
 
+// dBz/dz (T/m) at each point by the five-point difference along z of the
+// program's point evaluation, h a thousandth of the smallest coil side: the
+// gradient the gradient goals' figures and plots are taken from. Throws
+// FloatingPointError where a point faults, RunCancelled once `cancel` is set.
+std::vector<long double> GradientAt(const CoilTable& coils, const std::vector<Point3>& points,
+                                   const std::atomic<bool>* cancel = nullptr);
+
 // Points on the boundary of the region with x, y >= 0 (the field of coils
 // centred on the axis makes |B - B0| even in x and y), m intervals a half
 // edge (a quarter circle of latitude).

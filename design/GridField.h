@@ -19,4 +19,9 @@ namespace zelmar::design {
 std::vector<FieldSample> GridField(const CoilTable& coils, const CalcRange& range,
                                    const std::atomic<bool>* cancel = nullptr);
 
+// dBz/dz (T/m) at every point of the same grid, in the same order, by
+// GradientAt (design/Designer.h): the gradient designs' plots.
+std::vector<long double> GridGradient(const CoilTable& coils, const CalcRange& range,
+                                      const std::atomic<bool>* cancel = nullptr);
+
 }  // namespace zelmar::design

@@ -30,12 +30,23 @@ const char* QuantityUnit(PlotQuantity quantity, bool tesla) {
 }
 
 std::string ReferenceName(DeviationReference reference) {
-  return reference == DeviationReference::Centre ? "B0" : "Bc";
+  switch (reference) {
+    case DeviationReference::Mean: return "Bc";
+    case DeviationReference::Centre: return "B0";
+    case DeviationReference::Gradient: return "G0";
+  }
+  return "";
 }
 
 std::string DeviationName(DeviationReference reference) {
   const std::string r = ReferenceName(reference);
-  return "(B-" + r + ")/" + r;
+  return (reference == DeviationReference::Gradient ? "(G-" : "(B-") + r + ")/" + r;
+}
+
+std::string GradientReferenceLine(long double G0, const std::array<long double, 3>& centre,
+                                  const std::string& decimalSeparator) {
+  return "Опорный градиент: G0 = dBz/dz = " + FormatFigure(static_cast<double>(G0), 5, decimalSeparator) +
+         " Тл/м в узле (" + PointFigure(centre, decimalSeparator) + ") м, ближайшем к центру системы";
 }
 
 const char* PlaneName(PlotPlane plane) {

@@ -13,9 +13,14 @@ namespace zelmar {
 const char* QuantityName(PlotQuantity quantity);
 // "Гс" or "Тл" for the field quantities, "%" for the deviation, "градусов" for Fi.
 const char* QuantityUnit(PlotQuantity quantity, bool tesla);
-// "Bc" or "B0", and the deviation against it: "(B-Bc)/Bc" or "(B-B0)/B0".
+// "Bc", "B0" or "G0", and the deviation against it: "(B-Bc)/Bc", "(B-B0)/B0"
+// or the gradient's "(G-G0)/G0".
 std::string ReferenceName(DeviationReference reference);
 std::string DeviationName(DeviationReference reference);
+// The reference line of the gradient's deviation: G0 (T/m) and the grid
+// point nearest the centre it is taken at (m).
+std::string GradientReferenceLine(long double G0, const std::array<long double, 3>& centre,
+                                  const std::string& decimalSeparator);
 // "XY", "XZ", "YZ" and "x", "y", "z".
 const char* PlaneName(PlotPlane plane);
 const char* AxisName(PlotAxis axis);

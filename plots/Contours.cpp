@@ -65,7 +65,7 @@ std::vector<ContourLevel> UniformityContourLevels(const FieldPlotData& data,
       const long double deviation = sign * static_cast<long double>(kUniformityLimits[i]);
       if (quantity == PlotQuantity::Deviation) {
         levels.push_back({static_cast<double>(deviation), static_cast<int>(i)});
-      } else if (quantity == PlotQuantity::B) {
+      } else if (quantity == PlotQuantity::B && data.Reference() != DeviationReference::Gradient) {
         const long double b = reference * (1 + deviation / 100) * data.UnitFactor();
         levels.push_back({static_cast<double>(b), static_cast<int>(i)});
       }

@@ -35,6 +35,14 @@ FieldPlotData::FieldPlotData(FieldPlotSource source) : source_(std::move(source)
   const long double middle = lowest / 2 + highest / 2;
   centre_ = {NearestLevel(PlotAxis::X, 0), NearestLevel(PlotAxis::Y, 0), NearestLevel(PlotAxis::Z, middle)};
   centreField_ = ModulusOf(At(centre_[0], centre_[1], centre_[2]));
+  if (source_.gradient && source_.gradient->size() == source_.samples->size()) {
+    hasGradient_ = true;
+    centreGradient_ = (*source_.gradient)[SampleIndex(At(centre_[0], centre_[1], centre_[2]))];
+  }
+}
+
+std::size_t FieldPlotData::SampleIndex(const FieldSample& s) const {
+  return static_cast<std::size_t>(&s - source_.samples->data());
 }
 
 std::array<long double, 3> FieldPlotData::CentrePoint() const {
@@ -86,6 +94,10 @@ long double FieldPlotData::Value(PlotQuantity quantity, const FieldSample& s) co
     case PlotQuantity::Deviation: {
       const long double reference = ReferenceField();
       if (reference == 0) return 0;
+      if (reference_ == DeviationReference::Gradient) {
+        if (!hasGradient_) return 0;
+        return ((*source_.gradient)[SampleIndex(s)] - reference) * 100 / reference;
+      }
       return (ModulusOf(s) - reference) * 100 / reference;
     }
     case PlotQuantity::Fi: return literal::AngleOf<long double>(s.Bx, s.By, s.Bz);

@@ -29,8 +29,11 @@ enum class PlotAxis { X, Y, Z };
 // The field the deviation, its uniformity lines and the uniformity shares are
 // taken against: Bc, the mean modulus over every grid point (the program's
 // reference, that of the result table), or B0, the modulus at the grid point
-// nearest the coil system's centre.
-enum class DeviationReference { Mean, Centre };
+// nearest the coil system's centre. Gradient: the deviation is the
+// gradient's, (G - G0)/G0, G = dBz/dz at each point (FieldPlotSource::
+// gradient) and G0 at the point nearest the centre: the maps of a gradient
+// system, whose field at the centre is 0.
+enum class DeviationReference { Mean, Centre, Gradient };
 
 inline constexpr std::array<PlotQuantity, 6> kPlotQuantities = {
     PlotQuantity::B,  PlotQuantity::Bx,        PlotQuantity::By,
@@ -49,6 +52,9 @@ struct FieldPlotSource {
   bool tesla = false;
   std::shared_ptr<const std::vector<FieldSample>> samples;
   std::shared_ptr<const ThreeAxisCoils> threeAxis = nullptr;
+  // dBz/dz (T/m) at every grid point in the same order, for the gradient's
+  // deviation; null when not computed.
+  std::shared_ptr<const std::vector<long double>> gradient = nullptr;
 };
 
 // The grid and its samples, with the mean modulus Bc over all points.
@@ -86,18 +92,28 @@ class FieldPlotData {
   // levels (x, y, z), 1-based, and B0, the modulus there, tesla.
   const std::array<std::int32_t, 3>& CentreLevels() const { return centre_; }
   long double CentreField() const { return centreField_; }
+  // G0: dBz/dz there, T/m (0 without the gradient's data).
+  long double CentreGradient() const { return centreGradient_; }
+  bool HasGradient() const { return hasGradient_; }
   // The coordinates (x, y, z) of that point, m; zeros without valid data.
   std::array<long double, 3> CentrePoint() const;
 
-  // The reference of the deviation (Mean unless set) and its field, tesla.
+  // The reference of the deviation (Mean unless set) and its value: the
+  // field, tesla, or for Gradient G0, T/m.
   void SetReference(DeviationReference reference) { reference_ = reference; }
   DeviationReference Reference() const { return reference_; }
   long double ReferenceField() const {
-    return reference_ == DeviationReference::Mean ? mean_ : centreField_;
+    switch (reference_) {
+      case DeviationReference::Mean: return mean_;
+      case DeviationReference::Centre: return centreField_;
+      case DeviationReference::Gradient: return centreGradient_;
+    }
+    return 0;
   }
 
-  // A quantity of one sample: Bx, By, Bz, B times UnitFactor; the deviation
-  // (B - Bref)/Bref in % against the reference (0 when it is 0); Fi in degrees.
+  // A quantity of one of the data's samples (as At gives it): Bx, By, Bz, B
+  // times UnitFactor; the deviation in % against the reference, (B - Bref)/Bref
+  // or (G - G0)/G0 (0 when the reference is 0); Fi in degrees.
   long double Value(PlotQuantity quantity, const FieldSample& s) const;
 
   // The level of an axis nearest to a coordinate (m); 1 without levels.
@@ -106,12 +122,17 @@ class FieldPlotData {
   static int Index(PlotAxis axis) { return static_cast<int>(axis); }
 
  private:
+  // The index of one of the data's own samples in grid order.
+  std::size_t SampleIndex(const FieldSample& s) const;
+
   FieldPlotSource source_;
   bool valid_ = false;
   Grid grid_;  // without levels when the data are not valid
   long double mean_ = 0;
   std::array<std::int32_t, 3> centre_{1, 1, 1};
   long double centreField_ = 0;
+  long double centreGradient_ = 0;
+  bool hasGradient_ = false;
   DeviationReference reference_ = DeviationReference::Mean;
 };
 

@@ -640,11 +640,31 @@ auto RunDesigner(const py::dict& o, const Run& run) {
 void PutFigures(py::dict& out, const design::Figures& f) {
   out["B0"] = LongScalar(f.B0);
   out["G"] = LongScalar(f.G);
+  out["gradient"] = f.gradient;
   out["worst"] = LongScalar(f.worst * 100);
   out["worst_angle"] = LongScalar(f.worstAngle);
   out["share"] = LongScalar(f.share * 100);
   out["grid_points"] = f.gridPoints;
   out["P"] = LongScalar(f.P);
+}
+
+// dBz/dz (T/m) at (n, 3) points by the designer's own rule (GradientAt):
+// the gradient a gradient design's deviation is taken from.
+py::array_t<long double> GradientOf(const py::sequence& columns, const py::handle& points) {
+  const CoilTable t = TableOf(columns);
+  py::array_t<long double, py::array::c_style | py::array::forcecast> in =
+      py::array_t<long double, py::array::c_style | py::array::forcecast>::ensure(points);
+  if (!in) throw py::value_error("points must be an array of numbers");
+  if (in.ndim() != 2 || in.shape(1) != 3) throw py::value_error("points must be an (n, 3) array of x, y, z");
+  std::vector<Point3> at(static_cast<std::size_t>(in.shape(0)));
+  const long double* p = in.data();
+  for (std::size_t k = 0; k < at.size(); ++k) at[k] = {p[3 * k], p[3 * k + 1], p[3 * k + 2]};
+  std::vector<long double> gradient;
+  {
+    py::gil_scoped_release release;
+    gradient = design::GradientAt(t, at);
+  }
+  return LongVector(gradient);
 }
 
 // What a design found besides its coil table and figures.
@@ -858,6 +878,8 @@ PYBIND11_MODULE(_core, m) {
   m.def("grid_levels", &GridLevels, py::arg("range"), "The x, y and z levels of the grid of a range.");
   m.def("design", &Design, py::arg("options"), "The coil-system designer.");
   m.def("design_cage", &DesignCage, py::arg("options"), "The cage designer.");
+  m.def("gradient", &GradientOf, py::arg("coils"), py::arg("points"),
+        "dBz/dz (T/m) at (n, 3) points, as the designer takes it for gradient goals.");
   m.attr("goals") = GoalNames();
   m.def(
       "set_language",

@@ -333,6 +333,8 @@ QString ReferenceCaption(const MapPicture& picture) {
     return {};
   }
   const std::string separator = picture.decimalSeparator.toStdString();
+  if (picture.reference == DeviationReference::Gradient)
+    return CoreText(GradientReferenceLine(picture.referenceField, picture.centre, separator));
   const std::string value =
       FormatFigure(static_cast<double>(picture.referenceField * UnitFactorOf(UnitOf(picture.tesla))),
                    5, separator) +

@@ -817,17 +817,41 @@ class Design:
     prints them (the fractions times 100). Flat centre: flat_orders (the
     derivative orders of Bz made zero) and flat_residuals. Gradient goals:
     G (dBz/dz at the centre, T/m), worst and share of |dBz/dz - G|/|G|.
-    stopped: the search reached max_time and this is the best design it
-    had found."""
+    gradient: True for the gradient goals. deviation_name: what worst and
+    deviation measure, "(B-B0)/B0" or for the gradient goals "(G-G0)/G0"
+    (G = dBz/dz at a point, G0 = G at the centre: B0 of coils in opposition
+    is 0). stopped: the search reached max_time and this is the best design
+    it had found."""
 
     def __init__(self, raw):
         self.system = CoilSystem(*raw["coils"], range=raw["range"])
         for key in ("ratios", "ratio_error", "region", "scale", "B0", "worst", "worst_angle", "share",
                     "grid_points", "P", "meets_tolerance", "flat_orders", "flat_residuals", "evaluations",
-                    "seconds", "G", "stopped"):
+                    "seconds", "G", "stopped", "gradient"):
             setattr(self, key, raw[key])
+        self.deviation_name = "(G-G0)/G0" if self.gradient else "(B-B0)/B0"
+
+    def gradient_at(self, points):
+        """dBz/dz (T/m, numpy.longdouble) at points of shape (..., 3) in
+        metres, by the rule the figures use (a five-point difference along
+        z of the exact field, h a thousandth of the smallest side)."""
+        shape, flat = _point_array(points, np.longdouble)
+        return _core.gradient(self.system._columns(), flat).reshape(shape)
+
+    def deviation(self, points):
+        """The design's deviation at points of shape (..., 3), %: (G - G0)/G0
+        for the gradient goals, else (|B| - |B0|)/|B0| with B0 the field at
+        the centre."""
+        if self.gradient:
+            return (self.gradient_at(points) - self.G) * 100 / self.G
+        B = modulus(self.system, points, dtype=np.longdouble)
+        B0 = abs(np.longdouble(self.B0))
+        return (B - B0) * 100 / B0
 
     def __repr__(self):
+        if self.gradient:
+            return (f"<zelmar.Design of {self.system.n} coils: G = {format_number(self.G, 4)} T/m, "
+                    f"worst {self.deviation_name} {format_number(self.worst, 4)} %>")
         return (f"<zelmar.Design of {self.system.n} coils: B0 = {format_number(self.B0, 4)} T, "
                 f"worst deviation {format_number(self.worst, 4)} %>")
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "calc/Grid.h"
+#include "design/Designer.h"
 #include "design/GridField.h"
 #include "session/Calculate.h"
 #include "session/Workspace.h"
@@ -56,6 +58,22 @@ TEST(GridField, GivesTheSamplesOfTheFieldMapRunPointForPoint) {
     ASSERT_GT(field.size(), 1u);
     for (std::size_t k = 0; k < field.size(); ++k) EXPECT_TRUE(SameSample(field[k], run[k])) << "point " << k;
   }
+}
+
+TEST(GridField, GradientIsTheDesignersAtEveryGridPointInOrder) {
+  CoilTable coils = TwoCoils();
+  coils.I[1] = -1;  // in opposition
+  const CalcRange range = Range(-0.04L, 0.04L, 0.04L, 0, 0.02L, 0.02L, -0.03L, 0.03L, 0.01L);
+  const std::vector<long double> gradient = GridGradient(coils, range);
+  const Grid grid(range);
+  ASSERT_EQ(gradient.size(), static_cast<std::size_t>(grid.total));
+  std::vector<Point3> points;
+  for (std::int64_t p = 0; p < grid.total; ++p) points.push_back(grid.CheckedPointAt(p));
+  EXPECT_EQ(gradient, GradientAt(coils, points));
+  // The centre's is the G of the gradient figures.
+  Region region;
+  region.hx = region.hy = region.hz = 0.02L;
+  EXPECT_EQ(GradientAt(coils, {{0, 0, 0}})[0], GradientFigures(coils, region, std::nullopt).G);
 }
 
 TEST(GridField, GridWithoutPointsGivesNoSamples) {

@@ -157,6 +157,36 @@ TEST(FieldPlots, QuantitiesFollowTheUnit) {
   }
 }
 
+TEST(FieldPlots, TheGradientsDeviationIsTakenAgainstTheCentresGradient) {
+  // A 3 x 1 x 5 grid whose centre is (2, 1, 3) and whose gradient at
+  // (kx, ky, kz) is 10 + kx + kz T/m; the field itself is 0 there, as a
+  // gradient system's is.
+  const CalcRange range = Range(-1, 1, 1, 0, 0, 1, -2, 2, 1);
+  auto samples = std::make_shared<std::vector<FieldSample>>(15, FieldSample{0, 0, 0});
+  auto gradient = std::make_shared<std::vector<long double>>();
+  for (int kx = 1; kx <= 3; ++kx)
+    for (int kz = 1; kz <= 5; ++kz) gradient->push_back(10 + kx + kz);
+  FieldPlotSource source{CoilTable{}, range, true, samples};
+  source.gradient = gradient;
+  FieldPlotData data(source);
+  ASSERT_TRUE(data.HasGradient());
+  EXPECT_EQ(data.CentreGradient(), 15);
+  data.SetReference(DeviationReference::Gradient);
+  EXPECT_EQ(data.ReferenceField(), 15);
+  const PlaneMap map = ExtractPlane(data, PlotPlane::XZ, 1, PlotQuantity::Deviation);
+  for (int i = 0; i < map.Width(); ++i)
+    for (int j = 0; j < map.Height(); ++j)
+      EXPECT_DOUBLE_EQ(map.ValueAt(i, j), double((10 + (i + 1) + (j + 1) - 15) * 100.0L / 15)) << i << ", " << j;
+  EXPECT_EQ(DeviationName(DeviationReference::Gradient), "(G-G0)/G0");
+  EXPECT_EQ(ReferenceName(DeviationReference::Gradient), "G0");
+  // Against B0 = 0 the field's deviation is no figure at all: 0 everywhere.
+  data.SetReference(DeviationReference::Centre);
+  EXPECT_EQ(ExtractPlane(data, PlotPlane::XZ, 1, PlotQuantity::Deviation).maximum, 0);
+  // Without the gradient's data there is none to show.
+  const FieldPlotData bare({CoilTable{}, range, true, samples});
+  EXPECT_FALSE(bare.HasGradient());
+}
+
 // --- Physics seen through the plots ------------------------------------------
 
 TEST(FieldPlots, MapOfBThroughTheCentreIsSymmetricInXAndY) {

@@ -3,6 +3,7 @@ published value and against the module's own field."""
 
 import math
 
+import mpmath
 import numpy as np
 import pytest
 
@@ -115,3 +116,74 @@ def test_a_region_text_the_batch_tool_refuses_is_refused_with_its_message():
         zelmar.design(2, a=1, goal="uniform_region", region="cube:0.1")
     with pytest.raises(zelmar.InputRejected, match="не является числом"):
         zelmar.design(2, a=1, goal="uniform_region", region="box:0.1,o.1,0.1")
+
+
+def _mp(value):
+    """An extended value exactly, as an mpmath number."""
+    return mpmath.mpf(np.format_float_scientific(np.longdouble(value), unique=True))
+
+
+def _reference_field_and_gradient(system, point):
+    """Bz and dBz/dz (T, T/m) of the system's rectangular loops at a point,
+    in closed form (Biot-Savart over each straight side; mpmath, 40 digits):
+    along a side the integrals of 1/(t^2+c^2)^(3/2) and, for dBz/dz, of
+    -3h/(t^2+c^2)^(5/2), h the height above the loop's plane."""
+    mp = mpmath.mp
+    mp.dps = 40
+    x, y, z = (_mp(v) for v in point)
+
+    def J(t, c2):
+        return t / (c2 * mpmath.sqrt(t * t + c2))
+
+    def K(t, c2):
+        return t * (2 * t * t + 3 * c2) / (3 * c2 * c2 * (t * t + c2) ** mpmath.mpf(1.5))
+
+    Bz = G = mpmath.mpf(0)
+    for dz, a, b, N, I in zip(system.dz, system.a, system.b, system.N, system.I):
+        A, B = _mp(a) / 2, _mp(b) / 2
+        h = z - _mp(dz)
+        NI = _mp(N) * _mp(I)
+        # The sides at y = -B, y = +B (along x) and x = +A, x = -A (along y):
+        # each the coordinate across it, with the sign of its sense.
+        sides = [((y + B), x, A, 1), ((y - B), x, A, -1), ((x - A), y, B, -1), ((x + A), y, B, 1)]
+        for across, along, half, sign in sides:
+            c2 = across * across + h * h
+            Bz += NI * sign * across * (J(along + half, c2) - J(along - half, c2))
+            G += NI * sign * across * (-3 * h) * (K(along + half, c2) - K(along - half, c2))
+    return Bz * mpmath.mpf("1e-7"), G * mpmath.mpf("1e-7")
+
+
+def test_a_gradient_designs_deviation_is_the_gradients_against_a_closed_form():
+    found = zelmar.design(2, a="1", b="0.8", goal="flat_gradient")
+    assert found.gradient and found.deviation_name == "(G-G0)/G0"
+    assert "G = " in repr(found) and "(G-G0)/G0" in repr(found)
+    points = [(0, 0, 0), (0.1, 0.05, 0.2), (0.2, -0.15, -0.15), (-0.3, 0.1, 0.05), (0.05, 0.3, -0.25)]
+    gradient = found.gradient_at(points)
+    Bz = zelmar.field(found.system, points, dtype=np.longdouble)[:, 2]
+    G0 = _reference_field_and_gradient(found.system, points[0])[1]
+    for k, point in enumerate(points):
+        ref_Bz, ref_G = _reference_field_and_gradient(found.system, point)
+        # The closed form's Bz is the program's: the same loops, the same sense.
+        assert abs(_mp(Bz[k]) - ref_Bz) <= 1e-15 * abs(G0), point
+        # The five-point difference (h = 1/1000 of the smallest side) errs by
+        # about (h/d)^4, d the distance to the nearest wire: 4e-10 of G0 at
+        # the last point, 0.15 m from one; far below the figures' six digits.
+        assert abs(_mp(gradient[k]) - ref_G) <= 1e-8 * abs(G0), point
+    assert abs(_mp(found.G) - G0) <= 1e-10 * abs(G0)
+    # The deviation is the gradient's, 0 at the centre and small nearby,
+    # where (B - B0)/B0 would divide by B0 = 0.
+    assert abs(float(found.B0)) < 1e-12 * abs(float(found.G))
+    deviation = found.deviation(points)
+    assert deviation[0] == 0
+    for k in range(1, len(points)):
+        expected = (_reference_field_and_gradient(found.system, points[k])[1] - G0) * 100 / G0
+        assert abs(float(deviation[k]) - float(expected)) < 1e-7, points[k]
+    assert float(max(abs(deviation))) < 100
+
+
+def test_a_uniform_field_designs_deviation_is_the_fields():
+    found = zelmar.design(2, a="1")
+    assert not found.gradient and found.deviation_name == "(B-B0)/B0"
+    assert found.deviation([(0, 0, 0)])[0] == 0
+    B = zelmar.modulus(found.system, [(0.1, 0, 0.1)], dtype=np.longdouble)[0]
+    assert found.deviation([(0.1, 0, 0.1)])[0] == (B - abs(found.B0)) * 100 / abs(found.B0)
