@@ -305,7 +305,6 @@ ThreeAxisWindow::ThreeAxisWindow(ThreeAxisWorkspace& state, QWidget* parent)
 
   chooser_ = std::make_unique<DialogFileChooser>(this, ProjectFileFilters());
   runner_ = new LongRun(this);
-  for (int step : {kStepX, kStepY, kStepZ}) scratch_.range[step] = std::string("1");
   TakeDecimalSeparator();
 
   tcPages = new QTabWidget(this);
@@ -773,6 +772,24 @@ ThreeAxisCoils ThreeAxisWindow::TablesAsRead() {
   return coils;
 }
 
+void ThreeAxisWindow::ShowCoilRowError(const CoilRowError& fault) {
+  w_.results.eReady = CoreText(fault.what()).toStdString();
+  ShowStatus(CoreText(fault.what()));
+  // The set whose table holds the fault: the first with rows left out from
+  // the fault's row on (the sets are read in the order x, y, z).
+  for (const SetAxis axis : kSetAxes) {
+    const std::vector<SkippedCoilRow> skipped =
+        SkippedCoilRows(w_.Set(axis).sgInput, w_.results.decimalSeparator);
+    if (skipped.empty() || skipped.front().row != fault.row()) continue;
+    TextGrid* grid = sgSet[IndexOf(axis)];
+    const QModelIndex cell = inputModels_[IndexOf(axis)]->index(fault.row(), fault.column());
+    grid->setCurrentIndex(cell);
+    grid->scrollTo(cell);
+    grid->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+}
+
 void ThreeAxisWindow::ShowPicture() { iSystem->SetCoils(TablesAsRead()); }
 
 void ThreeAxisWindow::ShowLastRun() {
@@ -1025,6 +1042,11 @@ bool ThreeAxisWindow::SaveFile() {
   }
   try {
     SaveThreeAxisProject(w_, choice->file, choice->format);
+  } catch (const CoilRowError& fault) {
+    // Nothing was written: the tables are read before any file is touched.
+    ShowWorkspace();
+    ShowCoilRowError(fault);
+    return false;
   } catch (...) {
     ShowWorkspace();
     throw;
@@ -1090,6 +1112,10 @@ void ThreeAxisWindow::bCalcClick() {
           uniformity = UniformityOf(w, control);
         },
         true);
+  } catch (const CoilRowError& fault) {
+    // Refused before anything was calculated: the figures are as they were.
+    ShowCoilRowError(fault);
+    return;
   } catch (...) {
     // An error that ended the run: no figures of the run before.
     coupling_.reset();

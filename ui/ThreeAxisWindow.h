@@ -22,6 +22,7 @@
 #include "calc/ThreeAxisCurrents.h"
 #include "design/CageDesigner.h"
 #include "plots/FieldPlots.h"
+#include "session/InputPanel.h"
 #include "session/ThreeAxis.h"
 #include "ui/FileChooser.h"
 #include "ui/LongRun.h"
@@ -231,6 +232,9 @@ class ThreeAxisWindow : public QDialog {
   void ShowUniformity();
   void ClearFigures();
   void ShowCurrentsStatus(const QString& text, bool refusal);
+  // A set's table whose rows cannot all be read: the message in the status
+  // line, the cell to correct selected and given the focus in its set.
+  void ShowCoilRowError(const zelmar::CoilRowError& fault);
   // Save: the dialog, the question before replacing existing files, the
   // command; true when the files were written.
   bool SaveFile();
@@ -262,7 +266,6 @@ class ThreeAxisWindow : public QDialog {
   std::unique_ptr<PlotsWindow> plots_;
   std::unique_ptr<DesignDialog> cageDesign_;
   const std::vector<zelmar::FieldSample>* plotsShowing_ = nullptr;
-  zelmar::Workspace scratch_;  // TablesAsRead reads each table here
   std::string documentFile_;
   std::function<void()> afterRun_;  // asked for during a run, which it cancelled (closing, say)
   bool showing_ = false;  // ShowWorkspace is setting the radio buttons

@@ -512,7 +512,13 @@ bool TfZelmar_V10::SaveFile() {
   if (const QStringList existing = ExistingFiles(names); !existing.isEmpty() && !AskReplaceFiles(this, existing)) {
     return false;
   }
-  Perform([&] { zelmar::SaveCommand(ws_, choice->file, choice->format); });
+  try {
+    Perform([&] { zelmar::SaveCommand(ws_, choice->file, choice->format); });
+  } catch (const zelmar::CoilRowError& fault) {
+    // Nothing was written: the table is read before any file is touched.
+    ShowCoilRowError(fault);
+    return false;
+  }
   documentFile_ = zelmar::AbsolutePath(choice->file);
   SetModified(false);
   ShowTitle();
@@ -562,11 +568,27 @@ void TfZelmar_V10::tbOpenInputFileClick() {
 void TfZelmar_V10::tbSaveInputFileClick() { SaveFile(); }
 
 void TfZelmar_V10::bCalcClick() {
-  PerformRun(
-      [](zelmar::Workspace& ws, const zelmar::RunControl& control) {
-        zelmar::CalculateCommand(ws, control);
-      },
-      true);
+  try {
+    PerformRun(
+        [](zelmar::Workspace& ws, const zelmar::RunControl& control) {
+          zelmar::CalculateCommand(ws, control);
+        },
+        true);
+  } catch (const zelmar::CoilRowError& fault) {
+    // Refused before anything was calculated: the result table is as it was.
+    ShowCoilRowError(fault);
+  }
+}
+
+void TfZelmar_V10::ShowCoilRowError(const zelmar::CoilRowError& fault) {
+  const QString message = CoreText(fault.what());
+  ws_.eReady = message.toStdString();
+  eReady->setText(message);
+  eReady->setCursorPosition(0);
+  const QModelIndex cell = inputModel_->index(fault.row(), fault.column());
+  sgInput->setCurrentIndex(cell);
+  sgInput->scrollTo(cell);
+  sgInput->setFocus(Qt::OtherFocusReason);
 }
 
 void TfZelmar_V10::bbClearClick() { ClearOutputData(); }

@@ -11,6 +11,7 @@
 
 #include "numeric/Messages.h"
 #include "session/Calculate.h"
+#include "session/InputPanel.h"
 #include "plots/FieldPlots.h"
 #include "session/ThreeAxis.h"
 #include "session/Workspace.h"
@@ -191,6 +192,9 @@ class TfZelmar_V10 : public QWidget {
   // command; true when the files were written.
   bool SaveFile();
   void SetModified(bool modified);
+  // A coil table whose rows cannot all be read: its message in the status
+  // line, the cell to correct selected and given the focus.
+  void ShowCoilRowError(const zelmar::CoilRowError& fault);
   // The title bar: the document's name, the [*] marker and the program.
   void ShowTitle();
   // A table that is no file's (New, a designed system): Save and Export

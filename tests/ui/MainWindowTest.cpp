@@ -274,9 +274,9 @@ class MainWindowTest : public QObject {
     QTest::addColumn<bool>("resultsKept");
     const QStringList coil = {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"};
     const QStringList range = {"-0.1", "0.1", "0.1", "0", "0", "0.1", "0", "0", "0.1"};
-    QTest::newRow("no complete row; a bad range field is not read")
-        << QStringList{"0", "0.4"} << QStringList{"abc"} << "Нет входных данных для расчета"
-        << "" << false;
+    QTest::newRow("an incomplete row is refused before the range is read")
+        << QStringList{"0", "0.4"} << QStringList{"abc"} << "Катушка 1, столбец b: не заполнено"
+        << "" << true;
     QTest::newRow("a check refuses")
         << QStringList{"0", "0.4", "0.3", "100", "2", "0", "1.67E-8"} << range << "Введите D > 0"
         << "" << false;
@@ -356,14 +356,14 @@ class MainWindowTest : public QObject {
     Main().activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&Main()));
     grid->setFocus();
-    grid->setCurrentIndex(Main().InputModel()->index(3, 4));
+    grid->setCurrentIndex(Main().InputModel()->index(2, 4));
     QTest::keyClick(grid, Qt::Key_2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QVERIFY(editor != nullptr);
     QTest::keyClick(editor, Qt::Key_5);
     QCOMPARE(editor->text(), QString("25"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(program_->In(4, 3), QString("25"));  // the editor commits from the event loop
+    QTRY_COMPARE(program_->In(4, 2), QString("25"));  // the editor commits from the event loop
     QVERIFY(program_->Out(1, 1).isEmpty());
 
     // With no cell being edited, Enter in the table calculates.
@@ -518,8 +518,11 @@ class MainWindowTest : public QObject {
     QCOMPARE(program_->Out(1, 1), QString("0"));
     QVERIFY(!program_->Out(6, 1).isEmpty());
     QVERIFY(program_->Out(1, 2).isEmpty());
-    // So does a fill of the identical-coils dialog with its start texts.
+    // So does a fill of the identical-coils dialog with its start texts
+    // (the typed table let go).
+    NextMessageBox discard(QMessageBox::Discard);
     Main().tbNewInputFile->click();
+    QVERIFY(discard.shown);
     program_->input.bInput->click();
     QVERIFY(TakeErrors().empty());
     QVERIFY(!program_->input.isVisible());

@@ -171,8 +171,10 @@ class TablesTest : public QObject {
     const QRect cell = grid->visualRect(model->index(2, 6));
     const QImage shown = grid->viewport()->grab().toImage();
     QCOMPARE(shown.pixelColor(cell.center()), TextTableModel::SkippedCellColour());
+    // Calculate refuses the table and points at the first cell to fill in.
     Main().bCalc->click();
-    QCOMPARE(Main().workspace().coils.n, 1);
+    QCOMPARE(Main().eReady->text(), QString("Катушка 2, столбец D: не заполнено"));
+    QCOMPARE(grid->currentIndex(), model->index(2, 6));
 
     // A row below an empty one is left out too, and says why.
     program_->TypeCoil(4, {"0.5", "0.4", "0.3", "100", "2", "1", "1.67E-8"});

@@ -12,9 +12,11 @@
 #include <QtTest>
 
 #include "files/Commands.h"
+#include "session/InputPanel.h"
 #include "render/Translation.h"
 #include "files/ThreeAxisProject.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/TextGrid.h"
 #include "ui/ThreeAxisWindow.h"
 
 namespace zelmar::ui::test {
@@ -268,6 +270,95 @@ class UnsavedEditsTest : public QObject {
     program_->input.bInput->click();
     QCOMPARE(Main().DocumentFile(), std::string());
     QCOMPARE(Main().windowTitle(), QString("Zelmar V1.0[*]"));
+  }
+
+  // An incomplete coil row followed by rows with text: Calculate and Save
+  // refuse the table with the core's message in the status line (in the
+  // windows' language) and the cell to correct selected and focused;
+  // nothing is calculated and nothing saved.
+  void badCoilRowIsRefusedWithItsCell_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a word in a") << int{kCoilA} << "abc";
+    QTest::newRow("an emptied I") << int{kCoilI} << "";
+    QTest::newRow("a stray letter in N") << int{kCoilN} << "100x";
+  }
+  void badCoilRowIsRefusedWithItsCell() {
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    for (int row = 1; row <= 5; ++row) {
+      program_->TypeCoil(row, {QString::number(row - 3) + ".1", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    }
+    program_->TypeRange({"0", "0", "0.1", "0", "0", "0.1", "-0.05", "0.05", "0.05"});
+    Main().bCalc->click();
+    QCOMPARE(Main().workspace().coils.n, 5);
+    const QStringList before = {program_->Out(4, 1), Main().eBav->text(), Main().eP->text()};
+    program_->Type(column, 2, text);
+
+    // The core's own refusal of the same table.
+    zelmar::Workspace core = Main().workspace();
+    QString expected;
+    try {
+      zelmar::ReadInputData(core);
+      QFAIL("the core read the table");
+    } catch (const zelmar::CoilRowError& fault) {
+      QCOMPARE(fault.row(), 2);
+      QCOMPARE(fault.column(), column);
+      expected = CoreText(fault.what());
+    }
+    QVERIFY(HasCyrillic(expected) == (ShownLanguage() == Language::Russian));
+
+    Main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    Main().bCalc->setFocus();
+    Main().bCalc->click();
+    QCOMPARE(Main().eReady->text(), expected);
+    QCOMPARE(Main().sgInput->currentIndex(), Main().InputModel()->index(2, column));
+    QVERIFY(Main().sgInput->hasFocus());
+    QCOMPARE((QStringList{program_->Out(4, 1), Main().eBav->text(), Main().eP->text()}), before);
+
+    // Save writes nothing and says the same.
+    Main().eReady->clear();
+    program_->chooser->saveAnswer = SaveChoice{PathOf("bad.csv"), SaveFormat::Point};
+    Main().tbSaveInputFile->click();
+    QVERIFY(!Exists("bad.csv") && !Exists("bad_Range.csv") && !Exists("bad_Results.csv"));
+    QCOMPARE(Main().eReady->text(), expected);
+    QCOMPARE(Main().sgInput->currentIndex(), Main().InputModel()->index(2, column));
+    QVERIFY(Main().Modified());
+  }
+
+  // The same in the three-axis window, in the set that holds the row.
+  void badCoilRowOfAThreeAxisSetIsRefusedWithItsCell() {
+    Main().tbThreeAxis->click();
+    ThreeAxisWindow& w = *Main().ThreeAxis();
+    auto scripted = std::make_unique<ScriptedChooser>();
+    ScriptedChooser* chooser = scripted.get();
+    w.SetFileChooser(std::move(scripted));
+    for (const SetAxis axis : kSetAxes) {
+      TextTableModel* m = w.InputModel(axis);
+      for (int row = 1; row <= 3; ++row) {
+        const QStringList coil = {QString::number(row - 2), "0.8", "0.8", "100", "1", "1", "1.67E-8"};
+        for (int c = kCoilDz; c <= kCoilRoe; ++c) m->setData(m->index(row, c), program_->Local(coil[c - 1]), Qt::EditRole);
+      }
+    }
+    TextTableModel* y = w.InputModel(SetAxis::Y);
+    y->setData(y->index(2, kCoilN), "", Qt::EditRole);
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.bCalc->click();
+    QVERIFY2(w.eReady->text().contains(": "), qPrintable(w.eReady->text()));
+    QVERIFY(HasCyrillic(w.eReady->text()) == (ShownLanguage() == Language::Russian));
+    QVERIFY(w.OutputModel()->Cell(1, 1).isEmpty());  // nothing calculated
+    QCOMPARE(w.sgSet[IndexOf(SetAxis::Y)]->currentIndex(), y->index(2, kCoilN));
+    QVERIFY(w.sgSet[IndexOf(SetAxis::Y)]->hasFocus());
+    const QString refusal = w.eReady->text();
+    chooser->saveAnswer = SaveChoice{PathOf("bad.toml"), SaveFormat::Point};
+    w.bSaveProject->click();
+    QVERIFY(!Exists("bad.toml") && !Exists("bad_X.csv"));
+    QCOMPARE(w.eReady->text(), refusal);
+    // Closing the program: the edits are let go.
+    NextMessageBox discard(QMessageBox::Discard);
+    Main().close();
   }
 
   // The three-axis window: Open over edited tables and the end of the
