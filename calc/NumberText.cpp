@@ -99,6 +99,12 @@ bool ReadSign(std::string_view text, std::size_t& pos) {
   return false;
 }
 
+bool TryReadArgument(std::string_view text, bool commaToo, long double& value) {
+  const bool comma = text.find(',') != std::string_view::npos;
+  if (comma && (!commaToo || text.find('.') != std::string_view::npos)) return false;
+  return TryReadReal(text, comma ? "," : ".", value);
+}
+
 bool TryReadReal(std::string_view text, std::string_view decimalSeparator, long double& value) {
   const std::string_view separator = SeparatorOrDot(decimalSeparator);
   const std::size_t size = text.size();

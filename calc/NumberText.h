@@ -13,6 +13,12 @@ namespace zelmar {
 // accepted, false otherwise (value untouched).
 bool TryReadReal(std::string_view text, std::string_view decimalSeparator, long double& value);
 
+// Reading a number given as an argument (a command-line word, a design's
+// field) the same in every locale: "." is the decimal separator, and so is
+// "," where `commaToo` says the caller has no list that a "," separates.
+// A text holding both is refused. Testing form, as TryReadReal.
+bool TryReadArgument(std::string_view text, bool commaToo, long double& value);
+
 // Reading a real number, raising form: the value, or ConversionError
 // "'<text>' is not a valid floating point value".
 long double ReadReal(std::string_view text, std::string_view decimalSeparator);

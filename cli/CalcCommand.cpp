@@ -34,7 +34,7 @@ calc    Loads DATA.csv and its range file DATA_Range.csv from the same folder,
 
 point   Loads DATA.csv like calc and prints Bx, By, Bz, B and Fi at the point
         (X, Y, Z), in metres, in the 15-digit general form, one per line:
-        "Bx, Гс = <value>" and so on. The coil values are checked as by
+        "Bx, <unit> = <value>" and so on. The coil values are checked as by
         Calculate, and the point must not lie on a side of a coil. The range
         file is read, and its fields must be numbers, but its grid is unused.
         --json prints them as JSON, each number the shortest text that reads

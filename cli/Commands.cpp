@@ -6,8 +6,8 @@ namespace zelmar::cli {
 namespace {
 
 const Command kCommands[] = {
-    {"calc", kCalcHelp, nullptr, DefineCalc},
-    {"point", nullptr, nullptr, DefinePoint},
+    {"calc", kCalcHelp, kCalcHelp, DefineCalc},
+    {"point", nullptr, kCalcHelp, DefinePoint},
     {"map", kPlotHelp, kPlotHelp, DefineMap},
     {"stats", nullptr, kPlotHelp, DefineStats},
     {"design", kDesignHelp, kDesignHelp, DefineDesign},

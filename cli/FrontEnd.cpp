@@ -20,6 +20,7 @@
 #include "files/Batch.h"
 #include "plots/FieldPlots.h"
 #include "files/ThreeAxisProject.h"
+#include "session/InputPanel.h"
 #include "session/ThreeAxis.h"
 #include "files/FileSystem.h"
 
@@ -31,7 +32,7 @@ const char* const kHelpOptionsText = R"(
 Options:
   --unit gauss|tesla        unit of the field values (default gauss)
   --comma                   write the results file with "," in place of "."
-                            (the save dialog's "с запятой" format)
+                            (the save dialog's comma format)
   --results PATH            where calc writes the results file
   --decimal-separator C     decimal separator for reading and writing numbers
                             (default: the one of the user's locale, "." when
@@ -150,11 +151,80 @@ extern "C" void RequestStop(int signalNumber) {
 }
 
 // --- Help -------------------------------------------------------------------------
-void PrintWholeHelp() {
-  for (const Command& command : Commands()) {
-    if (command.helpBlock != nullptr) std::cout << command.helpBlock;
+// The help in the language of the messages: the program's messages that it
+// quotes ("Введите D > 0") in their English wording for English.
+std::string InLanguage(std::string text) {
+  if (language == Language::Russian) return text;
+  std::string out;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t open = text.find('"', at);
+    const std::size_t close = open == std::string::npos ? open : text.find('"', open + 1);
+    if (close == std::string::npos) break;
+    out.append(text, at, open + 1 - at);
+    out += Translate(std::string_view(text).substr(open + 1, close - open - 1), language);
+    out += '"';
+    at = close + 1;
   }
-  std::cout << kHelpOptionsText;
+  out.append(text, at);
+  return out;
+}
+
+void PrintWholeHelp() {
+  std::string help;
+  for (const Command& command : Commands()) {
+    if (command.helpBlock != nullptr) help += command.helpBlock;
+  }
+  std::cout << InLanguage(help + kHelpOptionsText);
+}
+
+bool IsCommandName(std::string_view word) {
+  return std::any_of(Commands().begin(), Commands().end(), [word](const Command& c) { return word == c.name; });
+}
+
+// A help block shared by several commands (calc and point, map and stats)
+// cut down to one command's part: its usage lines and its own paragraph,
+// with the paragraphs that are not about another command.
+std::string HelpOf(std::string_view block, std::string_view name) {
+  std::vector<std::string_view> lines;
+  for (std::size_t at = 0; at <= block.size();) {
+    const std::size_t end = std::min(block.find('\n', at), block.size());
+    lines.push_back(block.substr(at, end - at));
+    at = end + 1;
+  }
+  std::string out;
+  bool keep = true;
+  bool paragraphStart = true;
+  for (const std::string_view line : lines) {
+    if (line == "Usage:") continue;
+    if (line.empty()) {
+      paragraphStart = true;
+      keep = true;
+      out += '\n';
+      continue;
+    }
+    if (line.starts_with("  zelmar-cli ")) {
+      const std::string_view rest = line.substr(13);
+      keep = rest.substr(0, rest.find(' ')) == name;
+    } else if (paragraphStart) {
+      const std::string_view word = line.substr(0, line.find(' '));
+      keep = !(IsCommandName(word) && word != name);
+    }
+    paragraphStart = false;
+    if (keep) {
+      out += line;
+      out += '\n';
+    }
+  }
+  // Blank lines left by the parts cut out come once.
+  std::string tidy;
+  for (const char c : out) {
+    if (c == '\n' && tidy.ends_with("\n\n")) continue;
+    tidy += c;
+  }
+  if (!tidy.starts_with('\n')) tidy.insert(tidy.begin(), '\n');
+  while (tidy.ends_with("\n\n")) tidy.pop_back();
+  return tidy;
 }
 
 int UsageFailure(const std::string& message, bool pointToHelp = true) {
@@ -174,19 +244,46 @@ std::optional<std::string> FirstUnplacedWord(const CLI::App& app) {
   return std::nullopt;
 }
 
+// The data file the command has loaded (or is loading): the file its
+// refusals and errors are about.
+std::string dataFile;
+
+// "zelmar-cli: FILE: message" for a fault in a file: FILE is the file a
+// failing operation names, else the command's data file (whose texts a
+// refusal or a conversion error is about). Other errors are
+// "zelmar-cli: message".
+std::string FileErrorLine(const std::string& message, const std::string& failedPath = {}) {
+  // The data file as the user named it, also when the failure names it in full.
+  const bool aboutDataFile = failedPath.empty() || message.find(failedPath) != std::string::npos ||
+                             (!dataFile.empty() && failedPath.ends_with(dataFile));
+  const std::string& file = aboutDataFile ? dataFile : failedPath;
+  if (file.empty() || message.find(file) != std::string::npos) return "zelmar-cli: " + message;
+  return "zelmar-cli: " + file + ": " + message;
+}
+
 int Guarded(const Runner& run) {
   try {
     return run();
   } catch (const UsageError& e) {
     return UsageFailure(e.what(), e.PointToHelp());
   } catch (const Refused& e) {
-    std::cerr << Said(e.what()) << '\n';
+    // A wrong header is told with its file already.
+    const bool named = std::string_view(e.what()).starts_with(std::string(kStatusBadFormat) + ": ");
+    std::cerr << (named ? "zelmar-cli: " + Said(e.what()) : FileErrorLine(Said(e.what()))) << '\n';
     return kExitRefused;
+  } catch (const CoilRowError& e) {
+    // Rows of the coil table that cannot all be read: the data is refused.
+    std::cerr << VisibleText(FileErrorLine(Said(e.message()))) << '\n';
+    return kExitRefused;
+  } catch (const InOutError& e) {
+    std::cerr << VisibleText(FileErrorLine(Said(e.message()), e.path())) << '\n';
+    return kExitError;
   } catch (const Error& e) {
-    std::cerr << VisibleText(Said(e.message())) << '\n';  // a NUL or control byte shown, not cut at
+    // A NUL or control byte is shown, not cut at.
+    std::cerr << "zelmar-cli: " << VisibleText(Said(e.message())) << '\n';
     return kExitError;
   } catch (const std::exception& e) {
-    std::cerr << Said(e.what()) << '\n';
+    std::cerr << "zelmar-cli: " << Said(e.what()) << '\n';
     return kExitError;
   }
 }
@@ -253,7 +350,8 @@ void Load(Workspace& ws, const SharedOptions& shared) {
     throw UsageError("this command takes a coil data file, not a three-axis project (.toml)", false);
   }
   Prepare(ws, shared);
-  LoadDataFile(ws, shared.arguments.front());
+  dataFile = shared.arguments.front();
+  LoadDataFile(ws, dataFile);
 }
 
 FileWriting::FileWriting() {
@@ -270,12 +368,14 @@ FileWriting::~FileWriting() {
 
 void Load(ThreeAxisWorkspace& w, const SharedOptions& shared) {
   Prepare(w, shared);
-  LoadThreeAxisProject(w, shared.arguments.front());
+  dataFile = shared.arguments.front();
+  LoadThreeAxisProject(w, dataFile);
 }
 
 void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<FieldSample>* samples,
                       ThreeAxisWorkspace* threeAxis) {
   const std::string& path = shared.arguments.front();
+  dataFile = path;
   const bool cage = IsThreeAxisProjectName(path);
   std::unique_ptr<ThreeAxisWorkspace> own;
   ThreeAxisWorkspace* w = threeAxis;
@@ -401,7 +501,9 @@ int Run(int argc, char** argv) {
     if (d.app->parsed()) chosen = &d;
   }
   if (chosen != nullptr && chosen->ownHelp) {
-    std::cout << "Usage:" << chosen->command->ownHelp;
+    std::cout << "Usage:" << InLanguage(HelpOf(chosen->command->ownHelp, chosen->command->name))
+              << "\nThe options every command takes (--unit, --decimal-separator, --lang) and the exit\n"
+                 "statuses: zelmar-cli --help.\n";
     return kExitSuccess;
   }
   if (wholeHelp) {

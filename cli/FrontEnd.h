@@ -103,7 +103,8 @@ struct Command {
   // The block this command adds to `zelmar-cli --help` (nullptr: its text is
   // in an earlier command's block).
   const char* helpBlock;
-  // `zelmar-cli NAME --help` prints "Usage:" and this; nullptr: the whole help.
+  // `zelmar-cli NAME --help` prints "Usage:" and this block's part that is
+  // NAME's (its usage lines and paragraphs); nullptr: the whole help.
   const char* ownHelp;
   Definition define;
 };

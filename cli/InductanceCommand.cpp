@@ -59,7 +59,7 @@ CircuitInput InputOf(const InductanceOptions& o) {
   CircuitInput input;
   if (o.frequencyGiven->count() > 0) {
     long double f = 0;
-    if (!TryReadReal(o.frequency, ".", f) || !(f >= 0)) {
+    if (!TryReadArgument(o.frequency, true, f) || !(f >= 0)) {
       throw UsageError("--frequency takes a frequency of 0 Hz or more, not '" + o.frequency + "'");
     }
     input.frequency = f;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "calc/NumberText.h"
 #include "cli/Commands.h"
 #include "cli/PlotNames.h"
 
@@ -59,15 +60,9 @@ struct MapWords {
 enum MapOption { kPlane, kLevel, kQuantity, kOutput, kSize, kScale, kReference };
 
 double ParseNumber(const std::string& text, const std::string& what) {
-  std::string s = text;
-  for (char& c : s) {
-    if (c == ',') c = '.';
-  }
-  char* end = nullptr;
-  const double value = std::strtod(s.c_str(), &end);
-  if (s.empty() || end != s.c_str() + s.size())
-    throw UsageError(what + ": '" + text + "' is not a number");
-  return value;
+  long double value = 0;
+  if (!TryReadArgument(text, true, value)) throw UsageError(what + ": '" + text + "' is not a number");
+  return static_cast<double>(value);
 }
 
 }  // namespace

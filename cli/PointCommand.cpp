@@ -67,6 +67,13 @@ PointField ThreeAxisPoint(ThreeAxisWorkspace& w, long double x, long double y, l
           literal::AngleOf<Checked>(b.x, b.y, b.z).value()};
 }
 
+// A coordinate as the command line gives it, the same in every locale.
+long double Coordinate(const std::string& text, const char* name) {
+  long double v = 0;
+  if (!TryReadArgument(text, true, v)) throw UsageError(std::string("point: ") + name + " takes a number, not '" + text + "'");
+  return v;
+}
+
 int Point(const SharedOptions& shared, bool json) {
   shared.DataFile("point takes a coil data file and X Y Z", 4);
   const bool cage = IsThreeAxisProjectName(shared.arguments[0]);
@@ -79,9 +86,9 @@ int Point(const SharedOptions& shared, bool json) {
   }
   const Workspace& shown = cage ? w->results : ws;
   const std::string& sep = shown.decimalSeparator;
-  const long double x = ReadReal(shared.arguments[1], sep);
-  const long double y = ReadReal(shared.arguments[2], sep);
-  const long double z = ReadReal(shared.arguments[3], sep);
+  const long double x = Coordinate(shared.arguments[1], "X");
+  const long double y = Coordinate(shared.arguments[2], "Y");
+  const long double z = Coordinate(shared.arguments[3], "Z");
   const PointField f = cage ? ThreeAxisPoint(*w, x, y, z) : SingleSetPoint(ws, x, y, z);
   const std::string unit = UnitNameOf(UnitOf(shown.tesla));
   const long double Bx = f.Bx, By = f.By, Bz = f.Bz, B = f.B, Fi = f.Fi;

@@ -46,7 +46,7 @@ struct ToleranceOptions {
 
 long double NonNegative(const std::string& text, const char* option) {
   long double v = 0;
-  if (!TryReadReal(text, ".", v) || !(v >= 0) || !std::isfinite(v))
+  if (!TryReadArgument(text, true, v) || !(v >= 0) || !std::isfinite(v))
     throw UsageError(std::string(option) + " takes a number of 0 or more, not '" + text + "'");
   return v;
 }

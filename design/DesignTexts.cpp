@@ -17,7 +17,8 @@ namespace {
 
 long double Number(const std::string& text, const char* what) {
   long double v = 0;
-  if (!TryReadReal(text, ".", v)) Refuse(std::string(what) + ": '" + text + "' не является числом");
+  // Lists are split at their "," before their numbers come here.
+  if (!TryReadArgument(text, true, v)) Refuse(std::string(what) + ": '" + text + "' не является числом");
   return v;
 }
 

@@ -30,7 +30,8 @@ class Refused : public InputError {
 
 // Open of the coil data file `path` and its range file (OpenDataFile) into
 // `ws`. Throws InOutError (no such regular file), ListIndexError, Refused
-// (a header is wrong).
+// (a header is wrong: "Неправильный формат файла: NAME, строка 1: ожидается
+// заголовок "..."").
 void LoadDataFile(Workspace& ws, const std::string& path);
 
 // Throws Refused as the three-axis Calculate refuses before its run: no coil

@@ -22,9 +22,9 @@ std::string CoilDataText(const Workspace& ws, SaveFormat format) {
   return text;
 }
 
-void ReadCoilLines(Workspace& ws, LineReader& in) {
+void ReadCoilLines(Workspace& ws, LineReader& in, FileEncoding encoding) {
   for (int k = 1; !in.AtEnd(); ++k) {
-    std::string line = FromWindows1251(in.ReadLine());
+    std::string line = FromFileLine(in.ReadLine(), encoding);
     if (k > kInputRows) continue;  // the table has no row for it
     line = WriteInteger(k) + kFieldSeparator + ToDecimalSeparator(std::move(line), ws.decimalSeparator);
     const std::vector<std::string> items = SplitString(line, kFieldSeparator);

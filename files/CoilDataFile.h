@@ -6,6 +6,7 @@
 
 #include "session/Workspace.h"
 #include "files/Commands.h"
+#include "files/Encoding.h"
 
 namespace zelmar {
 
@@ -22,6 +23,6 @@ std::string CoilDataText(const Workspace& ws, SaveFormat format);
 // prefixed with k and split at ";" into columns 0..9 (further items are
 // dropped; lines after row 100 change nothing). Each line is converted to
 // ws.decimalSeparator first. Nothing is tested or turned into numbers.
-void ReadCoilLines(Workspace& ws, LineReader& in);
+void ReadCoilLines(Workspace& ws, LineReader& in, FileEncoding encoding = FileEncoding::Windows1251);
 
 }  // namespace zelmar

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
+#include <string_view>
 
 #include "files/CoilDataFile.h"
 #include "files/CsvText.h"
@@ -16,11 +18,26 @@ namespace zelmar {
 
 namespace {
 
-// Reads the first line and compares it byte for byte with the header. A
-// line longer than the header cannot match, so no more of it is read.
-bool ReadHeader(LineReader& in, const char* header) {
-  const std::string expected = ToWindows1251(header);
-  return in.ReadLine(expected.size() + 1) == expected;
+// Reads the first line and compares it byte for byte with the header, in
+// windows-1251 or in UTF-8 (after a byte-order mark or not): the file's
+// encoding, or nothing when the line is not the header. A line longer than
+// the header cannot match, so no more of it is read.
+std::optional<FileEncoding> ReadHeader(LineReader& in, const char* header) {
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  const std::string windows1251 = ToWindows1251(header);
+  const std::string_view utf8 = header;
+  std::string line = in.ReadLine(kByteOrderMark.size() + utf8.size() + 1);
+  if (line == windows1251) return FileEncoding::Windows1251;
+  if (line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+  if (line == utf8) return FileEncoding::Utf8;
+  return std::nullopt;
+}
+
+// The status of a file whose first line is not its header, and what the
+// batch tool and the Python module tell of it.
+void RefuseFormat(Workspace& ws, const std::string& name, const char* header) {
+  ws.eReady = kStatusBadFormat;
+  ws.formatFault = name + ", строка 1: ожидается заголовок \"" + header + "\"";
 }
 
 void StageCoilFiles(FileReplacement& files, const Workspace& ws, const std::string& dataPath,
@@ -33,12 +50,13 @@ void StageCoilFiles(FileReplacement& files, const Workspace& ws, const std::stri
 // sets the status instead.
 void ReadRangeFile(Workspace& ws, const Folder& folder, const std::string& name) {
   LineReader in(folder, name);
-  if (!ReadHeader(in, kRangeHeader)) {
-    ws.eReady = kStatusBadFormat;
+  const std::optional<FileEncoding> encoding = ReadHeader(in, kRangeHeader);
+  if (!encoding) {
+    RefuseFormat(ws, name, kRangeHeader);
     in.Close();
     return;
   }
-  ApplyRangeLine(ws, FromWindows1251(in.ReadLine()));
+  ApplyRangeLine(ws, FromFileLine(in.ReadLine(), *encoding));
   in.Close();
 }
 
@@ -58,14 +76,15 @@ void ReadOpenedFiles(Workspace& ws, const std::string* name, const Folder& folde
     if (RegularFileExists(*name)) {
       ws.DataFileName = *name;
       LineReader in(*name);
-      if (!ReadHeader(in, kCoilDataHeader)) {
-        ws.eReady = kStatusBadFormat;
+      const std::optional<FileEncoding> encoding = ReadHeader(in, kCoilDataHeader);
+      if (!encoding) {
+        RefuseFormat(ws, *name, kCoilDataHeader);
         in.Close();
         return;
       }
       ClearInputData(ws);
       ClearOutputData(ws);
-      ReadCoilLines(ws, in);
+      ReadCoilLines(ws, in, *encoding);
       in.Close();
     }
   }

@@ -140,4 +140,9 @@ std::string FromWindows1251(std::string_view bytes) {
   return out;
 }
 
+std::string FromFileLine(std::string_view bytes, FileEncoding encoding) {
+  if (encoding == FileEncoding::Windows1251) return FromWindows1251(bytes);
+  return FromWindows1251(ToWindows1251(bytes));
+}
+
 }  // namespace zelmar

@@ -15,6 +15,15 @@ std::string ToWindows1251(std::string_view utf8);
 // without a second buffer of its size.
 void ToWindows1251InPlace(std::string& text);
 
+// The encodings a data file is read in: windows-1251, the program's own,
+// and UTF-8 (with or without a byte-order mark), as a modern editor saves
+// the file. A UTF-8 file is read as the same file in windows-1251.
+enum class FileEncoding { Windows1251, Utf8 };
+
+// A line of a file in `encoding` as the program holds it (UTF-8 holding only
+// what windows-1251 can hold).
+std::string FromFileLine(std::string_view bytes, FileEncoding encoding);
+
 // windows-1251 to UTF-8. Every byte has a character: 0x98, which the code
 // page leaves unassigned, becomes U+0098 as on Windows, so it is written back
 // as the same byte.

@@ -55,6 +55,10 @@ struct Workspace {
   std::string eBav;
   std::string eP;
   std::string eReady = kStatusReady;
+  // With eReady at kStatusBadFormat: which file, which line and what was
+  // expected there ("coils.csv, строка 1: ожидается заголовок «...»"), for
+  // the front ends that name them.
+  std::string formatFault;
   bool tesla = false;  // rbTesla selected; rbGauss otherwise (the start)
 
   // Numbers read from the texts when a command needs them.

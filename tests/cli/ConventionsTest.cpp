@@ -90,7 +90,7 @@ TEST_F(Conventions, ARefusedCalculationPrintsNothingOnStandardOutput) {
   const test::ProgramRun r = Run({"calc", "helmholtz_square.csv", "--results", "-"});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Введите D > 0\n");
+  EXPECT_EQ(r.err, "zelmar-cli: helmholtz_square.csv: Введите D > 0\n");
 }
 
 TEST_F(Conventions, UnitWordsAreTakenInAnyLetterCase) {
@@ -154,7 +154,7 @@ TEST_F(Conventions, AThreadCountThatIsNoNumberEndsTheCommandWithItsName) {
         {"export", "helmholtz_square.csv", "-o", "field.csv"}}) {
     const test::ProgramRun r = Run(args);
     EXPECT_EQ(r.status, 4) << args[0];
-    EXPECT_EQ(r.err, "ZELMAR_THREADS must be a whole number from 1 to 1024, not 'many'\n") << args[0];
+    EXPECT_EQ(r.err, "zelmar-cli: ZELMAR_THREADS must be a whole number from 1 to 1024, not 'many'\n") << args[0];
   }
   EXPECT_FALSE(test::Exists(folder_ / "helmholtz_square_Results.csv"));
   EXPECT_FALSE(test::Exists(folder_ / "field.csv"));

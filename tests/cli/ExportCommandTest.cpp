@@ -99,7 +99,9 @@ TEST_F(ExportCommand, RefusesWhatItCannotWriteAndWritesNothing) {
   for (const auto& c : cases) {
     const test::ProgramRun r = Run(c.args);
     EXPECT_EQ(r.status, c.status) << c.message;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.message);
+    // "zelmar-cli: ", the file the failure is about, and the message.
+    const std::string line = r.err.substr(0, r.err.find('\n'));
+    EXPECT_TRUE(line.starts_with("zelmar-cli: ") && line.ends_with(c.message)) << line;
     EXPECT_EQ(test::Snapshot(folder_.path()), before) << c.message;
   }
 }
@@ -115,7 +117,7 @@ TEST_F(ExportCommand, FailuresOfTheFileAreOneMessageAndLeaveNothing) {
   for (const char* name : {"null.hdf", "pipe.h5"}) {
     const test::ProgramRun r = Run({"export", "helmholtz_square.csv", "-o", name});
     EXPECT_EQ(r.status, 4) << name;
-    EXPECT_EQ(r.err, "Файл VTKHDF нельзя записать в устройство или канал\n") << name;
+    EXPECT_EQ(r.err, "zelmar-cli: Файл VTKHDF нельзя записать в устройство или канал\n") << name;
   }
   EXPECT_EQ(test::Snapshot(folder_.path()), before);
 
@@ -133,7 +135,7 @@ TEST_F(ExportCommand, FailuresOfTheFileAreOneMessageAndLeaveNothing) {
     const auto onDisk = test::Snapshot(disk.path());
     const test::ProgramRun r = Run({"export", data, "-o", disk / "map.hdf"});
     EXPECT_EQ(r.status, 4) << data;
-    EXPECT_EQ(r.err, "Disk full\n") << data;
+    EXPECT_EQ(r.err, "zelmar-cli: " + (disk / "map.hdf") + ": Disk full\n") << data;
     EXPECT_EQ(test::Snapshot(disk.path()), onDisk) << data;
   }
 }

@@ -41,6 +41,11 @@ TEST_F(CliLanguage, EveryReportIsEnglishWithLangEn) {
       {"design", "--coils", "4", "--goal", "region", "--region", "sphere:0.1", "--max-time", "5", "--lang", "en"},
       {"design", "--coils", "2", "--goal", "gradient", "--round-turns", "--lang", "en"},
       {"tolerance", "helmholtz_square.csv", "--samples", "20", "--position", "0.001", "--lang", "en"},
+      // The help quotes the program's messages in the language of the others.
+      {"--help", "--lang", "en"},
+      {"calc", "--help", "--lang", "en"},
+      {"point", "--help", "--lang", "en"},
+      {"design", "--help", "--lang", "en"},
   };
   for (const auto& args : commands) {
     const test::ProgramRun run = Run(args);
@@ -65,9 +70,9 @@ TEST_F(CliLanguage, RefusalsAndErrorsAreEnglishWithLangEn) {
     EXPECT_FALSE(test::HasCyrillic(run.err)) << run.err;
   }
   const test::ProgramRun russian = Run({"design", "--coils", "3", "--goal", "size", "--lang", "ru"});
-  EXPECT_EQ(russian.err, "Для цели «наибольшая область» нужен допуск\n");
+  EXPECT_EQ(russian.err, "zelmar-cli: Для цели «наибольшая область» нужен допуск\n");
   const test::ProgramRun english = Run({"design", "--coils", "3", "--goal", "size", "--lang", "en"});
-  EXPECT_EQ(english.err, "The goal \"largest region\" needs a tolerance\n");
+  EXPECT_EQ(english.err, "zelmar-cli: The goal \"largest region\" needs a tolerance\n");
   EXPECT_EQ(english.status, russian.status);
 }
 

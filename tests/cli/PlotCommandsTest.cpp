@@ -114,11 +114,13 @@ TEST_F(PlotCommands, ARefusedCalculationIsReportedLikeCalc) {
   test::WriteBytes(folder_ / "pair.csv", coils);
   const Outcome map = Run({"map", "pair.csv", "-o", "m.png"});
   EXPECT_EQ(map.status, 3);
-  EXPECT_EQ(map.err, "Неправильный формат файла\n");
+  const std::string refusal = "zelmar-cli: Неправильный формат файла: " + (folder_ / "pair.csv") +
+                              ", строка 1: ожидается заголовок \"dz, м;a, м;b, м;N;I, А;D, мм;Roe, Ом*м;R, Ом;U, В\"\n";
+  EXPECT_EQ(map.err, refusal);
   EXPECT_FALSE(test::Exists(folder_ / "m.png"));
   const Outcome stats = Run({"stats", "pair.csv"});
   EXPECT_EQ(stats.status, 3);
-  EXPECT_EQ(stats.err, "Неправильный формат файла\n");
+  EXPECT_EQ(stats.err, refusal);
   EXPECT_EQ(stats.out, "");
 }
 

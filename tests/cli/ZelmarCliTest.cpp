@@ -53,9 +53,9 @@ TEST_F(ZelmarCli, ExampleGivesTheResultsFileOfTheDesktopProgram) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "");
-  // Written with the user's decimal separator, as the program's Save would.
+  // Written with points in every locale, as the program's Save "с точкой" writes it.
   EXPECT_EQ(test::ReadBytes(folder_ / "helmholtz_square_Results.csv"),
-            test::InUserForm(test::ReadBytes(kExamples + "/helmholtz_square_Results.csv")));
+            test::ReadBytes(kExamples + "/helmholtz_square_Results.csv"));
   EXPECT_TRUE(test::LeftoverTemporaries(folder_.path()).empty());
 }
 
@@ -65,8 +65,7 @@ TEST_F(ZelmarCli, ResultsPathIsTakenFromTheFolderItWasStartedIn) {
   ASSERT_EQ(::rename((folder_ / "helmholtz_square_Range.csv").c_str(), (folder_ / "data/h_Range.csv").c_str()), 0);
   const CliResult r = Run({"calc", "data/h.csv", "--results", "out.csv"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(test::ReadBytes(folder_ / "out.csv"),
-            test::InUserForm(test::ReadBytes(kExamples + "/helmholtz_square_Results.csv")));
+  EXPECT_EQ(test::ReadBytes(folder_ / "out.csv"), test::ReadBytes(kExamples + "/helmholtz_square_Results.csv"));
   EXPECT_FALSE(test::Exists(folder_ / "data/h_Results.csv"));
 }
 
@@ -91,7 +90,7 @@ TEST_F(ZelmarCli, MissingRangeFileLeavesTheStartRange) {
   const CliResult r = Run({"calc", "helmholtz_square.csv"});
   EXPECT_EQ(r.status, 0) << r.err;
   const std::string results = test::ReadBytes(folder_ / "helmholtz_square_Results.csv");
-  EXPECT_EQ(results.substr(97), test::InUserForm("\r\n0;0;0;0;0;3.259;0;3.259;0"));
+  EXPECT_EQ(results.substr(97), "\r\n0;0;0;0;0;3.259;0;3.259;0");
 }
 
 // The start range is written with the locale's separator, so that a user
@@ -162,6 +161,73 @@ TEST_F(ZelmarCli, UsageErrorsExitWithTwo) {
   EXPECT_FALSE(test::Exists(folder_ / "helmholtz_square_Results.csv"));
 }
 
+// Numbers on the command line read the same in every locale: "." always,
+// "," where no list is split at it; anything else is a usage error that
+// names the argument.
+TEST_F(ZelmarCli, PointCoordinatesReadTheSameInEveryLocale) {
+  const CliResult dot = Run({"point", "helmholtz_square.csv", "0", "0", "0.05", "--json"});
+  ASSERT_EQ(dot.status, 0) << dot.err;
+  const CliResult comma = Run({"point", "helmholtz_square.csv", "0", "0", "0,05", "--json"});
+  ASSERT_EQ(comma.status, 0) << comma.err;
+  EXPECT_EQ(dot.out, comma.out);
+  for (const char* bad : {"0.0.5", "0,0.5", "abc", ""}) {
+    const CliResult r = Run({"point", "helmholtz_square.csv", "0", "0", bad});
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), std::string("zelmar-cli: point: Z takes a number, not '") + bad + "'");
+  }
+}
+
+// Each command's --help is its own part of the help.
+TEST_F(ZelmarCli, CommandHelpIsTheCommandsOwn) {
+  const struct {
+    const char* command;
+    const char* has;
+    const char* hasNot;
+  } cases[] = {
+      {"calc", "zelmar-cli calc DATA.csv", "zelmar-cli point"},
+      {"point", "zelmar-cli point DATA.csv X Y Z", "zelmar-cli calc"},
+      {"stats", "zelmar-cli stats DATA.csv", "zelmar-cli map"},
+      {"map", "zelmar-cli map DATA.csv", "zelmar-cli stats"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = Run({c.command, "--help"});
+    EXPECT_EQ(r.status, 0) << c.command;
+    EXPECT_TRUE(r.out.starts_with("Usage:\n")) << r.out;
+    EXPECT_NE(r.out.find(c.has), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(c.hasNot), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Exit status"), std::string::npos) << c.command;
+  }
+}
+
+// A coil data file and its range file saved in UTF-8, as an editor saves
+// them, with or without a byte-order mark, read as the windows-1251 ones.
+TEST_F(ZelmarCli, Utf8FilesReadAsTheProgramsOwn) {
+  const CliResult own = Run({"calc", "helmholtz_square.csv", "--results", "-"});
+  ASSERT_EQ(own.status, 0) << own.err;
+  const auto toUtf8 = [](const std::string& bytes) {
+    std::string out;
+    for (const unsigned char c : bytes) {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else if (c >= 0xC0) {  // А..я
+        const unsigned code = 0x410 + (c - 0xC0);
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+      } else {
+        ADD_FAILURE() << "unexpected byte " << int(c);
+      }
+    }
+    return out;
+  };
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    test::WriteBytes(folder_ / "u.csv", mark + toUtf8(test::ReadBytes(folder_ / "helmholtz_square.csv")));
+    test::WriteBytes(folder_ / "u_Range.csv", mark + toUtf8(test::ReadBytes(folder_ / "helmholtz_square_Range.csv")));
+    const CliResult r = Run({"calc", "u.csv", "--results", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, own.out) << "mark " << mark.size();
+  }
+}
+
 struct FailureCase {
   const char* what;
   const char* file;  // edited file; nullptr: none
@@ -179,7 +245,9 @@ TEST_P(ZelmarCliFailure, StatusAndMessageAndNoResultsWritten) {
   test::WriteBytes(folder_ / "helmholtz_square_Results.csv", "earlier results");
   const CliResult r = Run({"calc", "helmholtz_square.csv"});
   EXPECT_EQ(r.status, c.status);
-  EXPECT_EQ(r.err, std::string(c.message) + "\n");
+  std::string message = c.message;
+  if (const auto at = message.find("{folder}"); at != std::string::npos) message.replace(at, 8, folder_.path());
+  EXPECT_EQ(r.err, message + "\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(test::ReadBytes(folder_ / "helmholtz_square_Results.csv"), "earlier results");
   EXPECT_TRUE(test::LeftoverTemporaries(folder_.path()).empty());
@@ -188,18 +256,27 @@ TEST_P(ZelmarCliFailure, StatusAndMessageAndNoResultsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZelmarCliFailure,
     ::testing::Values(
-        FailureCase{"refused check", "helmholtz_square.csv", "100;1;1;", "100;1;0;", 3, "Введите D > 0"},
-        FailureCase{"no coil", "helmholtz_square.csv", "\r\n-0.136", "\r\n\r\n-0.136", 3,
-                    "Нет входных данных для расчета"},
-        FailureCase{"data header", "helmholtz_square.csv", "dz,", "Dz,", 3, "Неправильный формат файла"},
+        FailureCase{"refused check", "helmholtz_square.csv", "100;1;1;", "100;1;0;", 3,
+                    "zelmar-cli: helmholtz_square.csv: Введите D > 0"},
+        FailureCase{"no coil", "helmholtz_square.csv", "\r\n-0.136;0.5;0.5;100;1;1;1.72E-8;4.38;4.38\r\n0.136;0.5;0.5;100;1;1;1.72E-8;4.38;4.38",
+                    "", 3, "zelmar-cli: helmholtz_square.csv: Нет входных данных для расчета"},
+        FailureCase{"an empty row before a coil", "helmholtz_square.csv", "\r\n-0.136", "\r\n\r\n-0.136", 3,
+                    "zelmar-cli: helmholtz_square.csv: Катушка 1: строка пуста, а ниже заполнена строка 2"},
+        FailureCase{"a text that is not a number in row 2", "helmholtz_square.csv", "\r\n0.136;0.5;", "\r\n0.136;abc;", 3,
+                    "zelmar-cli: helmholtz_square.csv: Катушка 2, столбец a: 'abc' - не число"},
+        FailureCase{"data header", "helmholtz_square.csv", "dz,", "Dz,", 3,
+                    "zelmar-cli: Неправильный формат файла: {folder}/helmholtz_square.csv, строка 1: ожидается заголовок "
+                    "\"dz, м;a, м;b, м;N;I, А;D, мм;Roe, Ом*м;R, Ом;U, В\""},
         FailureCase{"range header", "helmholtz_square_Range.csv", "Xmin", "xmin", 3,
-                    "Неправильный формат файла"},
+                    "zelmar-cli: Неправильный формат файла: helmholtz_square_Range.csv, строка 1: ожидается заголовок "
+                    "\"Xmin, м;Xmax, м;StepX, м;Ymin, м;Ymax, м;StepY, м;Zmin, м;Zmax, м;StepZ, м\""},
         FailureCase{"range text", "helmholtz_square_Range.csv", ";0.1;0.05;", ";abc;0.05;", 4,
-                    "'abc' is not a valid floating point value"},
+                    "zelmar-cli: 'abc' is not a valid floating point value"},
         FailureCase{"short range", "helmholtz_square_Range.csv", "0;0.1;0.05;0;0;0.1;-0.1;0.1;0.05", "0;0.1", 4,
-                    "List index out of bounds (2)"},
+                    "zelmar-cli: List index out of bounds (2)"},
         FailureCase{"zero field", "helmholtz_square.csv", "100;1;1;1.72E-8;4.38;4.38\r\n0.136;0.5;0.5;100;1;",
-                    "100;0;1;1.72E-8;4.38;4.38\r\n0.136;0.5;0.5;100;0;", 4, "Invalid floating point operation"}),
+                    "100;0;1;1.72E-8;4.38;4.38\r\n0.136;0.5;0.5;100;0;", 4,
+                    "zelmar-cli: Invalid floating point operation"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
       std::string name = info.param.what;
       for (char& ch : name) {
@@ -214,19 +291,19 @@ TEST_F(ZelmarCli, ConversionMessageShowsControlBytes) {
   const CliResult r = Run({"calc", "helmholtz_square.csv"});
   EXPECT_EQ(r.status, 4);
   // The range file's texts are read in the user's form.
-  EXPECT_EQ(r.err, test::InUserForm("'0.1") + "\\x00\\x01' is not a valid floating point value\n");
+  EXPECT_EQ(r.err, "zelmar-cli: " + test::InUserForm("'0.1") + "\\x00\\x01' is not a valid floating point value\n");
 }
 
 TEST_F(ZelmarCli, MissingDataFileIsFileNotFound) {
   const CliResult r = Run({"calc", "none.csv"});
   EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.err, "File not found\n");
+  EXPECT_EQ(r.err, "zelmar-cli: none.csv: File not found\n");
 }
 
 TEST_F(ZelmarCli, UnwritableResultsAreReportedAndLeaveTheOldFile) {
   const CliResult full = Run({"calc", "helmholtz_square.csv", "--results", "/dev/full"});
   EXPECT_EQ(full.status, 4);
-  EXPECT_EQ(full.err, "Disk full\n");
+  EXPECT_EQ(full.err, "zelmar-cli: /dev/full: Disk full\n");
 
   test::WriteBytes(folder_ / "helmholtz_square_Results.csv", "earlier results");
   ASSERT_EQ(::chmod((folder_ / "helmholtz_square_Results.csv").c_str(), 0666), 0);
@@ -234,7 +311,7 @@ TEST_F(ZelmarCli, UnwritableResultsAreReportedAndLeaveTheOldFile) {
   const CliResult denied = Run({"calc", "helmholtz_square.csv"}, /*asOrdinaryUser=*/true);
   if (denied.status == kCannotBecomeNobody) GTEST_SKIP() << test::kNoOrdinaryUser;
   EXPECT_EQ(denied.status, 4);
-  EXPECT_EQ(denied.err, "File access denied\n");
+  EXPECT_EQ(denied.err, "zelmar-cli: " + (folder_ / "helmholtz_square_Results.csv") + ": File access denied\n");
   EXPECT_EQ(test::ReadBytes(folder_ / "helmholtz_square_Results.csv"), "earlier results");
 }
 

@@ -148,7 +148,10 @@ TEST_F(Batch, RefusalCarriesTheStatusTextAndTheCheckCode) {
       LoadAndCalculate(ws, "data/refused.csv");
       ADD_FAILURE() << "calculated";
     } catch (const Refused& e) {
-      EXPECT_EQ(std::string(e.what()), c.text);
+      // A wrong header is told with the file and the header expected.
+      EXPECT_EQ(std::string(e.what()).substr(0, std::string(c.text).size()), c.text);
+      EXPECT_EQ(std::string(e.what()).size() > std::string(c.text).size(),
+                std::string(c.text) == kStatusBadFormat);
       EXPECT_EQ(e.code(), c.code);
       // The Python module turns input errors into InputRejected.
       EXPECT_NE(dynamic_cast<const InputError*>(&e), nullptr);
