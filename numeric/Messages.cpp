@@ -20,6 +20,8 @@ constexpr MessageEntry kMessages[] = {
     {"Готов ... ", "Ready ... "},
     {"Нет входных данных для расчета", "No input data for the calculation"},
     {"Неправильный формат файла", "Wrong file format"},
+    {"{}, строка {}: ожидается заголовок {}", "{}, line {}: the header {} was expected"},
+    {"Неправильный формат файла: {}", "Wrong file format: {}"},
     {"Расчет прерван", "Calculation cancelled"},
     // The checks of the coil table and of the range.
     {"Введите D > 0", "Enter D > 0"},
