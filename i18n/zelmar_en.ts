@@ -1391,5 +1391,9 @@ A click on the map shows the profile through that point.</translation>
         <source>Таблицы наборов трехосной системы, масштабы или диапазон расчета изменены. Сохранить проект?</source>
         <translation>The three-axis system&apos;s set tables, scales or calculation range have changed. Save the project?</translation>
     </message>
+    <message>
+        <source>Готов: в таблице %1 точек из %2; вся сетка — «Экспорт»</source>
+        <translation>Ready: the table shows %1 points of %2; the whole grid: «Export»</translation>
+    </message>
 </context>
 </TS>

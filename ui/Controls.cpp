@@ -8,12 +8,22 @@
 #include <QStyle>
 #include <QLineEdit>
 
+#include <QCoreApplication>
+
+#include "calc/Columns.h"
 #include "calc/TextTable.h"
 #include "ui/Look.h"
 #include "ui/TextGrid.h"
 #include "ui/TextTableModel.h"
 
 namespace zelmar::ui {
+
+std::optional<QString> TableLimitStatus(std::size_t points) {
+  if (points <= static_cast<std::size_t>(kOutputRows)) return std::nullopt;
+  return QCoreApplication::translate("Zelmar", "Готов: в таблице %1 точек из %2; вся сетка — «Экспорт»")
+      .arg(kOutputRows)
+      .arg(static_cast<qulonglong>(points));
+}
 
 void SetUpOwnWindow(QDialog* window, const char* name, const QString& title, const QIcon& icon) {
   window->setObjectName(QLatin1String(name));

@@ -2,7 +2,9 @@
 // система») build their pages from, alike in both.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 #include <QIcon>
 #include <QSize>
@@ -53,6 +55,11 @@ QLineEdit* MakeFigure(QWidget* parent, const char* name);
 
 // A form of labels and fields, labels on the left, fields growing.
 QFormLayout* MakeForm();
+
+// The status of a run that computed more grid points than the result table
+// shows: how many it shows of how many, and that «Экспорт» writes them all;
+// nullopt when the table holds them all.
+std::optional<QString> TableLimitStatus(std::size_t points);
 
 // A read-only table shown in a grid: the table and the model over it,
 // replaced together.

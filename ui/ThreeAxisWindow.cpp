@@ -857,6 +857,10 @@ bool ThreeAxisWindow::PerformRun(const Command& command, bool withSamples) {
     error = nullptr;
   } else if (withSamples) {
     if (!error && !samples->empty()) {
+      // More points than the table shows: the status says so.
+      if (const auto limit = TableLimitStatus(samples->size()); limit && w_.results.eReady == kStatusReady) {
+        w_.results.eReady = limit->toStdString();
+      }
       // Only a run that went to its end has a sample for every point.
       lastRun_ = FieldPlotSource{w_.results.coils, w_.results.calcRange, w_.results.tesla, std::move(samples),
                                  std::make_shared<const ThreeAxisCoils>(w_.coils)};

@@ -24,6 +24,7 @@
 #include "files/Commands.h"
 #include "files/FileSystem.h"
 #include "ui/Application.h"
+#include "ui/Controls.h"
 #include "ui/ErrorBox.h"
 #include "ui/Icons.h"
 #include "ui/Information.h"
@@ -396,6 +397,10 @@ void TfZelmar_V10::PerformRun(const LongRun::Command& command, bool newTable) {
     error = nullptr;
   } else if (!error && !samples->empty()) {
     // Only a run that went to its end has a sample for every point.
+    // More points than the table shows: the status says so.
+    if (const auto limit = TableLimitStatus(samples->size()); limit && ws_.eReady == zelmar::kStatusReady) {
+      ws_.eReady = limit->toStdString();
+    }
     lastRun_ = zelmar::FieldPlotSource{ws_.coils, ws_.calcRange, ws_.tesla, std::move(samples)};
     lastExport_ = zelmar::RecordOfCalculation(ws_);
   } else {

@@ -16,6 +16,7 @@
 
 #include "session/Calculate.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/Controls.h"
 #include "ui/TextGrid.h"
 
 namespace zelmar::ui::test {
@@ -211,7 +212,8 @@ class LongRunTest : public QObject {
     program_->TypeTwoCoilsAndRange();
     program_->TypeRange({"-0.1", "0.1", "0.001", "0", "0", "0.1", "0", "0.25", "0.005"});
     Main().bCalc->click();
-    QCOMPARE(Main().eReady->text(), QString("Готов ..."));
+    // 201 x 51 points, more than the table's rows: the status says so.
+    QCOMPARE(Main().eReady->text(), TableLimitStatus(201 * 51).value());
 
     zelmar::Workspace expected;
     zelmar::InitialiseWorkspace(expected);
@@ -231,6 +233,58 @@ class LongRunTest : public QObject {
     zelmar::SwitchUnit(expected, true);
     QCOMPARE(program_->Out(8, 10000), QString::fromStdString(expected.sgOutput.Cell(8, 10000)));
     QCOMPARE(Main().eBav->text(), QString::fromStdString(expected.eBav));
+  }
+
+  // A grid larger than the result table: the status says how many points
+  // the table shows of how many, and where the whole grid goes.
+  void aGridLargerThanTheTableSaysSo() {
+    program_->TypeCoil(1, {"0", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+    // 101 x 101 x 2 = 20402 points.
+    program_->TypeRange({"-0.05", "0.05", "0.001", "-0.05", "0.05", "0.001", "0.01", "0.02", "0.01"});
+    Main().Runner()->SetDelay(std::chrono::milliseconds(60000));
+    Main().bCalc->click();
+    QCOMPARE(Main().eReady->text(),
+             QCoreApplication::translate("Zelmar", "Готов: в таблице %1 точек из %2; вся сетка — «Экспорт»")
+                 .arg(10000)
+                 .arg(20402));
+    QVERIFY(Main().eReady->text().contains("20402"));
+    QVERIFY(!program_->Out(1, 10000).isEmpty());
+    // A grid that fits says only "Готов ...".
+    program_->TypeRange({"-0.05", "0.05", "0.05", "0", "0", "0.1", "0", "0", "0.1"});
+    Main().bCalc->click();
+    QCOMPARE(Main().eReady->text(), QString("Готов ..."));
+  }
+
+  // Cancel in the middle of a run (the progress bar has moved): the result
+  // table keeps the earlier run's rows, Bc and P.
+  void cancelInTheMiddleKeepsTheEarlierResults() {
+    program_->TypeTwoCoilsAndRange();
+    Main().bCalc->click();
+    const QStringList before = Snapshot();
+    QVERIFY(!program_->Out(1, 1).isEmpty());
+    TypeLargeGrid();
+    bool inside = false;
+    QTimer poll;
+    connect(Main().Runner(), &LongRun::progressShown, this, [&](ProgressDialog* dialog) {
+      connect(&poll, &QTimer::timeout, this, [&, dialog] {
+        if (dialog->pbProgress->value() <= dialog->pbProgress->minimum()) return;
+        inside = true;
+        poll.stop();
+        dialog->bCancel->click();
+      });
+      poll.start(1);
+    });
+    Main().bCalc->click();
+    disconnect(Main().Runner(), &LongRun::progressShown, this, nullptr);
+    QVERIFY(inside);
+    QCOMPARE(Main().eReady->text(), QString("Расчет прерван"));
+    // The tables as before, less the range typed for the cancelled run.
+    QStringList after = Snapshot();
+    QStringList expected = before;
+    const int rangeAt = static_cast<int>(before.size()) - zelmar::kRangeFieldCount - 5;
+    for (int f = 0; f < zelmar::kRangeFieldCount; ++f) expected[rangeAt + f] = after[rangeAt + f];
+    for (int i = 0; i < 11 * 10; ++i) expected[i] = after[i];  // the coil table typed anew
+    QCOMPARE(after, expected);
   }
 };
 
