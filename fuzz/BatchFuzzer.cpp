@@ -89,14 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   RunAllowing(kListIndex, "OpenCommand", [&] { OpenCommand(ws, InScratch("b.csv")); });
 
-  const Outcome read = RunAllowing(kConversion | kFloatingPoint, "ReadInputData", [&] { ReadInputData(ws); });
+  const Outcome read = RunAllowing(kConversion | kFloatingPoint | kInput, "ReadInputData", [&] { ReadInputData(ws); });
   std::int64_t points = 0;
   if (read.kind == kNoError && ws.coils.n >= 1) {
     points = SmallGridPoints(ws);
     if (points < 0) return 0;
   }
 
-  const Outcome calc = RunAllowing(kConversion | kFloatingPoint, "CalculateCommand",
+  const Outcome calc = RunAllowing(kConversion | kFloatingPoint | kInput, "CalculateCommand",
                                    [&] { CalculateCommand(ws, control); });
   if (calc.kind == kNoError) {
     if (ws.coils.n < 1) {
@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   const SaveFormat format = commas ? SaveFormat::Comma : SaveFormat::Point;
-  const Outcome save = RunAllowing(kConversion | kFloatingPoint, "SaveCommand",
+  const Outcome save = RunAllowing(kConversion | kFloatingPoint | kInput, "SaveCommand",
                                    [&] { SaveCommand(ws, InScratch("s.csv"), format); });
   // The files hold windows-1251: a separator outside it cannot come back.
   if (save.kind != kNoError || (sep != "." && sep != ",")) return 0;

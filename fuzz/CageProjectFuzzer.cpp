@@ -80,6 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;  // a short range line: the fields before it are set, as Open does
   }
   // Only the scratch folder's small files can be named: the grid is small.
-  RunAllowing(kConversion | kFloatingPoint, "CalculateThreeAxisCommand", [&] { CalculateThreeAxisCommand(w); });
+  RunAllowing(kConversion | kFloatingPoint | kInput, "CalculateThreeAxisCommand", [&] { CalculateThreeAxisCommand(w); });
   return 0;
 }

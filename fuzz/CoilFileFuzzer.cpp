@@ -17,6 +17,7 @@
 
 #include "session/InputPanel.h"
 #include "session/Workspace.h"
+#include "files/CoilDataFile.h"
 #include "files/Commands.h"
 #include "fuzz/FuzzFiles.h"
 
@@ -62,6 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::vector<std::string> lines = Lines(bytes);
   const bool headerMatches = !lines.empty() && lines[0] == CoilHeaderBytes();
+  // The same header in UTF-8, after a byte-order mark or not: the file is
+  // read as its windows-1251 form, which the checks below do not rebuild.
+  const std::string utf8Header = kCoilDataHeader;
+  if (!lines.empty() && (lines[0] == utf8Header || lines[0] == "\xEF\xBB\xBF" + utf8Header)) {
+    Require(ws.eReady == kStatusReady, "a UTF-8 file refused: status " + ws.eReady);
+    return 0;
+  }
   if (!headerMatches) {
     Require(ws.eReady == kStatusBadFormat, "wrong header not reported: status " + ws.eReady);
     Require(ws.sgInput.Cell(1, 1) == kSentinel && ws.sgInput.Cell(9, 100) == kSentinel &&
@@ -83,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   // The loaded rows as the next Calculate or Save reads them.
-  const Outcome read = RunAllowing(kFloatingPoint, "ReadInputData", [&] {
+  // Rows that cannot all be read are refused (an input error naming the cell).
+  const Outcome read = RunAllowing(kFloatingPoint | kInput, "ReadInputData", [&] {
     ReadInputData(ws);
     ShowCoilTable(ws);
   });

@@ -17,6 +17,7 @@
 #include "calc/CalcRange.h"
 #include "session/Workspace.h"
 #include "files/Commands.h"
+#include "files/RangeFile.h"
 #include "fuzz/FuzzFiles.h"
 
 using namespace zelmar;
@@ -47,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RangeTexts expected = before;
   int missingItem = -1;
   const bool headerMatches = !lines.empty() && lines[0] == RangeHeaderBytes();
+  // The same header in UTF-8, after a byte-order mark or not: the file is
+  // read as its windows-1251 form, which the checks below do not rebuild.
+  const std::string utf8Header = kRangeHeader;
+  if (!lines.empty() && (lines[0] == utf8Header || lines[0] == "\xEF\xBB\xBF" + utf8Header)) {
+    Require(ws.eReady == kStatusReady || open.kind != kNoError, "a UTF-8 file refused: status " + ws.eReady);
+    return 0;
+  }
   if (headerMatches && (sep == "." || sep == ",")) {
     const std::vector<std::string> items =
         SplitAtSemicolons(FromWindows1251(lines.size() > 1 ? lines[1] : std::string()));

@@ -793,6 +793,10 @@ void TranslateErrors(std::exception_ptr p) {
     Raise("FloatingPointError", py::make_tuple(e.what(), KindName(e.kind()), py::none()));
   } catch (const Refused& e) {
     Raise("InputRejected", py::make_tuple(e.what(), e.code() ? py::object(py::int_(*e.code())) : py::object(py::none())));
+  } catch (const CoilRowError& e) {
+    static const char* const kColumns[] = {"", "dz", "a", "b", "N", "I", "D", "Roe"};
+    const int column = e.column() >= 1 && e.column() <= 7 ? e.column() : 0;
+    Raise("CoilRowRejected", py::make_tuple(e.message(), e.row(), kColumns[column]));
   } catch (const NonFiniteInputError& e) {
     Raise("InputRejected", py::make_tuple(e.what(), py::none()));
   } catch (const InputError& e) {

@@ -64,6 +64,7 @@ from .errors import (  # noqa: F401  (the public names)
     FileNotFound,
     FloatingPointError,
     InputRejected,
+    CoilRowRejected,
     ListIndexError,
     ZelmarError,
 )
@@ -74,7 +75,7 @@ __all__ = [
     "design_cage", "field", "modulus",
     "angle", "fields",
     "calculate",
-    "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected",
+    "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected", "CoilRowRejected",
     "ConversionError", "ListIndexError", "FileError", "FileNotFound", "FileAccessDenied", "Cancelled",
     "set_language", "language",
 ]

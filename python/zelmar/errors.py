@@ -54,6 +54,21 @@ class InputRejected(ZelmarError, ValueError):
         self.code = code
 
 
+class CoilRowRejected(InputRejected):
+    """A coil table whose rows cannot all be read: an incomplete row (a cell
+    of dz..Roe empty or not a number) with text in it or in a row below it,
+    "Катушка 2, столбец a: 'abc' - не число". Nothing was calculated.
+
+    row: the coil's number (1 for the first line after the header).
+    column: the column to correct: "dz", "a", "b", "N", "I", "D" or "Roe"."""
+
+    def __init__(self, message, row, column):
+        super().__init__(message, None)
+        self._details = (row, column)
+        self.row = row
+        self.column = column
+
+
 class ConversionError(ZelmarError, ValueError):
     """A text that is not a number: "'<text>' is not a valid floating point
     value"."""

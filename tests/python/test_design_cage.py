@@ -178,7 +178,7 @@ def test_the_refusals_are_the_batch_tools(cli):
             zelmar.design_cage(**options)
         run = run_cli(cli, "design", "--cage", "--free", "positions", *batch)
         assert run.returncode == 3
-        assert run.stderr.decode().strip() == str(raised.value)
+        assert run.stderr.decode().strip() == "zelmar-cli: " + str(raised.value)
 
 
 @pytest.mark.parametrize("max_time", [0, -1, float("nan")])

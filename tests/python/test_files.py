@@ -113,3 +113,24 @@ def test_export_of_a_calculation_holds_every_grid_point(tmp_path):
     assert np.all(np.abs(fast[:, 3:7] - table[:, 3:7]) <= 1e-12 * table[:, 6:7])
     with pytest.raises(ValueError):
         result.export(tmp_path / "grid.csv", precision="single")
+
+
+@pytest.mark.parametrize("row, cells, column, message", [
+    (2, b"0;abc;0.5;100;1;1;1.72E-8;;", "a", "Катушка 2, столбец a: 'abc' - не число"),
+    (2, b"0;0.5;0.5;100;1;;1.72E-8;;", "D", "Катушка 2, столбец D: не заполнено"),
+    (2, b";;;;;;;;", "dz", "Катушка 2: строка пуста, а ниже заполнена строка 3"),
+])
+def test_a_row_that_cannot_be_read_is_refused_naming_its_cell(tmp_path, row, cells, column, message):
+    # A faulty row between the example's two coils: nothing is loaded, where
+    # the rows before it alone were once calculated without a word.
+    lines = EXAMPLE.read_bytes().split(b"\r\n")
+    lines.insert(row, cells)
+    (tmp_path / "bad.csv").write_bytes(b"\r\n".join(lines))
+    for call in (lambda: zelmar.CoilSystem.load(tmp_path / "bad.csv"),
+                 lambda: zelmar.calculate_file(tmp_path / "bad.csv", results=tmp_path / "r.csv")):
+        with pytest.raises(ValueError) as raised:
+            call()
+        assert isinstance(raised.value, zelmar.CoilRowRejected)
+        assert (raised.value.row, raised.value.column) == (row, column)
+        assert str(raised.value) == message
+    assert not (tmp_path / "r.csv").exists()
