@@ -1395,5 +1395,9 @@ A click on the map shows the profile through that point.</translation>
         <source>Готов: в таблице %1 точек из %2; вся сетка — «Экспорт»</source>
         <translation>Ready: the table shows %1 points of %2; the whole grid: «Export»</translation>
     </message>
+    <message>
+        <source>Строки после %1-й не вставлены: в таблице %1 строк (не вставлено строк: %2)</source>
+        <translation>Rows after row %1 were not pasted: the table has %1 rows (%2 rows left out)</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "session/Workspace.h"
 
+#include "numeric/Errors.h"
+
 namespace zelmar {
 
 namespace {
@@ -22,6 +24,13 @@ std::string StartText(std::string_view text, std::string_view decimalSeparator) 
 void FollowSeparator(std::string& text, std::string_view start, std::string_view before,
                      std::string_view after) {
   if (text == StartText(start, before)) text = StartText(start, after);
+}
+
+int RangeFieldOfError(std::string_view message, const RangeTexts& texts) {
+  for (int f = 0; f < kRangeFieldCount; ++f) {
+    if (message == ConversionError::NotFloat(texts[f]).what()) return f;
+  }
+  return -1;
 }
 
 RangeTexts StartRangeTexts(std::string_view decimalSeparator) {

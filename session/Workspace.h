@@ -27,6 +27,14 @@ enum RangeField : int {
 };
 using RangeTexts = std::array<std::string, kRangeFieldCount>;
 
+// The fields' names, as the windows label them and messages name them.
+inline constexpr std::array<const char*, kRangeFieldCount> kRangeFieldNames = {
+    "Xmin", "Xmax", "StepX", "Ymin", "Ymax", "StepY", "Zmin", "Zmax", "StepZ"};
+
+// The range field whose text a conversion message (ConversionError::NotFloat)
+// quotes, the first in the order of the fields; -1 when none does.
+int RangeFieldOfError(std::string_view message, const RangeTexts& texts);
+
 // Start texts of the range fields: "0", "0", "0.1" per axis, the step
 // written with `decimalSeparator` ("0,1" when it is ",") so that the
 // program can read its own start texts.

@@ -12,6 +12,8 @@
 
 #include "calc/Columns.h"
 #include "calc/TextTable.h"
+#include "numeric/Errors.h"
+#include "session/Workspace.h"
 #include "ui/Look.h"
 #include "ui/TextGrid.h"
 #include "ui/TextTableModel.h"
@@ -23,6 +25,22 @@ std::optional<QString> TableLimitStatus(std::size_t points) {
   return QCoreApplication::translate("Zelmar", "Готов: в таблице %1 точек из %2; вся сетка — «Экспорт»")
       .arg(kOutputRows)
       .arg(static_cast<qulonglong>(points));
+}
+
+QString RowsLeftOutStatus(int lastRow, int count) {
+  return QCoreApplication::translate("Zelmar", "Строки после %1-й не вставлены: в таблице %1 строк (не вставлено строк: %2)")
+      .arg(lastRow)
+      .arg(count);
+}
+
+void ThrowNamingRangeField(const ConversionError& error, const std::array<std::string, 9>& texts,
+                           const std::array<QLineEdit*, 9>& edits) {
+  static_assert(kRangeFieldCount == 9);
+  const int field = RangeFieldOfError(error.what(), texts);
+  if (field < 0) throw error;
+  edits[field]->setFocus(Qt::OtherFocusReason);
+  edits[field]->selectAll();
+  throw ConversionError(std::string(kRangeFieldNames[field]) + ": " + error.what());
 }
 
 void SetUpOwnWindow(QDialog* window, const char* name, const QString& title, const QIcon& icon) {

@@ -2,7 +2,9 @@
 // система») build their pages from, alike in both.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string>
 #include <memory>
 #include <optional>
 
@@ -20,6 +22,7 @@ class QLineEdit;
 class QWidget;
 
 namespace zelmar {
+class ConversionError;
 class TextTable;
 }
 
@@ -60,6 +63,17 @@ QFormLayout* MakeForm();
 // shows: how many it shows of how many, and that «Экспорт» writes them all;
 // nullopt when the table holds them all.
 std::optional<QString> TableLimitStatus(std::size_t points);
+
+// The status after a paste with `count` lines below the table's last row
+// `lastRow`, which were left out.
+QString RowsLeftOutStatus(int lastRow, int count);
+
+// A range text that is not a number: the error told with the field's name
+// ("Xmax: 'abc' is not a valid floating point value"), the field focused
+// with its text selected. `edits` and `texts` in the order of
+// zelmar::RangeField. An error that quotes no field is thrown as it is.
+[[noreturn]] void ThrowNamingRangeField(const zelmar::ConversionError& error, const std::array<std::string, 9>& texts,
+                                        const std::array<QLineEdit*, 9>& edits);
 
 // A read-only table shown in a grid: the table and the model over it,
 // replaced together.

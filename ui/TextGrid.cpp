@@ -171,6 +171,9 @@ bool TextGrid::PasteText(const QString& text) {
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();  // the last line break
   bool written = false;
   int row = start.row();
+  if (const int beyond = static_cast<int>(lines.size()) - (model()->rowCount() - row); beyond > 0) {
+    emit rowsLeftOut(model()->rowCount() - 1, beyond);
+  }
   for (QString line : lines) {
     if (row >= model()->rowCount()) break;
     if (line.endsWith(u'\r')) line.chop(1);

@@ -29,7 +29,8 @@ class TextGrid : public QTableView {
 
   // Writes a block of tab-separated lines into the editable cells from the
   // current cell rightward and downward; what falls outside the table is
-  // dropped. Returns whether anything was written.
+  // dropped, and lines below its last row are told by rowsLeftOut. Returns
+  // whether anything was written.
   bool PasteText(const QString& text);
   void PasteClipboard();
   // Empties the selected editable cells.
@@ -40,6 +41,10 @@ class TextGrid : public QTableView {
   // A cell's tool tip: its whole text when the cell cuts it, then the
   // model's tool tip; empty when there is neither.
   QString ToolTipOf(const QModelIndex& index) const;
+
+ signals:
+  // A paste had `count` lines more than the rows below its start.
+  void rowsLeftOut(int lastRow, int count);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

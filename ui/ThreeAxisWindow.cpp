@@ -654,6 +654,11 @@ void ThreeAxisWindow::ConnectHandlers() {
   for (TextTableModel* model : inputModels_) {
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { ShowPicture(); });
   }
+  // A paste longer than a table: the status says what was left out.
+  for (TextGrid* grid : sgSet) {
+    connect(grid, &TextGrid::rowsLeftOut, this,
+            [this](int lastRow, int count) { ShowStatus(RowsLeftOutStatus(lastRow, count)); });
+  }
   // The user's edits of the tables, the scales and the range fields.
   for (TextTableModel* model : inputModels_) {
     connect(model, &TextTableModel::Edited, this, [this] { setWindowModified(true); });
@@ -1126,7 +1131,11 @@ void ThreeAxisWindow::bCalcClick() {
     uniformity_.reset();
     ShowCoupling();
     ShowUniformity();
-    throw;
+    try {
+      throw;
+    } catch (const ConversionError& error) {
+      ThrowNamingRangeField(error, w_.results.range, rangeEdits_);
+    }
   }
   if (!ended) return;
   coupling_ = coupling;

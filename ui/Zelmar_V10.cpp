@@ -299,6 +299,12 @@ void TfZelmar_V10::ConnectHandlers() {
   connect(bCalc, &QPushButton::clicked, this, handler(&TfZelmar_V10::bCalcClick));
   connect(bbClear, &QPushButton::clicked, this, handler(&TfZelmar_V10::bbClearClick));
   connect(bbExit, &QPushButton::clicked, this, &QWidget::close);
+  // A paste longer than the table: the status says what was left out.
+  connect(sgInput, &TextGrid::rowsLeftOut, this, [this](int lastRow, int count) {
+    const QString status = RowsLeftOutStatus(lastRow, count);
+    ws_.eReady = status.toStdString();
+    eReady->setText(status);
+  });
   // The user's edits of the coil table and the range fields (the program's
   // own writing of them does not count).
   connect(inputModel_, &TextTableModel::Edited, this, [this] { SetModified(true); });
@@ -523,6 +529,8 @@ bool TfZelmar_V10::SaveFile() {
     // Nothing was written: the table is read before any file is touched.
     ShowCoilRowError(fault);
     return false;
+  } catch (const zelmar::ConversionError& error) {
+    ThrowNamingRangeField(error, ws_.range, rangeEdits_);
   }
   documentFile_ = zelmar::AbsolutePath(choice->file);
   SetModified(false);
@@ -582,6 +590,8 @@ void TfZelmar_V10::bCalcClick() {
   } catch (const zelmar::CoilRowError& fault) {
     // Refused before anything was calculated: the result table is as it was.
     ShowCoilRowError(fault);
+  } catch (const zelmar::ConversionError& error) {
+    ThrowNamingRangeField(error, ws_.range, rangeEdits_);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "calc/TextTable.h"
+#include "numeric/Errors.h"
+#include "session/InputPanel.h"
 #include "session/Workspace.h"
 
 namespace zelmar {
@@ -164,6 +166,37 @@ TEST(SetDecimalSeparator, RewritesOnlyTheRangeFieldsThatStillShowTheirStartTexts
   const RangeTexts kept = ws.range;
   SetDecimalSeparator(ws, ".");
   EXPECT_EQ(ws.range, kept) << "the same separator again changes nothing";
+}
+
+}  // namespace
+}  // namespace zelmar
+
+namespace zelmar {
+namespace {
+
+// The field a range text's conversion error quotes, as ReadRangeTexts
+// raises it, the first in the order of the fields.
+TEST(RangeFieldOfError, NamesTheFieldWhoseTextTheMessageQuotes) {
+  const struct {
+    RangeTexts texts;
+    int field;
+  } cases[] = {
+      {{"0", "abc", "0.1", "0", "0", "0.1", "0", "0", "0.1"}, kXmax},
+      {{"0", "0", "0.1", "0", "0", "0.1", "0", "0", ""}, kStepZ},
+      {{"x", "0", "0.1", "0", "0", "0.1", "0", "0", "x"}, kXmin},
+  };
+  for (const auto& c : cases) {
+    Workspace ws;
+    ws.range = c.texts;
+    try {
+      ReadRangeTexts(ws);
+      FAIL() << "read";
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(RangeFieldOfError(e.what(), c.texts), c.field) << e.what();
+      EXPECT_STREQ(kRangeFieldNames[c.field], c.field == kXmax ? "Xmax" : c.field == kStepZ ? "StepZ" : "Xmin");
+    }
+  }
+  EXPECT_EQ(RangeFieldOfError("'q' is not a valid floating point value", StartRangeTexts(".")), -1);
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ class FilesTest : public QObject {
     QVERIFY(replace.shown);
     const auto errors = TakeErrors();
     QCOMPARE(errors.size(), std::size_t{1});
-    QCOMPARE(errors.front().text, QString("'abc' is not a valid floating point value."));
+    QCOMPARE(errors.front().text, QString("Xmax: 'abc' is not a valid floating point value."));
     QCOMPARE(Bytes("keep.csv"), saved);
   }
 

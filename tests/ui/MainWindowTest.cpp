@@ -289,9 +289,9 @@ class MainWindowTest : public QObject {
         << "" << false;
     QTest::newRow("a range field that is not a number")
         << coil << QStringList{"-0.1", "abc"} << "Готов ... "
-        << "'abc' is not a valid floating point value." << true;
+        << "Xmax: 'abc' is not a valid floating point value." << true;
     QTest::newRow("an empty range field") << coil << QStringList{"-0.1", ""} << "Готов ... "
-                                          << "'' is not a valid floating point value." << true;
+                                          << "Xmax: '' is not a valid floating point value." << true;
     QTest::newRow("no current: the deviation is 0/0")
         << QStringList{"0", "0.4", "0.3", "100", "0", "1", "1.67E-8"} << range << "Готов ..."
         << "Invalid floating point operation." << false;
@@ -325,6 +325,8 @@ class MainWindowTest : public QObject {
       QCOMPARE(errors.front().text, error);
       QCOMPARE(errors.front().caption, ApplicationTitle());
     }
+    // A range text that is not a number: the field named is focused.
+    if (error.startsWith("Xmax:")) QCOMPARE(Main().focusWidget(), Main().eXmax);
     if (resultsKept) {
       QCOMPARE(program_->Out(1, 1), earlierFirst);
     } else if (error.isEmpty()) {

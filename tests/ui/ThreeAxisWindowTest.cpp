@@ -522,7 +522,8 @@ class ThreeAxisWindowTest : public QObject {
     w.bCalc->click();
     errors = TakeErrors();
     QCOMPARE(errors.size(), std::size_t{1});
-    QCOMPARE(errors[0].text, message + ".");
+    QCOMPARE(errors[0].text, "Xmin: " + message + ".");  // the field named
+    QCOMPARE(w.focusWidget(), w.RangeEdit(kXmin));
     QVERIFY(!w.Coupling().has_value());
     QVERIFY(!w.Uniformity().has_value());
   }

@@ -361,6 +361,37 @@ class UnsavedEditsTest : public QObject {
     Main().close();
   }
 
+  // A paste of more rows than the table has below the current cell: the
+  // rows that fit are written, and the status says the rest were left out.
+  void aPasteLongerThanTheTableSaysWhatWasLeftOut_data() {
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("leftOut");
+    QTest::newRow("101 lines from row 1") << 1 << 101 << 1;
+    QTest::newRow("10 lines from row 95") << 95 << 10 << 4;
+    QTest::newRow("100 lines from row 1 fit") << 1 << 100 << 0;
+  }
+  void aPasteLongerThanTheTableSaysWhatWasLeftOut() {
+    QFETCH(int, startRow);
+    QFETCH(int, lines);
+    QFETCH(int, leftOut);
+    QString block;
+    for (int i = 0; i < lines; ++i) block += program_->Local(QString("%1\t0.4\t0.3\t100\t2\t1\t1.67E-8\r\n").arg(i));
+    Main().sgInput->setCurrentIndex(Main().InputModel()->index(startRow, kCoilDz));
+    const QString before = Main().eReady->text();
+    QVERIFY(Main().sgInput->PasteText(block));
+    QCOMPARE(program_->In(kCoilDz, 100), QString::number(100 - startRow));
+    if (leftOut == 0) {
+      QCOMPARE(Main().eReady->text(), before);
+      return;
+    }
+    const QString expected = QCoreApplication::translate(
+        "Zelmar", "Строки после %1-й не вставлены: в таблице %1 строк (не вставлено строк: %2)").arg(100).arg(leftOut);
+    QCOMPARE(Main().eReady->text(), expected);
+    QVERIFY(expected.contains(QString::number(leftOut)));
+    QVERIFY(HasCyrillic(expected) == (ShownLanguage() == Language::Russian));
+  }
+
   // The three-axis window: Open over edited tables and the end of the
   // program ask; its Save asks once for the five files.
   void threeAxisWindowAsksToo() {
