@@ -210,4 +210,30 @@ std::string CageJson(const design::CageProblem& problem, const design::Cage& cag
       .Document();
 }
 
+std::string ToleranceJson(const design::ToleranceProblem& problem, const design::ToleranceFigures& f) {
+  const auto percent = [](long double v) { return JsonNumber(v * 100); };
+  return JsonObject()
+      .Integer("samples", f.samples)
+      .Number("position", problem.position)
+      .Number("size", problem.size)
+      .Json("turns", percent(problem.turns))
+      .Json("region", RegionJson(problem.region))
+      .Json("nominal", percent(f.nominal))
+      .Json("median", percent(f.median))
+      .Json("p95", percent(f.p95))
+      .Json("coils", JsonList(f.coilMedian.size(),
+                              [&f, &percent](std::size_t i) {
+                                return JsonObject()
+                                    .Integer("coil", static_cast<std::int64_t>(i) + 1)
+                                    .Json("median", percent(f.coilMedian[i]))
+                                    .Inline();
+                              }))
+      .Json("position_median", percent(f.positionMedian))
+      .Json("size_median", percent(f.sizeMedian))
+      .Json("turns_median", percent(f.turnsMedian))
+      .Integer("evaluations", f.evaluations)
+      .Number("seconds", f.seconds)
+      .Document();
+}
+
 }  // namespace zelmar::cli

@@ -10,6 +10,7 @@
 #include "calc/CoilCircuit.h"
 #include "design/CageDesigner.h"
 #include "design/Designer.h"
+#include "design/Tolerance.h"
 #include "plots/Uniformity.h"
 
 namespace zelmar::cli {
@@ -56,5 +57,13 @@ std::string DesignJson(const design::Problem& problem, const design::Design& des
 // and inner), coupling (the unit: rows Bx, By, Bz; columns the sets x, y,
 // z), P (W, all sets), meets_tolerance, stopped, evaluations, seconds.
 std::string CageJson(const design::CageProblem& problem, const design::Cage& cage, bool tesla);
+
+// tolerance. Keys: samples, position (m), size (m), turns (%: the standard
+// deviations drawn), region (as design's), nominal, median, p95 (the worst
+// deviation |B - B0|/|B0|, %: of the system as given, the median and the
+// 95th percentile over the drawn systems), coils ([{coil, median}], each
+// coil's errors alone, in the coils' order), position_median, size_median,
+// turns_median (each kind of error alone, %), evaluations, seconds.
+std::string ToleranceJson(const design::ToleranceProblem& problem, const design::ToleranceFigures& figures);
 
 }  // namespace zelmar::cli

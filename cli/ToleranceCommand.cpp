@@ -9,6 +9,7 @@
 
 #include "calc/FieldMap.h"
 #include "calc/NumberText.h"
+#include "cli/CommandJson.h"
 #include "cli/Commands.h"
 #include "design/DesignTexts.h"
 #include "design/Tolerance.h"
@@ -21,7 +22,7 @@ const char* const kToleranceHelp = R"(
   zelmar-cli tolerance DATA.csv [--position SIGMA] [--size SIGMA]
                                 [--turns PERCENT] [--samples N] [--seed S]
                                 [--region box:HX,HY,HZ|sphere:R]
-                                [--decimal-separator C]
+                                [--decimal-separator C] [--json]
 
 tolerance  Loads DATA.csv like point and draws N systems (default 1000) whose
         coils carry independent normal manufacturing errors: of each coil's
@@ -35,7 +36,10 @@ tolerance  Loads DATA.csv like point and draws N systems (default 1000) whose
         is sampled on its boundary, where the worst deviation lies, with the
         float64 field on every core. Tilts and lateral offsets are left out:
         the program's coils are coaxial, so its field cannot represent them.
-        The same --seed (default 1) draws the same systems.
+        The same --seed (default 1) draws the same systems. --json prints
+        the figures as JSON (keys samples, position, size, turns, region,
+        nominal, median, p95, coils: [{coil, median}], position_median,
+        size_median, turns_median, evaluations, seconds; deviations in %).
 )";
 
 namespace {
@@ -64,7 +68,7 @@ std::int64_t Whole(const std::string& text, const char* option, std::int64_t lea
   return v;
 }
 
-int Tolerance(const ToleranceOptions& o, const SharedOptions& shared) {
+int Tolerance(const ToleranceOptions& o, bool json, const SharedOptions& shared) {
   shared.DataFile("tolerance takes one coil data file");
   design::ToleranceProblem problem;
   problem.position = NonNegative(o.position, "--position");
@@ -101,6 +105,10 @@ int Tolerance(const ToleranceOptions& o, const SharedOptions& shared) {
     throw RunCancelled();
   } catch (const design::DesignError& e) {
     throw Refused(e.what());
+  }
+  if (json) {
+    std::cout << ToleranceJson(problem, f);
+    return kExitSuccess;
   }
   const std::string& sep = ws.decimalSeparator;
   auto figure = [&](long double v) { return WriteReal(v, 6, 0, sep); };
@@ -140,7 +148,9 @@ Runner DefineTolerance(CLI::App& command, const SharedOptions& shared) {
   command.add_option("--samples", o->samples);
   command.add_option("--seed", o->seed);
   command.add_option("--region", o->region);
-  return [o, &shared] { return Tolerance(*o, shared); };
+  auto json = std::make_shared<bool>(false);
+  command.add_flag("--json", *json);
+  return [o, json, &shared] { return Tolerance(*o, *json, shared); };
 }
 
 }  // namespace zelmar::cli

@@ -43,3 +43,19 @@ def test_stats_design_and_inductance_are_objects_with_their_keys(cli):
     assert design["worst"] == float(found.worst) and design["flat_orders"] == [2]
     circuit = cli_json(cli, "inductance", EXAMPLE)
     assert np.array_equal(circuit["matrix"], zelmar.CoilSystem.load(EXAMPLE).inductance_matrix().astype(float))
+
+
+def test_tolerance_json_gives_the_figures_of_its_report(cli):
+    args = ("tolerance", EXAMPLE, "--samples", "30", "--position", "0.001", "--turns", "0,5")
+    printed = cli_json(cli, *args)
+    report = subprocess.run([cli, *map(str, args), "--lang", "en"], capture_output=True, check=True,
+                            env={"LC_ALL": "C.UTF-8"}).stdout.decode()
+    assert printed["samples"] == 30 and printed["position"] == 0.001 and printed["turns"] == 0.5
+    assert printed["region"] == {"shape": "box", "hx": 0.1, "hy": 0.1, "hz": 0.1}
+    assert [c["coil"] for c in printed["coils"]] == [1, 2]
+    # The report prints 6 digits of the same figures.
+    for key in ("nominal", "median", "p95"):
+        assert 0 < printed[key] < 100
+    figures = [float(line.rsplit("=", 1)[1]) for line in report.splitlines() if "%" in line and "=" in line
+               and not line.startswith("Coil")][:3]
+    assert figures == pytest.approx([printed["nominal"], printed["median"], printed["p95"]], rel=1e-5)
