@@ -6,7 +6,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -15,8 +17,11 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QCategoryAxis>
 #include <algorithm>
 #include <cmath>
@@ -42,12 +47,13 @@ namespace {
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
-// Left column: controls at x = 16, 150 pixels wide, captions right of them.
-constexpr int kControlLeft = 16, kControlWidth = 150, kCaptionLeft = 174, kCaptionWidth = 226;
-constexpr int kRowHeight = 24;
-// The single set's dialog has room for the plots; the cage's, only the
-// report, fits the smaller screen.
-constexpr QSize kSingleSize(1200, 624), kCageSize(1000, 648);
+// The tolerance's caption names the deviation the goal measures: the
+// field's, or for the gradient goals the gradient's (their B0 is 0).
+QString ToleranceCaption(bool gradient) {
+  QString caption = QCoreApplication::translate("Zelmar", "Допуск |B - B0|/|B0|, %");
+  if (gradient) caption.replace(QStringLiteral("|B - B0|/|B0|"), QStringLiteral("|G - G0|/|G0|"));
+  return caption;
+}
 
 // The time limit the tool tip of «Подобрать» names.
 static_assert(zelmar::design::kDefaultMaxSeconds == 60);
@@ -62,7 +68,7 @@ DesignDialog::DesignDialog(ThreeAxisWindow& threeAxisWindow, QWidget* parent)
 DesignDialog::DesignDialog(TfZelmar_V10* mainWindow, ThreeAxisWindow* threeAxisWindow, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       main_(mainWindow),
       threeAxis_(threeAxisWindow) {
   const bool cage = CageMode();
@@ -70,44 +76,46 @@ DesignDialog::DesignDialog(TfZelmar_V10* mainWindow, ThreeAxisWindow* threeAxisW
   setWindowTitle(cage ? QCoreApplication::translate("Zelmar", "Подбор клетки из трех наборов катушек")
                       : QCoreApplication::translate("Zelmar", "Подбор системы катушек"));
   setWindowIcon(InputIcon());
-  setFont(WindowFont());
   setModal(false);
-  setFixedSize(cage ? kCageSize : kSingleSize);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-  }
+  setSizeGripEnabled(true);
 
-  int top = 8;
-  auto caption = [&](const char* name, const char* text) {
-    auto* label = new QLabel(Tr(text), this);
+  // The inputs: each control with its caption right of it, in a column
+  // that scrolls where the screen is too low for all of them.
+  auto* inputs = new QWidget;
+  inputs->setObjectName(QStringLiteral("inputs"));
+  auto* grid = new QGridLayout(inputs);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setVerticalSpacing(4);
+  grid->setColumnStretch(1, 1);
+  int row = 0;
+  auto caption = [&](QWidget* control, const char* name, const char* text) {
+    auto* label = new QLabel(Tr(text));
     label->setObjectName(QLatin1String(name));
-    label->adjustSize();
-    FitToWidth(label, kCaptionWidth);
-    label->move(kCaptionLeft, top + 4);
+    label->setWordWrap(true);
+    label->setBuddy(control);
+    grid->addWidget(control, row, 0);
+    grid->addWidget(label, row, 1);
+    ++row;
+    return label;
   };
   auto edit = [&](const char* name, const char* text, const char* label, const char* captionText) {
-    auto* e = new QLineEdit(QString::fromUtf8(text), this);
+    auto* e = new QLineEdit(QString::fromUtf8(text));
     e->setObjectName(QLatin1String(name));
-    e->setGeometry(kControlLeft, top, kControlWidth, 21);
-    caption(label, captionText);
-    top += kRowHeight;
+    caption(e, label, captionText);
     return e;
   };
   auto combo = [&](const char* name, std::initializer_list<const char*> items, const char* label,
                    const char* captionText) {
-    auto* c = new QComboBox(this);
+    auto* c = new QComboBox;
     c->setObjectName(QLatin1String(name));
     for (const char* item : items) c->addItem(Tr(item));
-    c->setGeometry(kControlLeft, top, kControlWidth, 21);
-    caption(label, captionText);
-    top += kRowHeight;
+    caption(c, label, captionText);
     return c;
   };
   auto check = [&](const char* name, const char* text) {
-    auto* c = new QCheckBox(Tr(text), this);
+    auto* c = new QCheckBox(Tr(text));
     c->setObjectName(QLatin1String(name));
-    c->setGeometry(kControlLeft, top, kControlWidth + kCaptionWidth, 21);
-    top += kRowHeight;
+    grid->addWidget(c, row++, 0, 1, 2);
     return c;
   };
 
@@ -135,6 +143,7 @@ DesignDialog::DesignDialog(TfZelmar_V10* mainWindow, ThreeAxisWindow* threeAxisW
   eHY = edit("eHY", "0.2", "lHY", QT_TRANSLATE_NOOP("Zelmar", "Полуразмер области по Y, м"));
   eHZ = edit("eHZ", "0.2", "lHZ", QT_TRANSLATE_NOOP("Zelmar", "Полуразмер области по Z, м"));
   eTolerance = edit("eTolerance", "0.1", "lTolerance", QT_TRANSLATE_NOOP("Zelmar", "Допуск |B - B0|/|B0|, %"));
+  lTolerance = qobject_cast<QLabel*>(grid->itemAtPosition(row - 1, 1)->widget());
   eMinGap = edit("eMinGap", "0", "lMinGap", QT_TRANSLATE_NOOP("Zelmar", "Наименьший зазор между катушками, м"));
   eMaxLength = edit("eMaxLength", "", "lMaxLength", QT_TRANSLATE_NOOP("Zelmar", "Наибольшая длина системы, м"));
   eN = edit("eN", "1", "lN", QT_TRANSLATE_NOOP("Zelmar", "Число витков катушки N"));
@@ -142,71 +151,133 @@ DesignDialog::DesignDialog(TfZelmar_V10* mainWindow, ThreeAxisWindow* threeAxisW
   cbRoundTurns = check("cbRoundTurns", QT_TRANSLATE_NOOP("Zelmar", "Округлять число витков до целого"));
   eD = edit("eD", "1", "lD", QT_TRANSLATE_NOOP("Zelmar", "Диаметр провода D, мм"));
   eRoe = edit("eRoe", "1.67E-8", "lRoe", QT_TRANSLATE_NOOP("Zelmar", "Удельное сопротивление провода Roe, Ом*м"));
+  grid->setRowStretch(row, 1);
+  // The controls as wide as the widest number they hold needs, and no wider.
+  const int controlWidth = fontMetrics().horizontalAdvance(QStringLiteral("0,000000000000000")) + 16;
+  for (int r = 0; r < row; ++r)
+    if (QLayoutItem* item = grid->itemAtPosition(r, 0); item != nullptr && grid->itemAtPosition(r, 1) != item)
+      if (QWidget* w = item->widget(); w != nullptr && qobject_cast<QCheckBox*>(w) == nullptr)
+        w->setFixedWidth(controlWidth);
   // The start texts in the separator the program writes numbers with.
   const QString separator = Utf8(Separator());
-  for (QLineEdit* e : findChildren<QLineEdit*>()) e->setText(e->text().replace(u'.', separator));
+  for (QLineEdit* e : inputs->findChildren<QLineEdit*>()) e->setText(e->text().replace(u'.', separator));
 
-  top += 4;
-  auto button = [&](const char* name, const char* text, int left) {
-    auto* b = new QPushButton(Tr(text), this);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("saInputs"));
+  scroll->setWidget(inputs);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // As wide as the inputs with a caption of 24 average letters beside them.
+  const int leftWidth = controlWidth + grid->horizontalSpacing() + fontMetrics().averageCharWidth() * 30 +
+                        style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  scroll->setMinimumWidth(leftWidth);
+  scroll->setMaximumWidth(leftWidth + fontMetrics().averageCharWidth() * 16);
+
+  auto button = [&](const char* name, const char* text) {
+    auto* b = new QPushButton(Tr(text));
     b->setObjectName(QLatin1String(name));
-    b->setGeometry(left, top, 90, 25);
     return b;
   };
-  bDesign = button("bDesign", QT_TRANSLATE_NOOP("Zelmar", "Подобрать"), kControlLeft);
-  bCancel = button("bCancel", QT_TRANSLATE_NOOP("Zelmar", "Отмена"), kControlLeft + 98);
-  bApply = button("bApply", QT_TRANSLATE_NOOP("Zelmar", "Применить"), kControlLeft + 196);
-  bClose = button("bClose", QT_TRANSLATE_NOOP("Zelmar", "Закрыть"), kControlLeft + 294);
+  bDesign = button("bDesign", QT_TRANSLATE_NOOP("Zelmar", "Подобрать"));
+  bCancel = button("bCancel", QT_TRANSLATE_NOOP("Zelmar", "Отмена"));
+  bApply = button("bApply", QT_TRANSLATE_NOOP("Zelmar", "Применить"));
+  bClose = button("bClose", QT_TRANSLATE_NOOP("Zelmar", "Закрыть"));
   bDesign->setDefault(true);
   bDesign->setToolTip(cage ? QCoreApplication::translate("Zelmar", "Подбор клетки длится не дольше 60 с; «Отмена» прерывает его")
                            : QCoreApplication::translate("Zelmar", "Подбор длится не дольше 60 с; «Отмена» останавливает его и показывает лучшую "
                                      "найденную систему"));
   bCancel->setEnabled(false);
   bApply->setEnabled(false);
-  top += 33;
-  pbDesign = new QProgressBar(this);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {bDesign, bCancel, bApply, bClose}) buttons->addWidget(b);
+  buttons->addStretch(1);
+  pbDesign = new QProgressBar;
   pbDesign->setObjectName(QStringLiteral("pbDesign"));
-  pbDesign->setGeometry(kControlLeft, top, 384, 18);
   pbDesign->setRange(0, 1000);
   pbDesign->setValue(0);
   pbDesign->setTextVisible(false);
-  top += 24;
-  lStatus = new QLabel(QCoreApplication::translate("Zelmar", "Задайте входные данные и нажмите «Подобрать»"), this);
+  lStatus = new QLabel(QCoreApplication::translate("Zelmar", "Задайте входные данные и нажмите «Подобрать»"));
   lStatus->setObjectName(QStringLiteral("lStatus"));
   lStatus->setWordWrap(true);
   lStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lStatus->setGeometry(kControlLeft, top, 384, height() - top - 8);
+  lStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Three lines of status at least: the longest messages take that many.
+  lStatus->setMinimumHeight(fontMetrics().lineSpacing() * 3);
 
-  // The result.
-  const int right = 416, width = this->width() - right - 8;
-  auto* lResult = new QLabel(QCoreApplication::translate("Zelmar", "Результат подбора:"), this);
+  auto* left = new QVBoxLayout;
+  left->addWidget(scroll, 1);
+  left->addLayout(buttons);
+  left->addWidget(pbDesign);
+  left->addWidget(lStatus);
+
+  // The result: the report above, the profile and the map below; the
+  // splitters share the room as the user likes.
+  auto* lResult = new QLabel(QCoreApplication::translate("Zelmar", "Результат подбора:"));
   lResult->setObjectName(QStringLiteral("lResult"));
-  lResult->move(right, 8);
-  mReport = new QPlainTextEdit(this);
+  mReport = new QPlainTextEdit;
   mReport->setObjectName(QStringLiteral("mReport"));
   mReport->setReadOnly(true);
   mReport->setLineWrapMode(QPlainTextEdit::NoWrap);
-  mReport->setFont(TableFont());
-  // A cage's report has the whole height.
-  mReport->setGeometry(right, 26, width, cage ? height() - 34 : 248);
+  lResult->setBuddy(mReport);
   chart_ = new QChart;
   chart_->legend()->hide();
   chart_->setTitle(QCoreApplication::translate("Zelmar", "Bz вдоль оси Z (x = 0, y = 0)"));
-  chart_->setTitleFont(WindowFont());
-  chartView = new QChartView(chart_, this);
+  chart_->setTitleFont(font());
+  chartView = new QChartView(chart_);
   chartView->setObjectName(QStringLiteral("chartView"));
   chartView->setRenderHint(QPainter::Antialiasing);
-  // The map at the size the plots window's map takes at least.
-  const int mapWidth = 420;
-  chartView->setGeometry(right, 282, width - mapWidth - 8, height() - 290);
-  mapView = new MapView(this);
+  chartView->setMinimumSize(240, 200);
+  mapView = new MapView;
   mapView->setObjectName(QStringLiteral("mapView"));
-  mapView->setGeometry(right + width - mapWidth, 282, mapWidth, height() - 290);
   mapView->setToolTip(QString());
   mapView->setCursor(Qt::ArrowCursor);
+  mapView->setMinimumSize(300, 200);
   // Shown with the first result.
   chartView->hide();
   mapView->hide();
+
+  auto* right = new QVBoxLayout;
+  right->addWidget(lResult);
+  if (cage) {
+    right->addWidget(mReport, 1);
+  } else {
+    plotSplitter_ = new QSplitter(Qt::Horizontal);
+    plotSplitter_->setObjectName(QStringLiteral("spPlots"));
+    plotSplitter_->addWidget(chartView);
+    plotSplitter_->addWidget(mapView);
+    plotSplitter_->setStretchFactor(0, 2);
+    plotSplitter_->setStretchFactor(1, 3);
+    plotSplitter_->setChildrenCollapsible(false);
+    resultSplitter_ = new QSplitter(Qt::Vertical);
+    resultSplitter_->setObjectName(QStringLiteral("spResult"));
+    resultSplitter_->addWidget(mReport);
+    resultSplitter_->addWidget(plotSplitter_);
+    resultSplitter_->setStretchFactor(0, 2);
+    resultSplitter_->setStretchFactor(1, 3);
+    resultSplitter_->setChildrenCollapsible(false);
+    right->addWidget(resultSplitter_, 1);
+  }
+  mReport->setMinimumSize(fontMetrics().averageCharWidth() * 40, fontMetrics().lineSpacing() * 6);
+
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 0);
+  layout->addLayout(right, 1);
+
+  // The tolerance names the deviation of the goal chosen.
+  connect(cbGoal, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0 && index < static_cast<int>(std::size(zelmar::design::kGoals)))
+      lTolerance->setText(ToleranceCaption(zelmar::design::kGoals[index].gradient));
+  });
+
+  // A size that shows the report and the plots at their ease, within the
+  // screen (the window manager's frame aside; KeepOnScreen places it).
+  QSize wanted = cage ? QSize(1000, 680) : QSize(1200, 720);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QSize room = screen->availableGeometry().size() - QSize(16, 48);
+    wanted = wanted.boundedTo(room).expandedTo(minimumSizeHint());
+  }
+  resize(wanted);
 
   timer_ = new QTimer(this);
   timer_->setInterval(100);
@@ -319,6 +390,10 @@ void DesignDialog::bDesignClick() {
           d.stop == zelmar::design::Design::Stop::Cancelled ? nullptr : &cancel_;
       auto samples = std::make_shared<std::vector<FieldSample>>(zelmar::design::GridField(d.coils, d.range, cancel));
       outcome->plots = FieldPlotSource{d.coils, d.range, tesla, samples};
+      // A gradient design's map shows the gradient's deviation.
+      if (d.figures.gradient)
+        outcome->plots.gradient =
+            std::make_shared<std::vector<long double>>(zelmar::design::GridGradient(d.coils, d.range, cancel));
     } catch (...) {
       outcome->error = std::current_exception();
     }
@@ -407,9 +482,10 @@ void DesignDialog::ShowResult(const Outcome& outcome) {
   mReport->setPlainText(CoreText(zelmar::design::DesignReport(outcome.problem, d, outcome.plots.tesla, sep)));
   design_ = d;
   ShowResultStatus(d.meetsTolerance, d.stop, d.figures.worst);
-  // The map against B0, the reference of the report's figures.
+  // The map against the reference of the report's figures: B0, or G0 of a
+  // gradient design (whose B0 is 0).
   FieldPlotData data(outcome.plots);
-  data.SetReference(DeviationReference::Centre);
+  data.SetReference(d.figures.gradient ? DeviationReference::Gradient : DeviationReference::Centre);
   ShowProfile(data);
   chartView->show();
   mapView->show();

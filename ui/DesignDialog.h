@@ -34,6 +34,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QTimer;
 
 namespace zelmar::ui {
@@ -73,7 +74,7 @@ class DesignDialog : public QDialog {
   QLineEdit *eN = nullptr, *eI = nullptr, *eD = nullptr, *eRoe = nullptr;
   QPushButton *bDesign = nullptr, *bCancel = nullptr, *bApply = nullptr, *bClose = nullptr;
   QProgressBar* pbDesign = nullptr;
-  QLabel* lStatus = nullptr;
+  QLabel *lStatus = nullptr, *lTolerance = nullptr;
   QPlainTextEdit* mReport = nullptr;
   QChartView* chartView = nullptr;
   MapView* mapView = nullptr;
@@ -125,6 +126,10 @@ class DesignDialog : public QDialog {
   std::unique_ptr<Outcome> outcome_;
   QTimer* timer_ = nullptr;
   QChart* chart_ = nullptr;
+  // The report over the plots, and the profile beside the map (null in the
+  // cage mode, whose report has the whole column).
+  QSplitter* resultSplitter_ = nullptr;
+  QSplitter* plotSplitter_ = nullptr;
   std::optional<zelmar::design::Design> design_;
   std::optional<zelmar::design::Cage> cage_;
 };

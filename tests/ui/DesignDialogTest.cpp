@@ -10,12 +10,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
 #include "tests/ui/UiFixture.h"
 #include "calc/NumberText.h"
+#include "design/GridField.h"
 #include "render/PlotRender.h"
 #include "ui/DesignDialog.h"
 #include "ui/PlotsWindow.h"
@@ -228,14 +230,96 @@ class DesignDialogTest : public QObject {
     DesignDialog& d = Dialog();
     d.cbGoal->setCurrentIndex(1);
     d.enn->setText("12");
+    // A tolerance every design the search keeps meets, however early it is
+    // stopped.
+    d.eTolerance->setText("50");
     d.bDesign->click();
     // Once the search has shown progress, a design has been found.
     QTRY_VERIFY_WITH_TIMEOUT(d.pbDesign->value() > 0, 60000);
     d.bCancel->click();
     WaitForTheEnd();
-    QVERIFY(d.lStatus->text().contains("Подбор прерван: показана лучшая найденная система"));
+    QVERIFY2(d.lStatus->text().contains("Подбор прерван: показана лучшая найденная система"), qPrintable(d.lStatus->text()));
     QVERIFY(d.mReport->toPlainText().contains("Поиск остановлен: лучшая найденная система"));
     QVERIFY(d.bApply->isEnabled());
+  }
+
+  // On the 1024 x 768 screen the dialog opens wholly on it, and a design
+  // shows its report, profile, map, buttons and status within it, in the
+  // application's font; the dialog grows with a larger screen.
+  void fitsTheSmallScreenAndGrowsWithALargerOne() {
+    DesignDialog& d = Dialog();
+    QScreen* small = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+      if (screen->geometry().size() == QSize(1024, 768)) small = screen;
+    if (small == nullptr) QSKIP("needs the 1024 x 768 screen of tests/ui/Screens.json");
+    QVERIFY(d.maximumWidth() > d.minimumSizeHint().width() && d.maximumHeight() > d.minimumSizeHint().height());
+    const QRect room = small->availableGeometry();
+    // Shown again on the small screen at the size it opens with on a large
+    // one: the program makes it fit.
+    d.hide();
+    d.setGeometry(QRect(room.topLeft() + QPoint(20, 20), QSize(1200, 720)));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.bDesign->click();
+    WaitForTheEnd();
+    QVERIFY2(d.bApply->isEnabled(), qPrintable(d.lStatus->text()));
+    QTRY_VERIFY2(room.contains(d.frameGeometry()),
+                 qPrintable(QString("frame (%1, %2) %3 x %4, least %5 x %6")
+                                .arg(d.frameGeometry().x()).arg(d.frameGeometry().y())
+                                .arg(d.frameGeometry().width()).arg(d.frameGeometry().height())
+                                .arg(d.minimumSizeHint().width()).arg(d.minimumSizeHint().height())));
+    const QRect inside = d.rect();
+    for (QWidget* w : std::initializer_list<QWidget*>{d.mReport, d.chartView, d.mapView, d.bDesign, d.bCancel,
+                                                      d.bApply, d.bClose, d.lStatus, d.pbDesign}) {
+      QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+      const QRect at(w->mapTo(&d, QPoint(0, 0)), w->size());
+      QVERIFY2(inside.contains(at) && at.width() >= 60 && at.height() >= 16,
+               qPrintable(QString("%1 at (%2, %3) %4 x %5").arg(w->objectName()).arg(at.x()).arg(at.y())
+                              .arg(at.width()).arg(at.height())));
+    }
+    // The whole status and every report line's longest number fit.
+    QVERIFY(d.lStatus->height() >= d.lStatus->heightForWidth(d.lStatus->width()));
+    QCOMPARE(d.mReport->font().pointSizeF(), QApplication::font().pointSizeF());
+    QCOMPARE(d.mReport->font().stretch(), QApplication::font().stretch());
+    QVERIFY(d.mapView->width() >= 300 && d.mapView->height() >= 200);
+    // On the larger screen it takes more room.
+    const QSize before = d.size();
+    d.resize(1200, 900);
+    QCOMPARE(d.size(), QSize(1200, 900));
+    QVERIFY(d.mReport->width() > 0 && d.mapView->width() * d.mapView->height() > 0);
+    QVERIFY(d.size().width() > before.width() || d.size().height() > before.height());
+  }
+
+  // A gradient design's map shows the gradient's deviation (G - G0)/G0,
+  // named so, as the report's figures are; the tolerance's caption names it.
+  void aGradientDesignMapsTheGradientsDeviation() {
+    DesignDialog& d = Dialog();
+    QVERIFY(d.lTolerance->text().contains("|B - B0|/|B0|"));
+    d.enn->setText("2");
+    d.cbGoal->setCurrentIndex(3);  // flat gradient
+    QVERIFY2(d.lTolerance->text().contains("|G - G0|/|G0|"), qPrintable(d.lTolerance->text()));
+    d.bDesign->click();
+    WaitForTheEnd();
+    QVERIFY2(d.Result().has_value(), qPrintable(d.lStatus->text()));
+    QVERIFY(d.mReport->toPlainText().contains("|dBz/dz - G|/|G|"));
+    const MapPicture& picture = d.mapView->Picture();
+    QCOMPARE(picture.reference, DeviationReference::Gradient);
+    QVERIFY2(MapTitle(picture).startsWith("(G-G0)/G0,% — плоскость XZ"), qPrintable(MapTitle(picture)));
+    QVERIFY2(ReferenceCaption(picture).startsWith("Опорный градиент: G0 = dBz/dz = "),
+             qPrintable(ReferenceCaption(picture)));
+    // Not the flat ±1E-12 % of a field's deviation against B0 = 0: each cell
+    // is the gradient's at its point against the centre's.
+    const zelmar::design::Design& design = *d.Result();
+    const std::vector<long double> G = zelmar::design::GridGradient(design.coils, design.range);
+    const long double G0 = zelmar::design::GradientAt(design.coils, {{0, 0, 0}})[0];
+    QCOMPARE(double(picture.referenceField), double(G0));
+    const PlaneMap& map = picture.map;
+    QVERIFY(map.maximum - map.minimum > 1e-3);
+    const int ny = static_cast<int>((design.range.Ymax - design.range.Ymin) / design.range.StepY + 1.5L);
+    const int nz = map.Height();
+    const int j = nz - 1, i = map.Width() - 1, ky = (ny + 1) / 2;
+    const std::size_t index = (static_cast<std::size_t>(i) * ny + (ky - 1)) * nz + j;
+    QCOMPARE(map.ValueAt(i, j), double((G[index] - G0) * 100 / G0));
   }
 };
 
