@@ -30,7 +30,9 @@ calc    Loads DATA.csv and its range file DATA_Range.csv from the same folder,
         DATA_Results.csv beside DATA.csv, or PATH ("-": standard output). An
         existing results file is replaced only when the new one is complete.
         As in the program, the file holds at most the first 10000 points of
-        the grid.
+        the grid. DATA.csv "-" reads the coil data from standard input (every
+        command that reads it once: calc with --results, point, stats, map,
+        export, inductance, tolerance), with the start range.
 
 point   Loads DATA.csv like calc and prints Bx, By, Bz, B and Fi at the point
         (X, Y, Z), in metres, in the 15-digit general form, one per line:
@@ -52,6 +54,8 @@ struct CalcOptions {
 int Calc(const CalcOptions& o, const SharedOptions& shared) {
   if (o.resultsGiven->count() > 0 && o.results.empty()) throw UsageError("--results needs a file name");
   const std::string& dataFile = shared.DataFile("calc takes one coil data file");
+  if (dataFile == kStandardInput && o.resultsGiven->count() == 0)
+    throw UsageError("calc reading standard input (-) needs --results: there is no data file to write beside");
   const std::string data = AbsolutePath(dataFile);
   const bool toOutput = o.resultsGiven->count() > 0 && o.results == kStandardOutput;
   const std::string results = o.resultsGiven->count() > 0

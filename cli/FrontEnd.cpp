@@ -254,9 +254,10 @@ std::string dataFile;
 // "zelmar-cli: message".
 std::string FileErrorLine(const std::string& message, const std::string& failedPath = {}) {
   // The data file as the user named it, also when the failure names it in full.
+  const std::string& named = dataFile == kStandardInput ? kStandardInputName : dataFile;
   const bool aboutDataFile = failedPath.empty() || message.find(failedPath) != std::string::npos ||
-                             (!dataFile.empty() && failedPath.ends_with(dataFile));
-  const std::string& file = aboutDataFile ? dataFile : failedPath;
+                             (!named.empty() && failedPath.ends_with(named));
+  const std::string& file = aboutDataFile ? named : failedPath;
   if (file.empty() || message.find(file) != std::string::npos) return "zelmar-cli: " + message;
   return "zelmar-cli: " + file + ": " + message;
 }
@@ -343,6 +344,16 @@ void Prepare(ThreeAxisWorkspace& w, const SharedOptions& shared) {
 
 }  // namespace
 
+// The coil data file `path` into `ws`, or, for "-", a coil data file read
+// from standard input (with the start range: there is no file beside it).
+void LoadData(Workspace& ws, const std::string& path) {
+  if (path != kStandardInput) {
+    LoadDataFile(ws, path);
+    return;
+  }
+  if (!OpenDataDescriptor(ws, STDIN_FILENO, kStandardInputName)) throw Refused(ws.eReady + ": " + ws.formatFault);
+}
+
 void Load(Workspace& ws, const SharedOptions& shared) {
   // The commands of one coaxial set (inductance, tolerance) have no meaning
   // for three sets at right angles.
@@ -351,7 +362,7 @@ void Load(Workspace& ws, const SharedOptions& shared) {
   }
   Prepare(ws, shared);
   dataFile = shared.arguments.front();
-  LoadDataFile(ws, dataFile);
+  LoadData(ws, dataFile);
 }
 
 FileWriting::FileWriting() {
@@ -398,7 +409,9 @@ void LoadAndCalculate(Workspace& ws, const SharedOptions& shared, std::vector<Fi
     LoadAndCalculateThreeAxis(*w, path, control);
     ws = std::move(w->results);
   } else {
-    zelmar::LoadAndCalculate(ws, path, control);
+    LoadData(ws, path);
+    CalculateCommand(ws, control);
+    RefuseUnlessReady(ws);
   }
   bar.Clear();
   if (stopRequested.load()) throw RunCancelled();

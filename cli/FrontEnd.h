@@ -109,7 +109,13 @@ struct Command {
   Definition define;
 };
 
-// Open of DATA.csv (which must be an existing regular file) into a fresh
+// The name of a data file that stands for standard input.
+inline constexpr const char* kStandardInput = "-";
+// What messages call it.
+inline const std::string kStandardInputName = "(stdin)";
+
+// Open of DATA.csv (which must be an existing regular file; "-" reads it
+// from standard input, with the start range) into a fresh
 // workspace with the shared options applied, the working directory staying
 // where it is (LoadDataFile). Throws Refused when a header is wrong; its
 // status text is printed as it is; UsageError for a three-axis project.

@@ -159,6 +159,22 @@ bool OpenDataFile(Workspace& ws, const std::string& path) {
   return ws.eReady != kStatusBadFormat;
 }
 
+bool OpenDataDescriptor(Workspace& ws, int fd, const std::string& name) {
+  ws.eReady = kStatusReady;
+  LineReader in = LineReader::OfDescriptor(fd, name);
+  const std::optional<FileEncoding> encoding = ReadHeader(in, kCoilDataHeader);
+  if (!encoding) {
+    RefuseFormat(ws, name, kCoilDataHeader);
+    in.Close();
+    return false;
+  }
+  ClearInputData(ws);
+  ClearOutputData(ws);
+  ReadCoilLines(ws, in, *encoding);
+  in.Close();
+  return true;
+}
+
 bool OpenRangeFile(Workspace& ws, const std::string& path) {
   const std::string name = AbsolutePath(path);
   RequireRegularFile(name);

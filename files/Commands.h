@@ -41,6 +41,12 @@ std::vector<std::string> SaveCommandFiles(const std::string& chosen);
 // (ws.eReady then says so).
 bool OpenDataFile(Workspace& ws, const std::string& path);
 
+// A coil data file read from the open descriptor `fd` (the batch tool's
+// standard input) into a fresh table; the range texts are the start ones,
+// as for a data file without a range file. `name` is what messages call it.
+// Throws InOutError; false when the header was wrong (ws.eReady then says so).
+bool OpenDataDescriptor(Workspace& ws, int fd, const std::string& name);
+
 // The range file `path` alone into the range texts (a three-axis project
 // names its own). Throws InOutError (no such regular file),
 // ListIndexError; false when the header was wrong (ws.eReady then says so).

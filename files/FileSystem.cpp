@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "numeric/Errors.h"
 
@@ -149,6 +150,21 @@ LineReader::LineReader(const Folder& folder, const std::string& name) : path_(fo
     ThrowInOut(err, path_);
   }
 }
+
+LineReader LineReader::OfDescriptor(int fd, const std::string& name) {
+  LineReader reader;
+  reader.path_ = name;
+  reader.fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (reader.fd_ < 0) ThrowInOut(errno, name);
+  return reader;
+}
+
+LineReader::LineReader(LineReader&& other) noexcept
+    : path_(std::move(other.path_)),
+      fd_(std::exchange(other.fd_, -1)),
+      buffer_(std::move(other.buffer_)),
+      begin_(other.begin_),
+      end_(other.end_) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);

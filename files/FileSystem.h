@@ -73,6 +73,11 @@ class LineReader {
   explicit LineReader(const std::string& path);
   // The file `name` in `folder`.
   LineReader(const Folder& folder, const std::string& name);
+  // An open descriptor (standard input, say), read through a duplicate of it
+  // so that closing the reader leaves the caller's descriptor open; `name`
+  // is what messages call it.
+  static LineReader OfDescriptor(int fd, const std::string& name);
+  LineReader(LineReader&& other) noexcept;
   ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
@@ -86,6 +91,7 @@ class LineReader {
   void Close();
 
  private:
+  LineReader() = default;
   bool Fill();  // false at the end of the file
 
   std::string path_;

@@ -228,6 +228,27 @@ TEST_F(ZelmarCli, Utf8FilesReadAsTheProgramsOwn) {
   }
 }
 
+// "-" reads the coil data file from standard input (with the start range).
+TEST_F(ZelmarCli, DashReadsTheCoilFileFromStandardInput) {
+  const auto throughInput = [this](const std::string& command, const std::string& file) {
+    return test::RunProgram("/bin/sh", {"-c", std::string(ZELMAR_CLI_PATH) + " " + command + " < " + file},
+                            folder_.path());
+  };
+  test::WriteBytes(folder_ / "alone.csv", test::ReadBytes(folder_ / "helmholtz_square.csv"));
+  const CliResult file = Run({"point", "alone.csv", "0", "0", "0.05"});
+  const CliResult input = throughInput("point - 0 0 0.05", "helmholtz_square.csv");
+  ASSERT_EQ(input.status, 0) << input.err;
+  EXPECT_EQ(input.out, file.out);
+  const CliResult results = throughInput("calc - --results -", "helmholtz_square.csv");
+  EXPECT_EQ(results.status, 0) << results.err;
+  EXPECT_EQ(results.out, Run({"calc", "alone.csv", "--results", "-"}).out) << "the start range, as without a range file";
+
+  EXPECT_EQ(throughInput("calc -", "helmholtz_square.csv").status, 2) << "no file to write the results beside";
+  const CliResult refused = throughInput("point - 0 0 0", "/dev/null");
+  EXPECT_EQ(refused.status, 3);
+  EXPECT_TRUE(refused.err.starts_with("zelmar-cli: Неправильный формат файла: (stdin), строка 1:")) << refused.err;
+}
+
 struct FailureCase {
   const char* what;
   const char* file;  // edited file; nullptr: none
