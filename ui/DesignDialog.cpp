@@ -152,12 +152,11 @@ DesignDialog::DesignDialog(TfZelmar_V10* mainWindow, ThreeAxisWindow* threeAxisW
   eD = edit("eD", "1", "lD", QT_TRANSLATE_NOOP("Zelmar", "Диаметр провода D, мм"));
   eRoe = edit("eRoe", "1.67E-8", "lRoe", QT_TRANSLATE_NOOP("Zelmar", "Удельное сопротивление провода Roe, Ом*м"));
   grid->setRowStretch(row, 1);
-  // The controls as wide as the widest number they hold needs, and no wider.
+  // The controls as wide as a 15-digit number needs, the lists as their
+  // longest choice: the column takes the widest.
   const int controlWidth = fontMetrics().horizontalAdvance(QStringLiteral("0,000000000000000")) + 16;
-  for (int r = 0; r < row; ++r)
-    if (QLayoutItem* item = grid->itemAtPosition(r, 0); item != nullptr && grid->itemAtPosition(r, 1) != item)
-      if (QWidget* w = item->widget(); w != nullptr && qobject_cast<QCheckBox*>(w) == nullptr)
-        w->setFixedWidth(controlWidth);
+  for (QLineEdit* e : inputs->findChildren<QLineEdit*>()) e->setMinimumWidth(controlWidth);
+  for (QComboBox* c : inputs->findChildren<QComboBox*>()) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   // The start texts in the separator the program writes numbers with.
   const QString separator = Utf8(Separator());
   for (QLineEdit* e : inputs->findChildren<QLineEdit*>()) e->setText(e->text().replace(u'.', separator));
@@ -169,8 +168,10 @@ DesignDialog::DesignDialog(TfZelmar_V10* mainWindow, ThreeAxisWindow* threeAxisW
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // As wide as the inputs with a caption of 24 average letters beside them.
-  const int leftWidth = controlWidth + grid->horizontalSpacing() + fontMetrics().averageCharWidth() * 30 +
-                        style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int column = controlWidth;
+  for (QComboBox* c : inputs->findChildren<QComboBox*>()) column = std::max(column, c->sizeHint().width());
+  const int leftWidth = column + grid->horizontalSpacing() +
+                        fontMetrics().averageCharWidth() * 30 + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   scroll->setMinimumWidth(leftWidth);
   scroll->setMaximumWidth(leftWidth + fontMetrics().averageCharWidth() * 16);
 
@@ -278,6 +279,11 @@ DesignDialog::DesignDialog(TfZelmar_V10* mainWindow, ThreeAxisWindow* threeAxisW
     wanted = wanted.boundedTo(room).expandedTo(minimumSizeHint());
   }
   resize(wanted);
+  // The report as high as its lines, the plots the rest.
+  if (resultSplitter_ != nullptr) {
+    const int report = fontMetrics().lineSpacing() * 17;
+    resultSplitter_->setSizes({report, std::max(wanted.height() - report, report)});
+  }
 
   timer_ = new QTimer(this);
   timer_->setInterval(100);
