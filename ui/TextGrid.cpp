@@ -200,6 +200,21 @@ void TextGrid::ClearSelection() {
   }
 }
 
+bool TextGrid::event(QEvent* event) {
+  // A view that starts editing on any key claims Ctrl+letter as typing; the
+  // window's shortcuts (Ctrl+O, Ctrl+S, ...) go first, except the keys the
+  // table handles itself.
+  if (event->type() == QEvent::ShortcutOverride && state() != EditingState) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool own = key == QKeySequence::Copy || key == QKeySequence::Paste || key == QKeySequence::SelectAll;
+    if ((key->modifiers() & Qt::ControlModifier) && !own) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QTableView::event(event);
+}
+
 void TextGrid::keyPressEvent(QKeyEvent* event) {
   if (event == QKeySequence::Copy) {
     CopySelection();

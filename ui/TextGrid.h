@@ -47,6 +47,7 @@ class TextGrid : public QTableView {
   void rowsLeftOut(int lastRow, int count);
 
  protected:
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

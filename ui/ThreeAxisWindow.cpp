@@ -654,6 +654,15 @@ void ThreeAxisWindow::ConnectHandlers() {
   for (TextTableModel* model : inputModels_) {
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { ShowPicture(); });
   }
+  // The desktop's keys for the project and Calculate, named in the tool tips.
+  const std::pair<QPushButton*, QKeySequence> shortcuts[] = {{bOpenProject, QKeySequence(Qt::CTRL | Qt::Key_O)},
+                                                             {bSaveProject, QKeySequence(Qt::CTRL | Qt::Key_S)},
+                                                             {bCalc, QKeySequence(Qt::Key_F9)}};
+  for (const auto& [button, keys] : shortcuts) {
+    button->setShortcut(keys);
+    const QString tip = button->toolTip().isEmpty() ? button->text() : button->toolTip();
+    button->setToolTip(tip + QStringLiteral(" (") + keys.toString(QKeySequence::NativeText) + u')');
+  }
   // A paste longer than a table: the status says what was left out.
   for (TextGrid* grid : sgSet) {
     connect(grid, &TextGrid::rowsLeftOut, this,

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -118,6 +120,7 @@ TfZelmar_V10::TfZelmar_V10(QWidget* parent)
   TakeDecimalSeparator();
   CreateControls();
   SetTabOrder();
+  SetShortcuts();
   ConnectHandlers();
   FormCreate();
   bCalc->setFocus();
@@ -271,12 +274,31 @@ void TfZelmar_V10::ChooseLanguageClick(Language language) {
 }
 
 void TfZelmar_V10::SetTabOrder() {
-  QWidget* order[] = {bCalc,         bbExit,   tbNewInputFile, tbOpenInputFile, tbSaveInputFile,
-                      tbInformation, sgInput,  eXmin,          eXmax,           eStepX,
-                      eYmin,         eYmax,    eStepY,         eZmin,           eZmax,
-                      eStepZ,        sgOutput, rbTesla,        rbGauss,         bbClear,
-                      eBav,          eP,       eReady};
+  // The order of the work: the coils, the range, Calculate, the results,
+  // then the commands of the tool bar.
+  QWidget* order[] = {sgInput,  eXmin,   eXmax,   eStepX,         eYmin,           eYmax,
+                      eStepY,   eZmin,   eZmax,   eStepZ,         bCalc,           sgOutput,
+                      rbTesla,  rbGauss, bbClear, eBav,           eP,              eReady,
+                      bbExit,   tbNewInputFile, tbOpenInputFile, tbSaveInputFile, tbInformation, tbPlots,
+                      tbDesign, tbExport, tbInductance, tbThreeAxis, tbLanguage};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void TfZelmar_V10::SetShortcuts() {
+  // The desktop's usual keys, each named in its button's tool tip.
+  const struct {
+    QAbstractButton* button;
+    QKeySequence keys;
+  } shortcuts[] = {
+      {tbNewInputFile, QKeySequence::New},   {tbOpenInputFile, QKeySequence::Open},
+      {tbSaveInputFile, QKeySequence::Save}, {tbInformation, QKeySequence::HelpContents},
+      {bCalc, QKeySequence(Qt::Key_F9)},     {bbExit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+  };
+  for (const auto& s : shortcuts) {
+    s.button->setShortcut(s.keys);
+    const QString tip = s.button->toolTip().isEmpty() ? s.button->text().trimmed() : s.button->toolTip();
+    s.button->setToolTip(tip + QStringLiteral(" (") + s.keys.toString(QKeySequence::NativeText) + u')');
+  }
 }
 
 void TfZelmar_V10::ConnectHandlers() {

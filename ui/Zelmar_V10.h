@@ -169,6 +169,8 @@ class TfZelmar_V10 : public QWidget {
   void CreateControls();
   void CreateLanguageMenu();
   void SetTabOrder();
+  // Ctrl+N, Ctrl+O, Ctrl+S, F1, F9 and Ctrl+Q on their buttons.
+  void SetShortcuts();
   void ConnectHandlers();
   // Copies the texts typed into the window into the workspace.
   void StoreTexts();

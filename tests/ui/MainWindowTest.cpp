@@ -172,7 +172,9 @@ class MainWindowTest : public QObject {
     const QStringList names = {"tbNewInputFile", "tbOpenInputFile", "tbSaveInputFile",
                                "tbInformation"};
     const QStringList captions = {"Новый расчет", "Открыть файл", " Сохранить файл ", "Информация"};
-    const QStringList hints = {"Новый расчет", "Открыть файл", "Сохранить файл", "Информация"};
+    // Each hint names the button's key.
+    const QStringList hints = {"Новый расчет (Ctrl+N)", "Открыть файл (Ctrl+O)", "Сохранить файл (Ctrl+S)",
+                               "Информация (F1)"};
     int left = -1;
     for (int i = 0; i < names.size(); ++i) {
       auto* button = Main().ToolBar1->findChild<QToolButton*>(names[i]);
@@ -187,14 +189,19 @@ class MainWindowTest : public QObject {
 
   void tabOrderFollowsTheLayout() {
     TfZelmar_V10& w = Main();
-    QWidget* expected[] = {w.bCalc,   w.bbExit, w.sgInput,  w.eXmin,   w.eXmax,
-                           w.eStepX,  w.eYmin,  w.eYmax,    w.eStepY,  w.eZmin,
-                           w.eZmax,   w.eStepZ, w.sgOutput, w.rbTesla, w.rbGauss,
-                           w.bbClear, w.eBav,   w.eP,       w.eReady};
+    // The order of the work: coils, range, Calculate, results, then the
+    // commands, the tool bar's buttons among them.
+    QWidget* expected[] = {w.sgInput, w.eXmin,   w.eXmax,   w.eStepX,  w.eYmin,   w.eYmax,
+                           w.eStepY,  w.eZmin,   w.eZmax,   w.eStepZ,  w.bCalc,   w.sgOutput,
+                           w.rbTesla, w.rbGauss, w.bbClear, w.eBav,    w.eP,      w.eReady,
+                           w.bbExit,  w.tbNewInputFile, w.tbOpenInputFile, w.tbSaveInputFile,
+                           w.tbInformation, w.tbPlots, w.tbDesign, w.tbExport, w.tbInductance,
+                           w.tbThreeAxis, w.tbLanguage};
+    for (QWidget* widget : expected) QVERIFY2(widget->focusPolicy() & Qt::TabFocus, qPrintable(widget->objectName()));
     // Walk the focus chain; widgets inside the controls (viewports, headers)
     // are passed over.
     const QSet<QWidget*> listed(std::begin(expected), std::end(expected));
-    QWidget* current = w.bCalc;
+    QWidget* current = w.sgInput;
     for (std::size_t i = 1; i < std::size(expected); ++i) {
       QWidget* next = current->nextInFocusChain();
       for (int guard = 0; !listed.contains(next) && guard < 1000; ++guard)
@@ -202,6 +209,33 @@ class MainWindowTest : public QObject {
       QCOMPARE(next->objectName(), expected[i]->objectName());
       current = next;
     }
+  }
+
+  // The desktop's keys: each does what its button does.
+  void shortcutsPressTheirButtons_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Ctrl+N") << QKeySequence(Qt::CTRL | Qt::Key_N) << "tbNewInputFile";
+    QTest::newRow("Ctrl+O") << QKeySequence(Qt::CTRL | Qt::Key_O) << "tbOpenInputFile";
+    QTest::newRow("Ctrl+S") << QKeySequence(Qt::CTRL | Qt::Key_S) << "tbSaveInputFile";
+    QTest::newRow("F1") << QKeySequence(Qt::Key_F1) << "tbInformation";
+    QTest::newRow("F9") << QKeySequence(Qt::Key_F9) << "bCalc";
+    QTest::newRow("Ctrl+Q") << QKeySequence(Qt::CTRL | Qt::Key_Q) << "bbExit";
+  }
+  void shortcutsPressTheirButtons() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, button);
+    auto* target = Main().findChild<QAbstractButton*>(button);
+    QVERIFY(target != nullptr);
+    QCOMPARE(target->shortcut(), keys);
+    Main().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Main()));
+    QSignalSpy clicked(target, &QAbstractButton::clicked);
+    Main().sgInput->setFocus();  // from the table too
+    QTest::keySequence(Main().windowHandle(), keys);
+    QTRY_COMPARE(clicked.count(), 1);  // a shortcut's click comes from the event loop
+    program_->input.hide();
+    program_->information.hide();
   }
 
   void onlyCoilCellsAreEditable() {

@@ -400,6 +400,11 @@ class UnsavedEditsTest : public QObject {
     auto scripted = std::make_unique<ScriptedChooser>();
     ScriptedChooser* chooser = scripted.get();
     w.SetFileChooser(std::move(scripted));
+    // Its keys, named in the tool tips.
+    QCOMPARE(w.bOpenProject->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QCOMPARE(w.bSaveProject->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(w.bCalc->shortcut(), QKeySequence(Qt::Key_F9));
+    QVERIFY(w.bCalc->toolTip().endsWith("(F9)"));
     TextTableModel* x = w.InputModel(SetAxis::X);
     const QString local = program_->Local("0.8");
     QVERIFY(x->setData(x->index(1, kCoilDz), "0", Qt::EditRole));
