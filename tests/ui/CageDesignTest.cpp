@@ -187,6 +187,24 @@ class CageDesignTest : public QObject {
                  qPrintable(buttons[i].first + " / " + buttons[j].first));
   }
 
+  // The cage designer resized to the smaller screen (1024 x 768 less the
+  // frame) keeps its report, buttons and status whole within it.
+  void theDialogFitsTheSmallerScreen() {
+    DesignDialog& d = Dialog();
+    QVERIFY(d.maximumWidth() > d.minimumSizeHint().width());
+    QVERIFY(d.minimumSizeHint().width() <= 1024 - 16 && d.minimumSizeHint().height() <= 768 - 48);
+    d.resize(1024 - 16, 768 - 48);
+    QCOMPARE(d.size(), QSize(1024 - 16, 768 - 48));
+    QTest::qWait(20);
+    for (QWidget* w : std::initializer_list<QWidget*>{d.mReport, d.bDesign, d.bCancel, d.bApply, d.bClose,
+                                                      d.lStatus, d.pbDesign}) {
+      const QRect at(w->mapTo(&d, QPoint(0, 0)), w->size());
+      QVERIFY2(w->isVisible() && d.rect().contains(at) && at.width() >= w->minimumSizeHint().width(),
+               qPrintable(w->objectName()));
+    }
+    QCOMPARE(d.mReport->font().pointSizeF(), QApplication::font().pointSizeF());
+  }
+
   // Designed and applied for each of two orders: the tables, the scales and
   // the range filled, «Расчет» works on them, the coupling matrix diagonal
   // and the sets nested with their clearance.
