@@ -127,7 +127,7 @@ void LoadThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path) {
       opened = OpenDataFile(set, file);
     } catch (const InOutError& e) {
       // Which of the project's files failed.
-      throw InOutError(e, what + e.message() + " (" + file + ")");
+      throw InOutError(e, what + file + ": " + InOutError::RussianMessageOf(e.code()));
     }
     if (!opened) throw Refused(what + set.eReady);
     set.range = StartRangeTexts(separator);
@@ -139,7 +139,7 @@ void LoadThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path) {
     try {
       opened = OpenRangeFile(loaded.results, file);
     } catch (const InOutError& e) {
-      throw InOutError(e, "Файл диапазона: " + e.message() + " (" + file + ")");
+      throw InOutError(e, "Файл диапазона: " + file + ": " + InOutError::RussianMessageOf(e.code()));
     }
     if (!opened) throw Refused("Файл диапазона: " + loaded.results.eReady);
   }

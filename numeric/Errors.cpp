@@ -53,6 +53,19 @@ std::string InOutError::MessageOf(int code) {
   }
 }
 
+std::string InOutError::RussianMessageOf(int code) {
+  switch (code) {
+    case 2: return "файл не найден";
+    case 3: return "недопустимое имя файла";
+    case 4: return "слишком много открытых файлов";
+    case 5: return "доступ к файлу запрещен";
+    case 100: return "чтение за концом файла";
+    case 101: return "диск заполнен";
+    case 106: return "неверный числовой ввод";
+    default: return "ошибка ввода-вывода " + std::to_string(code);
+  }
+}
+
 InOutError::InOutError(int code) : Error(MessageOf(code)), code_(code) {}
 
 InOutError::InOutError(int code, int errnoValue, std::string path)

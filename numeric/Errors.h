@@ -63,6 +63,9 @@ class InOutError : public Error {
   int errnoValue() const noexcept { return errno_; }  // 0 when unknown
   const std::string& path() const noexcept { return path_; }
   static std::string MessageOf(int code);
+  // The same in Russian, for a message of the program's own that names the
+  // failure within a Russian sentence (the error box keeps MessageOf's).
+  static std::string RussianMessageOf(int code);
 
  private:
   int code_;

@@ -585,7 +585,7 @@ class ThreeAxisWindowTest : public QObject {
       QString error;
     } cases[] = {
         {"headers.toml", "Набор катушек x: Неправильный формат файла", ""},
-        {"missing.toml", "", "Набор катушек x: File not found ("},
+        {"missing.toml", "", QString("Набор катушек x: %1/none.csv: файл не найден").arg(dir)},
         {"syntax.toml", QString("Файл проекта %1/syntax.toml: строка 1: ").arg(dir), ""},
     };
     for (const auto& c : cases) {
