@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -21,13 +22,7 @@ QFont WindowFont() {
   return f;
 }
 
-QFont TableFont() {
-  QFont f;
-  f.setFamilies({QStringLiteral("Nimbus Sans Narrow"), QStringLiteral("DejaVu Sans")});
-  f.setPixelSize(11);
-  if (QFontInfo(f).family() != QLatin1String("Nimbus Sans Narrow")) f.setStretch(75);
-  return f;
-}
+QFont TableFont() { return QApplication::font(); }
 
 QString GroupBoxStyleSheet() {
   return QStringLiteral(

@@ -13,11 +13,9 @@ namespace zelmar::ui {
 // Cyrillic letters narrowed to about the same width takes its place.
 QFont WindowFont();
 
-// The font of the tables' cells and headers: a narrow face at the window
-// font's size, so that every number text the program writes (up to
-// "-4.137E-0005") and every header fits a 64-pixel column. "Nimbus Sans
-// Narrow" (package fonts-urw-base35); where it is missing, DejaVu Sans
-// narrowed to the same width.
+// The font of the tables' cells and headers: the application's font, at
+// the size of the rest of the window (no narrowed face); the columns are
+// made wide enough for the longest number text instead (TextGrid).
 QFont TableFont();
 
 // Group boxes framed by an etched line through the middle of the caption.

@@ -1,5 +1,7 @@
 #include "ui/TextGrid.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -63,12 +65,17 @@ TextGrid::TextGrid(const QColor& fixedColor, QWidget* parent) : QTableView(paren
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
   }
-  horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+  // Columns as wide as the longest number text the program writes and rows
+  // as high as the font asks, in whatever font the desktop gives.
+  const QFontMetrics metrics(TableFont());
+  const int columnWidth = std::max(kColumnWidth, metrics.horizontalAdvance(QStringLiteral("-4,137E-0005")) + 12);
+  const int rowHeight = std::max(kRowHeight, metrics.height() + 6);
+  horizontalHeader()->setDefaultSectionSize(columnWidth);
   horizontalHeader()->setMinimumSectionSize(kMinimumColumnWidth);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  horizontalHeader()->setFixedHeight(kRowHeight);
-  verticalHeader()->setDefaultSectionSize(kRowHeight);
-  verticalHeader()->setFixedWidth(kColumnWidth);
+  horizontalHeader()->setFixedHeight(rowHeight);
+  verticalHeader()->setDefaultSectionSize(rowHeight);
+  verticalHeader()->setFixedWidth(std::max(kColumnWidth, metrics.horizontalAdvance(QStringLiteral("10000")) + 16));
 
   const QString fixed = fixedColor.name();
   setStyleSheet(QStringLiteral("QHeaderView::section, QTableCornerButton::section {"

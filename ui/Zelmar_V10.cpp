@@ -9,6 +9,8 @@
 #include <QKeySequence>
 #include <QFile>
 #include <QFileInfo>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,6 +43,8 @@ namespace zelmar::ui {
 
 namespace {
 
+// The window's first size; the layouts let it grow, and shrink to a
+// 1024 x 768 screen.
 constexpr int kClientWidth = 1172;
 constexpr int kClientHeight = 653;
 const QColor kInputFixedColor(255, 255, 0);  // yellow
@@ -67,23 +71,9 @@ W* Named(W* widget, const char* name) {
   return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
-  auto* label = Named(new QLabel(text, parent), name);
-  label->adjustSize();
-  label->move(left, top);
-  return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, int left, int top,
-                    int width) {
-  auto* edit = Named(new QLineEdit(text, parent), name);
-  edit->setGeometry(left, top, width, 21);
-  return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top) {
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) {
   auto* button = Named(new QPushButton(text, parent), name);
-  button->setGeometry(left, top, 75, 25);
+  button->setMinimumWidth(75);
   button->setAutoDefault(true);  // Enter presses the button that has the focus
   return button;
 }
@@ -95,7 +85,8 @@ QToolButton* MakeToolButton(QToolBar* bar, const char* name, const QString& capt
   button->setToolTip(hint);
   button->setStatusTip(hint);
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setFixedSize(95, 21);
+  // As wide as its caption, so that the whole bar fits a 1024-pixel screen.
+  button->setMinimumWidth(60);
   bar->addWidget(button);
   return button;
 }
@@ -105,13 +96,13 @@ QToolButton* MakeToolButton(QToolBar* bar, const char* name, const QString& capt
 TfZelmar_V10::TfZelmar_V10(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName(QStringLiteral("fZelmar_V10"));
   ShowTitle();
   setWindowIcon(MainIcon());
   setFont(WindowFont());
-  setFixedSize(kClientWidth, kClientHeight);
-  KeepOnScreen(this);  // centred on the screen
+  resize(kClientWidth, kClientHeight);
+  KeepOnScreen(this);  // centred on the screen, made smaller to fit it
 
   chooser_ = std::make_unique<DialogFileChooser>(this);
   exportChooser_ = std::make_unique<DialogExportChooser>(this, [this] { return documentFile_; });
@@ -139,7 +130,6 @@ void TfZelmar_V10::SetFileChooser(std::unique_ptr<FileChooser> chooser) {
 
 void TfZelmar_V10::CreateControls() {
   ToolBar1 = Named(new QToolBar(this), "ToolBar1");
-  ToolBar1->setGeometry(0, 0, kClientWidth, 25);
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);
   ToolBar1->setContentsMargins(0, 0, 0, 0);
@@ -164,86 +154,109 @@ void TfZelmar_V10::CreateControls() {
                                                "энергия и осевые силы"));
   tbInductance->setIcon(InductanceIcon());
   tbInductance->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  tbInductance->setFixedSize(118, 21);
   tbThreeAxis = MakeToolButton(ToolBar1, "tbThreeAxis", QCoreApplication::translate("Zelmar", "Трехосная система"),
                                QCoreApplication::translate("Zelmar", "Трехосная система: три набора катушек под прямым "
                                                                      "углом, токи для заданного поля и компенсация "
                                                                      "внешнего поля"));
-  tbThreeAxis->setFixedSize(
-      std::max(95, tbThreeAxis->fontMetrics().horizontalAdvance(tbThreeAxis->text()) + 14), 21);
   CreateLanguageMenu();
 
-  // Input panel.
+  // Input panel: the coil table takes the height the window gives it, the
+  // range fields under it.
   gbInput = Named(new QGroupBox(QCoreApplication::translate("Zelmar", "Входные данные:"), this), "gbInput");
-  gbInput->setGeometry(8, 32, 441, 609);
   gbInput->setStyleSheet(GroupBoxStyleSheet());
   sgInput = Named(new TextGrid(kInputFixedColor, gbInput), "sgInput");
-  sgInput->setGeometry(16, 24, 410, 481);
   inputModel_ = new TextTableModel(ws_.sgInput, true, this);
   inputModel_->SetSkippedRowsCheck(
       [this] { return zelmar::SkippedCoilRows(ws_.sgInput, ws_.decimalSeparator); });
   sgInput->setModel(inputModel_);
-  Label2 = MakeLabel(gbInput, "Label2", QCoreApplication::translate("Zelmar", "Диапазон расчета, м"), 120, 512);
-  Label5 = MakeLabel(gbInput, "Label5", QCoreApplication::translate("Zelmar", "Шаг, м"), 312, 512);
-
-  struct RangeControl {
-    const char* label;
-    const char* edit;
-    const char* caption;
-    int labelLeft, labelTop, editLeft, editTop;
-    QLabel** labelMember;
-    QLineEdit** editMember;
-    int field;
-  };
-  const RangeControl controls[] = {
-      {"lXmin", "eXmin", "Xmin", 56, 536, 88, 528, &lXmin, &eXmin, kXmin},
-      {"lXmax", "eXmax", "Xmax", 160, 536, 192, 528, &lXmax, &eXmax, kXmax},
-      {"lStepX", "eStepX", "StepX", 264, 536, 296, 528, &lStepX, &eStepX, kStepX},
-      {"lYmin", "eYmin", "Ymin", 56, 560, 88, 552, &lYmin, &eYmin, kYmin},
-      {"lYmax", "eYmax", "Ymax", 160, 560, 192, 552, &lYmax, &eYmax, kYmax},
-      {"lStepY", "eStepY", "StepY", 264, 560, 296, 552, &lStepY, &eStepY, kStepY},
-      {"lZmin", "eZmin", "Zmin", 56, 584, 88, 576, &lZmin, &eZmin, kZmin},
-      {"lZmax", "eZmax", "Zmax", 160, 584, 192, 576, &lZmax, &eZmax, kZmax},
-      {"lStepZ", "eStepZ", "StepZ", 264, 584, 296, 576, &lStepZ, &eStepZ, kStepZ},
-  };
-  for (const RangeControl& c : controls) {
-    *c.labelMember = MakeLabel(gbInput, c.label, QLatin1String(c.caption), c.labelLeft, c.labelTop);
-    *c.editMember = MakeEdit(gbInput, c.edit, Text(ws_.range[c.field]), c.editLeft, c.editTop, 65);
-    rangeEdits_[c.field] = *c.editMember;
+  Label2 = Named(new QLabel(QCoreApplication::translate("Zelmar", "Диапазон расчета, м"), gbInput), "Label2");
+  Label5 = Named(new QLabel(QCoreApplication::translate("Zelmar", "Шаг, м"), gbInput), "Label5");
+  auto* range = new QGridLayout;
+  range->setHorizontalSpacing(6);
+  range->setVerticalSpacing(3);
+  range->addWidget(Label2, 0, 0, 1, 4, Qt::AlignHCenter);
+  range->addWidget(Label5, 0, 4, 1, 2, Qt::AlignHCenter);
+  QLabel** labels[kRangeFieldCount] = {&lXmin, &lXmax, &lStepX, &lYmin, &lYmax, &lStepY, &lZmin, &lZmax, &lStepZ};
+  QLineEdit** edits[kRangeFieldCount] = {&eXmin, &eXmax, &eStepX, &eYmin, &eYmax, &eStepY, &eZmin, &eZmax, &eStepZ};
+  for (int f = 0; f < kRangeFieldCount; ++f) {
+    const QString name = QLatin1String(zelmar::kRangeFieldNames[f]);
+    auto* label = new QLabel(name, gbInput);
+    label->setObjectName(u'l' + name);
+    auto* edit = new QLineEdit(Text(ws_.range[f]), gbInput);
+    edit->setObjectName(u'e' + name);
+    edit->setMinimumWidth(65);
+    *labels[f] = label;
+    *edits[f] = edit;
+    rangeEdits_[f] = edit;
+    range->addWidget(label, 1 + f / 3, 2 * (f % 3), Qt::AlignRight);
+    range->addWidget(edit, 1 + f / 3, 2 * (f % 3) + 1);
   }
+  auto* input = new QVBoxLayout(gbInput);
+  input->setContentsMargins(10, 16, 10, 8);
+  input->addWidget(sgInput, 1);
+  input->addLayout(range);
 
-  // Results panel.
+  // Results panel: the table grows with the window, so that a larger screen
+  // shows more rows.
   gbOutput = Named(new QGroupBox(QCoreApplication::translate("Zelmar", "Расчетные значения:"), this), "gbOutput");
-  gbOutput->setGeometry(456, 32, 705, 561);
   gbOutput->setStyleSheet(GroupBoxStyleSheet());
   sgOutput = Named(new TextGrid(kOutputFixedColor, gbOutput), "sgOutput");
-  sgOutput->setGeometry(16, 24, 673, 481);
   sgOutput->setEditTriggers(QAbstractItemView::NoEditTriggers);
   outputModel_ = new TextTableModel(ws_.sgOutput, false, this);
   sgOutput->setModel(outputModel_);
   rbTesla = Named(new QRadioButton(QCoreApplication::translate("Zelmar", "Тл"), gbOutput), "rbTesla");
-  rbTesla->setGeometry(16, 528, 73, 17);
   rbGauss = Named(new QRadioButton(QCoreApplication::translate("Zelmar", "Гс"), gbOutput), "rbGauss");
-  rbGauss->setGeometry(56, 528, 65, 17);
   rbGauss->setChecked(true);
-  bbClear = MakeButton(gbOutput, "bbClear", QCoreApplication::translate("Zelmar", "Очистить"), 112, 520);
-  eBav = MakeEdit(gbOutput, "eBav", QString(), 216, 520, 73);
-  lBav = MakeLabel(gbOutput, "lBav", QCoreApplication::translate("Zelmar", "Средняя индукция Bc, Гс"), 296, 528);
-  eP = MakeEdit(gbOutput, "eP", QString(), 440, 520, 73);
-  lP = MakeLabel(gbOutput, "lP", QCoreApplication::translate("Zelmar", "Потребляемая мощность P, Вт"), 520, 528);
+  bbClear = MakeButton(gbOutput, "bbClear", QCoreApplication::translate("Zelmar", "Очистить"));
+  eBav = Named(new QLineEdit(gbOutput), "eBav");
+  eBav->setMinimumWidth(90);
+  lBav = Named(new QLabel(QCoreApplication::translate("Zelmar", "Средняя индукция Bc, Гс"), gbOutput), "lBav");
+  eP = Named(new QLineEdit(gbOutput), "eP");
+  eP->setMinimumWidth(90);
+  lP = Named(new QLabel(QCoreApplication::translate("Zelmar", "Потребляемая мощность P, Вт"), gbOutput), "lP");
+  auto* figures = new QGridLayout;
+  figures->setHorizontalSpacing(8);
+  figures->addWidget(rbTesla, 0, 0);
+  figures->addWidget(rbGauss, 0, 1);
+  figures->addWidget(bbClear, 0, 2);
+  figures->addWidget(eBav, 0, 3);
+  figures->addWidget(lBav, 0, 4);
+  figures->addWidget(eP, 1, 3);
+  figures->addWidget(lP, 1, 4);
+  figures->setColumnStretch(5, 1);
+  auto* output = new QVBoxLayout(gbOutput);
+  output->setContentsMargins(10, 16, 10, 8);
+  output->addWidget(sgOutput, 1);
+  output->addLayout(figures);
 
-  bCalc = MakeButton(this, "bCalc", QCoreApplication::translate("Zelmar", "Расчет"), 472, 608);
+  bCalc = MakeButton(this, "bCalc", QCoreApplication::translate("Zelmar", "Расчет"));
   bCalc->setDefault(true);
-  eReady = MakeEdit(this, "eReady", CoreText(ws_.eReady), 568, 608, 481);
-  bbExit = MakeButton(this, "bbExit", QCoreApplication::translate("Zelmar", "Выход"), 1072, 608);
+  eReady = Named(new QLineEdit(CoreText(ws_.eReady), this), "eReady");
+  bbExit = MakeButton(this, "bbExit", QCoreApplication::translate("Zelmar", "Выход"));
   bbExit->setIcon(ExitIcon());
+
+  auto* panels = new QHBoxLayout;
+  panels->addWidget(gbInput, 0);
+  panels->addWidget(gbOutput, 1);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(bCalc);
+  bottom->addWidget(eReady, 1);
+  bottom->addWidget(bbExit);
+  auto* window = new QVBoxLayout(this);
+  window->setContentsMargins(0, 0, 0, 8);
+  window->setSpacing(6);
+  window->addWidget(ToolBar1);
+  auto* inner = new QVBoxLayout;
+  inner->setContentsMargins(8, 0, 8, 0);
+  inner->addLayout(panels, 1);
+  inner->addLayout(bottom);
+  window->addLayout(inner, 1);
 }
 
 void TfZelmar_V10::CreateLanguageMenu() {
   // Named in both languages, so that whoever cannot read one finds it.
   tbLanguage = MakeToolButton(ToolBar1, "tbLanguage", QStringLiteral("Язык / Language"),
                               QStringLiteral("Язык / Language"));
-  tbLanguage->setFixedSize(118, 21);
   tbLanguage->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(tbLanguage);
   menu->setObjectName(QStringLiteral("mLanguage"));
@@ -368,7 +381,6 @@ void TfZelmar_V10::ShowWorkspace() {
   (ws_.tesla ? rbTesla : rbGauss)->setChecked(true);
   showing_ = false;
   lBav->setText(CoreText(zelmar::BavCaption(ws_.tesla)));
-  lBav->adjustSize();
   inputModel_->Refresh();
   outputModel_->Refresh();
   ShowLastRun();

@@ -71,9 +71,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.objectName(), QString("fZelmar_V10"));
     QCOMPARE(w.windowTitle(), QString("Zelmar V1.0[*]"));  // no file yet
     QVERIFY(!w.isWindowModified());
-    QCOMPARE(w.size(), QSize(1172, 653));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
-    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    // Laid out and resizable, with a maximize button.
+    QVERIFY(w.minimumSize() != w.maximumSize());
+    QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
 
     QCOMPARE(program_->In(0, 0), QString("INDEX"));
     const char* inputHeaders[] = {"INDEX", "dz, м", "a, м",      "b, м",  "N",
@@ -113,59 +113,58 @@ class MainWindowTest : public QObject {
     QVERIFY(!program_->information.isVisible());
   }
 
-  void controlsByNameAndPlace_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("ToolBar1") << "ToolBar1" << QRect(0, 0, 1172, 25) << "";
-    QTest::newRow("gbInput") << "gbInput" << QRect(8, 32, 441, 609) << "Входные данные:";
-    QTest::newRow("sgInput") << "sgInput" << QRect(16, 24, 410, 481) << "";
-    QTest::newRow("eXmin") << "eXmin" << QRect(88, 528, 65, 21) << "0";
-    QTest::newRow("eStepY") << "eStepY" << QRect(296, 552, 65, 21) << "0.1";
-    QTest::newRow("eZmax") << "eZmax" << QRect(192, 576, 65, 21) << "0";
-    QTest::newRow("gbOutput") << "gbOutput" << QRect(456, 32, 705, 561) << "Расчетные значения:";
-    QTest::newRow("sgOutput") << "sgOutput" << QRect(16, 24, 673, 481) << "";
-    QTest::newRow("rbTesla") << "rbTesla" << QRect(16, 528, 73, 17) << "Тл";
-    QTest::newRow("rbGauss") << "rbGauss" << QRect(56, 528, 65, 17) << "Гс";
-    QTest::newRow("bbClear") << "bbClear" << QRect(112, 520, 75, 25) << "Очистить";
-    QTest::newRow("eBav") << "eBav" << QRect(216, 520, 73, 21) << "";
-    QTest::newRow("eP") << "eP" << QRect(440, 520, 73, 21) << "";
-    QTest::newRow("bCalc") << "bCalc" << QRect(472, 608, 75, 25) << "Расчет";
-    QTest::newRow("eReady") << "eReady" << QRect(568, 608, 481, 21) << "Готов ...";
-    QTest::newRow("bbExit") << "bbExit" << QRect(1072, 608, 75, 25) << "Выход";
+  // Laid out, the window fits a 1024 x 768 screen with every control whole
+  // (the title bar and frame aside), and a larger window gives the result
+  // table more rows.
+  void fitsTheSmallScreenAndGrowsOnALargerOne_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024 x 768 less the frame") << QSize(1010, 700);
+    QTest::newRow("1366 x 768 less the frame") << QSize(1352, 700);
+    QTest::newRow("1280 x 1000 less the frame") << QSize(1266, 930);
   }
-  void controlsByNameAndPlace() {
-    QFETCH(QString, name);
-    QFETCH(QRect, geometry);
-    QFETCH(QString, text);
-    auto* control = Main().findChild<QWidget*>(name);
-    QVERIFY(control != nullptr);
-    QCOMPARE(control->geometry(), geometry);
-    if (name == "eStepY") text = program_->Local(text);  // a number: in the user's form
-    if (auto* edit = qobject_cast<QLineEdit*>(control)) QCOMPARE(edit->text(), text);
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) QCOMPARE(button->text(), text);
-    if (auto* group = qobject_cast<QGroupBox*>(control)) QCOMPARE(group->title(), text);
+  void fitsTheSmallScreenAndGrowsOnALargerOne() {
+    QFETCH(QSize, size);
+    TfZelmar_V10& w = Main();
+    QVERIFY(w.minimumSizeHint().width() <= 1010 && w.minimumSizeHint().height() <= 700);
+    w.resize(size);
+    QCOMPARE(w.size(), size);
+    QApplication::processEvents();
+    const QRect inside = w.rect();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             w.ToolBar1, w.gbInput, w.sgInput, w.eXmin, w.eStepZ, w.gbOutput, w.sgOutput, w.rbTesla, w.rbGauss,
+             w.bbClear, w.eBav, w.lBav, w.eP, w.lP, w.bCalc, w.eReady, w.bbExit}) {
+      QVERIFY2(control->isVisible(), qPrintable(control->objectName()));
+      const QRect at(control->mapTo(&w, QPoint(0, 0)), control->size());
+      QVERIFY2(inside.contains(at), qPrintable(control->objectName()));
+    }
+    // Every label and button shows its whole text.
+    for (QLabel* label : w.findChildren<QLabel*>()) {
+      if (label->isVisible()) QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    }
+    for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
+      if (button->isVisible() && !button->text().isEmpty()) {
+        QVERIFY2(button->width() >= button->sizeHint().width() || button->width() >= button->minimumSizeHint().width(),
+                 qPrintable(button->text()));
+      }
+    }
+    // Every tool-bar button on the bar itself, none in its overflow menu.
+    for (QToolButton* button : w.ToolBar1->findChildren<QToolButton*>()) {
+      if (button->objectName().startsWith("tb")) {
+        QVERIFY2(button->isVisible(), qPrintable(button->objectName()));
+      }
+    }
+    // The Fi column is reached by scrolling the table.
+    w.sgOutput->scrollTo(w.OutputModel()->index(1, 9));
+    QVERIFY(w.sgOutput->viewport()->rect().intersects(w.sgOutput->visualRect(w.OutputModel()->index(1, 9))));
   }
-
-  void labelsAtTheirPlaces_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QPoint>("position");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("Label2") << "Label2" << QPoint(120, 512) << "Диапазон расчета, м";
-    QTest::newRow("Label5") << "Label5" << QPoint(312, 512) << "Шаг, м";
-    QTest::newRow("lXmin") << "lXmin" << QPoint(56, 536) << "Xmin";
-    QTest::newRow("lStepZ") << "lStepZ" << QPoint(264, 584) << "StepZ";
-    QTest::newRow("lBav") << "lBav" << QPoint(296, 528) << "Средняя индукция Bc, Гс";
-    QTest::newRow("lP") << "lP" << QPoint(520, 528) << "Потребляемая мощность P, Вт";
-  }
-  void labelsAtTheirPlaces() {
-    QFETCH(QString, name);
-    QFETCH(QPoint, position);
-    QFETCH(QString, text);
-    auto* label = Main().findChild<QLabel*>(name);
-    QVERIFY(label != nullptr);
-    QCOMPARE(label->pos(), position);
-    QCOMPARE(label->text(), text);
+  void aLargerWindowShowsMoreResultRows() {
+    TfZelmar_V10& w = Main();
+    w.resize(1010, 700);
+    QApplication::processEvents();
+    const int small = w.sgOutput->viewport()->height();
+    w.resize(1266, 930);
+    QApplication::processEvents();
+    QVERIFY(w.sgOutput->viewport()->height() > small + 200);
   }
 
   void toolBarButtonsShowTheirHints() {
@@ -181,7 +180,7 @@ class MainWindowTest : public QObject {
       QVERIFY(button != nullptr);
       QCOMPARE(button->text(), captions[i]);
       QCOMPARE(button->toolTip(), hints[i]);
-      QCOMPARE(button->size(), QSize(95, 21));
+      QVERIFY(button->width() >= button->sizeHint().width());  // the whole caption
       QVERIFY(button->x() > left);  // in this order from the left
       left = button->x();
     }

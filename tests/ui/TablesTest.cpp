@@ -1,5 +1,5 @@
 // The two tables as a user reads and edits them: every text the program
-// writes fits its 64-pixel column, columns widen by dragging a header edge,
+// writes fits its column (64 pixels or wider), columns widen by dragging a header edge,
 // a cell that still cuts its text shows it whole as a tool tip; a block of
 // cells pastes into the coil table, Delete empties the selected cells, and a
 // new result table is shown from its first row.
@@ -70,7 +70,7 @@ class TablesTest : public QObject {
     const char* values[] = {"-4.137E-0005", "-4,137E-0005", "-8.888E-0008", "-0.0001235",
                             "-1.235E0014",  "-123.5",       "1.67E-8",      "-4.137E-4931"};
     for (TextGrid* grid : {Main().sgInput, Main().sgOutput}) {
-      QCOMPARE(grid->columnWidth(1), 64);
+      QVERIFY(grid->columnWidth(1) >= 64);
       for (const char* value : values) {
         const QString text = QString::fromUtf8(value);
         QVERIFY2(Width(grid, text) <= CellRoom(grid, 1),
@@ -117,14 +117,15 @@ class TablesTest : public QObject {
     for (TextGrid* grid : {Main().sgInput, Main().sgOutput}) {
       QHeaderView* header = grid->horizontalHeader();
       QCOMPARE(header->sectionResizeMode(3), QHeaderView::Interactive);
+      const int start = grid->columnWidth(3);
       const int edge = header->sectionViewportPosition(3) + header->sectionSize(3) - 1;
       const int y = header->height() / 2;
       QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
       QTest::mouseMove(header->viewport(), QPoint(edge + 20, y));
       QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
       QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
-      QCOMPARE(grid->columnWidth(3), 64 + 40);
-      QCOMPARE(grid->columnWidth(4), 64);
+      QCOMPARE(grid->columnWidth(3), start + 40);
+      QCOMPARE(grid->columnWidth(4), start);  // its neighbour as it was
     }
   }
 
@@ -138,7 +139,7 @@ class TablesTest : public QObject {
     QCOMPARE(Tip(grid, 3, 1), QString());
     QCOMPARE(Tip(grid, 8, 1), QString());
     // Widened until the text fits, the cell has no tip any more.
-    grid->setColumnWidth(2, Width(grid, longText) + 64 - CellRoom(grid, 2));
+    grid->setColumnWidth(2, Width(grid, longText) + grid->columnWidth(2) - CellRoom(grid, 2));
     QCOMPARE(Tip(grid, 2, 1), QString());
   }
 
