@@ -1,6 +1,9 @@
 #include "render/Translation.h"
 #include "ui/Information.h"
 
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -54,10 +57,18 @@ TfInformation::TfInformation(QWidget* parent)
   setWindowIcon(InformationIcon());
   setFont(WindowFont());
   setModal(false);
-  setFixedSize(942, 753);
+  // The contents at their size in a scroll area: on a screen lower than
+  // the window (768 pixels with a title bar and panels) the window is made
+  // smaller and its contents scroll.
+  auto* content = new QWidget;
+  content->setObjectName(QStringLiteral("informationContent"));
+  content->setFixedSize(942, 753);
+  setMaximumSize(942, 753);
+  setMinimumSize(320, 240);
+  resize(942, 753);
   move(18, 6);
 
-  gbInf = MakeGroup(this, "gbInf", QT_TRANSLATE_NOOP("Zelmar", "Программа Zelmar v1.0"), QRect(8, 8, 313, 121),
+  gbInf = MakeGroup(content, "gbInf", QT_TRANSLATE_NOOP("Zelmar", "Программа Zelmar v1.0"), QRect(8, 8, 313, 121),
                     {
                         {"l1", 16, QT_TRANSLATE_NOOP("Zelmar", "Расчет магнитного поля осесимметричной системы")},
                         {"l2", 32, QT_TRANSLATE_NOOP("Zelmar", "n прямоугольных катушек в приближении тонкого витка.")},
@@ -67,7 +78,7 @@ TfInformation::TfInformation(QWidget* parent)
                         {"l5", 96, QT_TRANSLATE_NOOP("Zelmar", "Оперативный ввод для системы одинаковых катушек")},
                     },
                     true);
-  gbContact = MakeGroup(this, "gbContact", QT_TRANSLATE_NOOP("Zelmar", "Контактная информация:"), QRect(328, 8, 313, 121),
+  gbContact = MakeGroup(content, "gbContact", QT_TRANSLATE_NOOP("Zelmar", "Контактная информация:"), QRect(328, 8, 313, 121),
                         {
                             {"lContact1", 16, QT_TRANSLATE_NOOP("Zelmar", "Zelmar V1.0: программа с открытыми")},
                             {"lContact2", 32, QT_TRANSLATE_NOOP("Zelmar", "исходными текстами.")},
@@ -77,7 +88,7 @@ TfInformation::TfInformation(QWidget* parent)
                             {"lContact6", 96, QT_TRANSLATE_NOOP("Zelmar", "направляйте через список задач проекта.")},
                         },
                         true);
-  gbInput = MakeGroup(this, "gbInput", QT_TRANSLATE_NOOP("Zelmar", "Входные данные:"), QRect(8, 136, 313, 353),
+  gbInput = MakeGroup(content, "gbInput", QT_TRANSLATE_NOOP("Zelmar", "Входные данные:"), QRect(8, 136, 313, 353),
                       {
                           {"lInput1", 16, QT_TRANSLATE_NOOP("Zelmar", "Номер катушки INDEX = i")},
                           {"lInput2", 32, QT_TRANSLATE_NOOP("Zelmar", "Сдвиг i-й катушки по оси Z от начала координат dz, м")},
@@ -101,7 +112,7 @@ TfInformation::TfInformation(QWidget* parent)
                           {"lInput28", 328, QT_TRANSLATE_NOOP("Zelmar", "Шаг по оси апликат StepZ, м")},
                       });
   gbFiles = MakeGroup(
-      this, "gbFiles", QT_TRANSLATE_NOOP("Zelmar", "Формат файлов:"), QRect(328, 136, 313, 353),
+      content, "gbFiles", QT_TRANSLATE_NOOP("Zelmar", "Формат файлов:"), QRect(328, 136, 313, 353),
       {
           {"lFiles1", 16, QT_TRANSLATE_NOOP("Zelmar", "Файл входных данных Name.csv")},
           {"lFiles1_1", 32, QT_TRANSLATE_NOOP("Zelmar", "Первая текстовая строка - заголовок:")},
@@ -124,7 +135,7 @@ TfInformation::TfInformation(QWidget* parent)
           {"Label3", 320, QT_TRANSLATE_NOOP("Zelmar", "количество строк равно количеству расчетных точек")},
       });
   gbOutput =
-      MakeGroup(this, "gbOutput", QT_TRANSLATE_NOOP("Zelmar", "Расчетные значения:"), QRect(8, 496, 313, 249),
+      MakeGroup(content, "gbOutput", QT_TRANSLATE_NOOP("Zelmar", "Расчетные значения:"), QRect(8, 496, 313, 249),
                 {
                     {"lCalc1", 16, QT_TRANSLATE_NOOP("Zelmar", "Абсцисса точки расчета магнитной индукции x, м")},
                     {"lCalc2", 32, QT_TRANSLATE_NOOP("Zelmar", "Ордината точки расчета магнитной индукции y, м")},
@@ -141,7 +152,7 @@ TfInformation::TfInformation(QWidget* parent)
                     {"lCalc13", 208, QT_TRANSLATE_NOOP("Zelmar", "в зоне расчета Bcp, Гс (Тл)")},
                     {"lCalc14", 224, QT_TRANSLATE_NOOP("Zelmar", "Потребляемая системой мощность P, Вт")},
                 });
-  gbInform = MakeGroup(this, "gbInform", QT_TRANSLATE_NOOP("Zelmar", "Справочные данные:"), QRect(328, 496, 313, 249),
+  gbInform = MakeGroup(content, "gbInform", QT_TRANSLATE_NOOP("Zelmar", "Справочные данные:"), QRect(328, 496, 313, 249),
                        {
                            {"lTl_Gs", 48, QT_TRANSLATE_NOOP("Zelmar", "1 Тл = 10000 Гс (магнитная индукция в СИ и СГС)")},
                        });
@@ -166,7 +177,7 @@ TfInformation::TfInformation(QWidget* parent)
   }
 
   // The tool bar's buttons beyond the files and the identical coils.
-  gbTools = MakeGroup(this, "gbTools", QT_TRANSLATE_NOOP("Zelmar", "Кнопки панели инструментов:"), QRect(648, 320, 281, 217),
+  gbTools = MakeGroup(content, "gbTools", QT_TRANSLATE_NOOP("Zelmar", "Кнопки панели инструментов:"), QRect(648, 320, 281, 217),
                       {
                           {"lTools1", 16, QT_TRANSLATE_NOOP("Zelmar", "«Графики» — карта поля в плоскости сетки,")},
                           {"lTools2", 32, QT_TRANSLATE_NOOP("Zelmar", "профиль вдоль линии сетки, однородность поля")},
@@ -182,18 +193,25 @@ TfInformation::TfInformation(QWidget* parent)
                           {"lTools12", 192, QT_TRANSLATE_NOOP("Zelmar", "заданного поля, компенсация внешнего поля")},
                       });
 
-  iSystem_01 = new QLabel(this);
+  iSystem_01 = new QLabel(content);
   iSystem_01->setObjectName(QStringLiteral("iSystem_01"));
   iSystem_01->setGeometry(648, 8, 281, 305);
   iSystem_01->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   iSystem_01->setPixmap(CoilSystemPicture());
 
-  bClose = new QPushButton(QCoreApplication::translate("Zelmar", "Закрыть"), this);
+  bClose = new QPushButton(QCoreApplication::translate("Zelmar", "Закрыть"), content);
   bClose->setObjectName(QStringLiteral("bClose"));
   bClose->setGeometry(768, 704, 75, 25);
   bClose->setDefault(true);
   bClose->setFocus();
   connect(bClose, &QPushButton::clicked, this, &TfInformation::bCloseClick);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("informationScroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidget(content);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll);
 }
 
 void TfInformation::bCloseClick() { hide(); }

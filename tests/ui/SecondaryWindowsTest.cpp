@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "tests/ui/UiFixture.h"
@@ -214,6 +216,23 @@ class InformationTest : public QObject {
     QVERIFY(Window().isVisible());
   }
 
+  // Lower than its contents (a 768-pixel screen less the title bar and a
+  // panel), the window scrolls them: the close button is reached.
+  void aLowScreenScrollsTheContents() {
+    TfInformation& w = Window();
+    QVERIFY(w.minimumSize().height() <= 700);
+    w.show();
+    w.resize(942, 680);
+    QCOMPARE(w.height(), 680);
+    auto* scroll = w.findChild<QScrollArea*>("informationScroll");
+    QVERIFY(scroll != nullptr);
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    scroll->ensureWidgetVisible(w.bClose);
+    const QRect button(w.bClose->mapTo(&w, QPoint(0, 0)), w.bClose->size());
+    QVERIFY(w.rect().contains(button));
+    w.hide();
+  }
+
   void layoutAndTexts() {
     TfInformation& w = Window();
     QCOMPARE(w.objectName(), QString("fInformation"));
@@ -222,7 +241,7 @@ class InformationTest : public QObject {
     QCOMPARE(w.pos(), QPoint(18, 6));
     QCOMPARE(w.gbFiles->geometry(), QRect(328, 136, 313, 353));
     QCOMPARE(w.gbInform->title(), QString("Справочные данные:"));
-    QCOMPARE(w.bClose->geometry(), QRect(768, 704, 75, 25));
+    QCOMPARE(w.bClose->geometry(), QRect(768, 704, 75, 25));  // in the scrolled contents
     QVERIFY(w.bClose->isDefault());
     QCOMPARE(w.iSystem_01->geometry(), QRect(648, 8, 281, 305));
     QCOMPARE(w.iSystem_01->pixmap().size(), QSize(277, 293));
