@@ -390,4 +390,25 @@ TEST(NumberTextProperties, FourDigitTextsHaveAtMostFourDigits) {
 }
 
 }  // namespace
+// Arguments read the same in every locale: "." always, "," where the caller
+// splits no list at it; a text holding both, or neither reading, is refused.
+TEST(ReadArgument, PointAlwaysCommaWhereNoListIsSplit) {
+  const struct {
+    const char* text;
+    bool commaToo;
+    const char* asRead;  // the same number written with "."; nullptr: refused
+  } cases[] = {
+      {"0.05", true, "0.05"}, {"0,05", true, "0.05"},    {"0,05", false, nullptr}, {"-1e3", true, "-1e3"},
+      {"7", false, "7"},      {"1,000.5", true, nullptr}, {"0.0.5", true, nullptr}, {"abc", true, nullptr},
+      {"", true, nullptr},
+  };
+  for (const auto& c : cases) {
+    long double v = -99;
+    EXPECT_EQ(TryReadArgument(c.text, c.commaToo, v), c.asRead != nullptr) << c.text;
+    if (c.asRead != nullptr) {
+      EXPECT_EQ(v, ReadReal(c.asRead, ".")) << c.text;
+    }
+  }
+}
+
 }  // namespace zelmar

@@ -62,6 +62,17 @@ TEST(DesignTexts, OptionTextsBecomeTheProblem) {
   EXPECT_FALSE(defaults.maxLength);
 }
 
+// A design's numbers read the same in every locale: "0,8" is "0.8".
+TEST(DesignTexts, ACommaIsADecimalSeparatorToo) {
+  DesignTexts point, comma;
+  point.a = "0.8";
+  comma.a = "0,8";
+  point.current = "2.5";
+  comma.current = "2,5";
+  EXPECT_EQ(ProblemFromTexts(comma).a, ProblemFromTexts(point).a);
+  EXPECT_EQ(ProblemFromTexts(comma).current, ProblemFromTexts(point).current);
+}
+
 TEST(DesignTexts, ATextThatIsNotItsValueIsNamed) {
   struct Case {
     std::string DesignTexts::*field;
@@ -71,7 +82,7 @@ TEST(DesignTexts, ATextThatIsNotItsValueIsNamed) {
       {&DesignTexts::coils, "four", "Число катушек n: 'four'"},
       {&DesignTexts::coils, "0", "от 1 до 100"},
       {&DesignTexts::coils, "101", "от 1 до 100"},
-      {&DesignTexts::a, "1,5", "Сторона a: '1,5'"},
+      {&DesignTexts::a, "1,5.0", "Сторона a: '1,5.0'"},
       {&DesignTexts::goal, "flatter", "flat, region, size, gradient или gradient-region"},
       {&DesignTexts::freedom, "currents", "positions или positions,currents"},
       {&DesignTexts::region, "cube:0.1", "box:HX,HY,HZ или sphere:R"},

@@ -105,8 +105,8 @@ TEST_F(OpenCommandTest, EmptyLineGivesARowWithOnlyItsNumber) {
   EXPECT_EQ(ws_.sgInput.Cell(0, 2), "2");
   EXPECT_EQ(Row(ws_, 2), ";;;;;;;;");
   EXPECT_EQ(Row(ws_, 3), kLine3);
-  ReadInputData(ws_);
-  EXPECT_EQ(ws_.coils.n, 1);
+  // An empty row with a coil below it is refused when the table is read.
+  EXPECT_THROW(ReadInputData(ws_), CoilRowError);
 }
 
 TEST_F(OpenCommandTest, LfLineBreaksAndALoneCrAreRead) {
@@ -176,7 +176,8 @@ TEST_F(OpenCommandTest, HeaderMustMatchByteForByte) {
       good + " ",
       "DZ" + good.substr(2),
       ToWindows1251("dz, м;a, м;b, м;N;I, A;D, мм;Roe, Ом*м;R, Ом;U, В"),
-      std::string(kCoilDataHeader),  // the UTF-8 bytes
+      "\xEF\xBB\xBF" + good,  // a byte-order mark before windows-1251
+      std::string(kCoilDataHeader) + " ",  // UTF-8, but not the header
       "",
   };
   for (const std::string& header : variants) {
@@ -346,14 +347,26 @@ TEST_F(SaveCommandTest, WithCommaSeparatorEachFormatWritesItsOwnSeparator) {
   EXPECT_NE(test::ReadBytes(folder_ / "c_Results.csv").find("\r\n0,05;1,5E-0005;"), std::string::npos);
 }
 
-TEST_F(SaveCommandTest, NoCompleteCoilRowWritesTheHeaderAndTheRangeTextsAsTheyAre) {
-  ws_.sgInput.SetCell(7, 1, "");
+TEST_F(SaveCommandTest, NoCoilRowWritesTheHeaderAndTheRangeTextsAsTheyAre) {
+  for (int r = 1; r <= 3; ++r) {
+    for (int c = 1; c <= 9; ++c) ws_.sgInput.SetCell(c, r, "");
+  }
   ws_.range[kXmax] = "abc";
   ws_.range[kStepZ] = "";
   SaveCommand(ws_, folder_ / "none.csv", SaveFormat::Point);
   EXPECT_EQ(test::ReadBytes(folder_ / "none.csv"), kCoilHeaderBytes);
   EXPECT_EQ(test::ReadBytes(folder_ / "none_Range.csv"),
             kRangeHeaderBytes + "\r\n-0.1;abc;0.05;0;0;0.1;0;0;");
+}
+
+// A half-typed row would once have saved the rows above it alone, over a
+// good file: now nothing is written.
+TEST_F(SaveCommandTest, AHalfTypedRowIsRefusedAndEveryFileStaysAsItWas) {
+  SaveCommand(ws_, folder_ / "coils.csv", SaveFormat::Point);
+  const auto before = test::Snapshot(folder_.path());
+  ws_.sgInput.SetCell(7, 1, "");
+  EXPECT_THROW(SaveCommand(ws_, folder_ / "coils.csv", SaveFormat::Point), CoilRowError);
+  EXPECT_EQ(test::Snapshot(folder_.path()), before);
 }
 
 TEST_F(SaveCommandTest, FieldThatIsNoNumberLeavesEveryFileAsItWas) {

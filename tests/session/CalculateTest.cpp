@@ -8,6 +8,7 @@
 
 #include "calc/NumberText.h"
 #include "numeric/Errors.h"
+#include "session/InputPanel.h"
 #include "support/Workspaces.h"
 
 namespace zelmar {
@@ -53,12 +54,20 @@ TEST(CalculateCommand, RefusedRunLeavesTheResultsEmpty) {
   EXPECT_TRUE(ws.eBav.empty());
 }
 
-TEST(CalculateCommand, NoCompleteCoilRowReadsNoRange) {
+TEST(CalculateCommand, NoCoilRowReadsNoRange) {
   RangeTexts range = kSmallRange;
   range[kXmin] = "abc";
-  Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "1"}, range);
+  Workspace ws = WindowWith({}, range);
   CalculateCommand(ws);
   EXPECT_EQ(ws.eReady, "Нет входных данных для расчета");
+}
+
+TEST(CalculateCommand, AHalfTypedRowIsRefusedAndTheResultsStay) {
+  Workspace ws = WindowWith({"0", "0.2", "0.1", "100", "1", "1"}, kSmallRange);
+  ws.sgOutput.SetCell(1, 1, "old");
+  EXPECT_THROW(CalculateCommand(ws), CoilRowError);
+  EXPECT_EQ(ws.sgOutput.Cell(1, 1), "old");
+  EXPECT_EQ(ws.coils.n, 0);
 }
 
 TEST(CalculateCommand, UnreadableRangeKeepsTheReadingStatus) {
