@@ -92,6 +92,21 @@ UnsavedAnswer AskSaveChanges(QWidget* parent, const QString& text) {
   }
 }
 
+bool SettleUnsavedEdits(QWidget* parent, const QString& text, const std::function<bool()>& save) {
+  switch (AskSaveChanges(parent, text)) {
+    case UnsavedAnswer::Save: {
+      bool saved = false;
+      Guarded([&] { saved = save(); });
+      return saved;
+    }
+    case UnsavedAnswer::Discard:
+      return true;
+    case UnsavedAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
 bool AskReplaceFiles(QWidget* parent, const QStringList& files) {
   const QString text = QCoreApplication::translate("Zelmar", "Эти файлы уже есть и будут заменены:") +
                        QStringLiteral("\n\n") + files.join(u'\n') + QStringLiteral("\n\n") +

@@ -37,6 +37,10 @@ void ShowErrorBox(std::exception_ptr error);
 // says what holds the edits.
 enum class UnsavedAnswer { Save, Discard, Cancel };
 UnsavedAnswer AskSaveChanges(QWidget* parent, const QString& text);
+// The question and its answer carried out: true when the edits may go
+// (saved by `save`, which says whether it saved, its errors shown; or
+// discarded), false when the user cancelled or the save failed.
+bool SettleUnsavedEdits(QWidget* parent, const QString& text, const std::function<bool()>& save);
 
 // The one question before Save replaces files that exist: each of `files`
 // (full names) on a line of its own; true to replace them.

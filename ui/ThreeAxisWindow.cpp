@@ -688,19 +688,10 @@ void ThreeAxisWindow::ShowTitle() {
 
 bool ThreeAxisWindow::MaybeSaveChanges() {
   if (!Modified()) return true;
-  switch (AskSaveChanges(this, QCoreApplication::translate("Zelmar", "Таблицы наборов трехосной системы, масштабы или "
-                                                                     "диапазон расчета изменены. Сохранить проект?"))) {
-    case UnsavedAnswer::Save: {
-      bool saved = false;
-      Guarded([&] { saved = SaveFile(); });
-      return saved;
-    }
-    case UnsavedAnswer::Discard:
-      return true;
-    case UnsavedAnswer::Cancel:
-      break;
-  }
-  return false;
+  return SettleUnsavedEdits(this,
+                            QCoreApplication::translate("Zelmar", "Таблицы наборов трехосной системы, масштабы или "
+                                                                  "диапазон расчета изменены. Сохранить проект?"),
+                            [this] { return SaveFile(); });
 }
 
 // --- Texts between the window and the workspace -------------------------------

@@ -531,19 +531,10 @@ void TfZelmar_V10::ForgetDocument() {
 
 bool TfZelmar_V10::MaybeSaveChanges() {
   if (!Modified()) return true;
-  switch (AskSaveChanges(this, QCoreApplication::translate("Zelmar", "Таблица катушек или диапазон расчета изменены. "
-                                                                     "Сохранить изменения?"))) {
-    case UnsavedAnswer::Save: {
-      bool saved = false;
-      Guarded([&] { saved = SaveFile(); });
-      return saved;
-    }
-    case UnsavedAnswer::Discard:
-      return true;
-    case UnsavedAnswer::Cancel:
-      break;
-  }
-  return false;
+  return SettleUnsavedEdits(this,
+                            QCoreApplication::translate("Zelmar", "Таблица катушек или диапазон расчета изменены. "
+                                                                  "Сохранить изменения?"),
+                            [this] { return SaveFile(); });
 }
 
 bool TfZelmar_V10::SaveFile() {
