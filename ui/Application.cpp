@@ -18,6 +18,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
   // The title names the program and captions its error boxes.
   setApplicationName(ApplicationTitle());
   setDesktopFileName(QStringLiteral("zelmar"));
+  KeepDesktopFont(font());
   setFont(WindowFont());
   // Qt's own dialogs (the file dialogs, the question before a file is
   // replaced) speak the program's language: Russian where Qt's translations

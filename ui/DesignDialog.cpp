@@ -220,6 +220,7 @@ DesignDialog::DesignDialog(TfZelmar_V10* mainWindow, ThreeAxisWindow* threeAxisW
   mReport->setObjectName(QStringLiteral("mReport"));
   mReport->setReadOnly(true);
   mReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+  mReport->setFont(TableFont());
   lResult->setBuddy(mReport);
   chart_ = new QChart;
   chart_->legend()->hide();

@@ -1,6 +1,7 @@
 #include "ui/Look.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QFontInfo>
@@ -22,7 +23,26 @@ QFont WindowFont() {
   return f;
 }
 
-QFont TableFont() { return QApplication::font(); }
+namespace {
+std::optional<QFont>& KeptDesktopFont() {
+  static std::optional<QFont> font;
+  return font;
+}
+}  // namespace
+
+void KeepDesktopFont(const QFont& font) { KeptDesktopFont() = font; }
+
+QFont DesktopFont() { return KeptDesktopFont().value_or(QApplication::font()); }
+
+QFont TableFont() {
+  QFont font = DesktopFont();
+  // Set, not left to the window: a widget's font takes what it leaves unset
+  // from its parent's, and the window's face is narrowed.
+  font.setStretch(QFont::Unstretched);
+  font.setFamilies(font.families().isEmpty() ? QStringList{font.family()} : font.families());
+  font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() : 9);
+  return font;
+}
 
 QString GroupBoxStyleSheet() {
   return QStringLiteral(

@@ -13,8 +13,13 @@ namespace zelmar::ui {
 // Cyrillic letters narrowed to about the same width takes its place.
 QFont WindowFont();
 
-// The font of the tables' cells and headers: the application's font, at
-// the size of the rest of the window (no narrowed face); the columns are
+// The desktop's own font, as the platform gave it before the windows took
+// WindowFont (Application keeps it; QApplication's font until then).
+QFont DesktopFont();
+void KeepDesktopFont(const QFont& font);
+
+// The font of the tables' cells and headers and of the designer's report:
+// the desktop's font at its normal size (no narrowed face); the columns are
 // made wide enough for the longest number text instead (TextGrid).
 QFont TableFont();
 

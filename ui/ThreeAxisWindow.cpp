@@ -572,8 +572,8 @@ QWidget* ThreeAxisWindow::BuildCurrentsPage() {
   // The columns share the width, each wide enough for a 15-digit text.
   const int column = sgCoupling->fontMetrics().horizontalAdvance(QStringLiteral("-0,000123456789012345")) + 12;
   sgCoupling->horizontalHeader()->setMinimumSectionSize(column);
+  // Where the screen is narrower than the three columns, the table scrolls.
   sgCoupling->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  sgCoupling->setMinimumWidth(sgCoupling->verticalHeader()->width() + 3 * column + 2 * sgCoupling->frameWidth());
   auto* couplingBox = new QVBoxLayout(coupling);
   SetGroupMargins(couplingBox);
   couplingBox->addWidget(sgCoupling);

@@ -19,6 +19,7 @@
 #include "calc/NumberText.h"
 #include "session/InputPanel.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/Look.h"
 #include "ui/DesignDialog.h"
 #include "ui/TextGrid.h"
 #include "ui/ThreeAxisWindow.h"
@@ -195,14 +196,14 @@ class CageDesignTest : public QObject {
     QVERIFY(d.minimumSizeHint().width() <= 1024 - 16 && d.minimumSizeHint().height() <= 768 - 48);
     d.resize(1024 - 16, 768 - 48);
     QCOMPARE(d.size(), QSize(1024 - 16, 768 - 48));
-    QTest::qWait(20);
     for (QWidget* w : std::initializer_list<QWidget*>{d.mReport, d.bDesign, d.bCancel, d.bApply, d.bClose,
                                                       d.lStatus, d.pbDesign}) {
-      const QRect at(w->mapTo(&d, QPoint(0, 0)), w->size());
-      QVERIFY2(w->isVisible() && d.rect().contains(at) && at.width() >= w->minimumSizeHint().width(),
-               qPrintable(w->objectName()));
+      const auto at = [&] { return QRect(w->mapTo(&d, QPoint(0, 0)), w->size()); };
+      // The layout follows the new size when its posted request is handled.
+      QTRY_VERIFY2(w->isVisible() && d.rect().contains(at()) && at().width() >= w->minimumSizeHint().width(),
+                   qPrintable(w->objectName()));
     }
-    QCOMPARE(d.mReport->font().pointSizeF(), QApplication::font().pointSizeF());
+    QCOMPARE(d.mReport->font(), TableFont());  // the desktop's own, not the narrowed window face
   }
 
   // Designed and applied for each of two orders: the tables, the scales and

@@ -19,6 +19,7 @@
 #include "calc/NumberText.h"
 #include "design/GridField.h"
 #include "render/PlotRender.h"
+#include "ui/Look.h"
 #include "ui/DesignDialog.h"
 #include "ui/PlotsWindow.h"
 
@@ -272,15 +273,15 @@ class DesignDialogTest : public QObject {
     for (QWidget* w : std::initializer_list<QWidget*>{d.mReport, d.chartView, d.mapView, d.bDesign, d.bCancel,
                                                       d.bApply, d.bClose, d.lStatus, d.pbDesign}) {
       QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
-      const QRect at(w->mapTo(&d, QPoint(0, 0)), w->size());
-      QVERIFY2(inside.contains(at) && at.width() >= 60 && at.height() >= 16,
-               qPrintable(QString("%1 at (%2, %3) %4 x %5").arg(w->objectName()).arg(at.x()).arg(at.y())
-                              .arg(at.width()).arg(at.height())));
+      const auto at = [&] { return QRect(w->mapTo(&d, QPoint(0, 0)), w->size()); };
+      // The layout follows the new size when its posted request is handled.
+      QTRY_VERIFY2(inside.contains(at()) && at().width() >= 60 && at().height() >= 16,
+               qPrintable(QString("%1 at (%2, %3) %4 x %5").arg(w->objectName()).arg(at().x()).arg(at().y())
+                              .arg(at().width()).arg(at().height())));
     }
     // The whole status and every report line's longest number fit.
     QVERIFY(d.lStatus->height() >= d.lStatus->heightForWidth(d.lStatus->width()));
-    QCOMPARE(d.mReport->font().pointSizeF(), QApplication::font().pointSizeF());
-    QCOMPARE(d.mReport->font().stretch(), QApplication::font().stretch());
+    QCOMPARE(d.mReport->font(), TableFont());  // the desktop's own, not the narrowed window face
     QVERIFY(d.mapView->width() >= 300 && d.mapView->height() >= 200);
     // On the larger screen it takes more room.
     const QSize before = d.size();
