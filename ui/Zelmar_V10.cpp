@@ -594,8 +594,15 @@ void TfZelmar_V10::tbOpenInputFileClick() {
   // directory to its folder, returns a full name).
   const std::string opened = chosen ? zelmar::AbsolutePath(*chosen) : std::string();
   Perform([&] { zelmar::OpenCommand(ws_, chosen); });
+  const bool badFormat = ws_.eReady == zelmar::kStatusBadFormat;
+  if (badFormat && !ws_.formatFault.empty()) {
+    // Which file, which line and the header that was expected there.
+    ws_.eReady += ": " + ws_.formatFault;
+    eReady->setText(CoreText(ws_.eReady));
+    eReady->setCursorPosition(0);
+  }
   // A coil file read: Save offers its name.
-  if (chosen && ws_.DataFileName == opened && ws_.eReady != zelmar::kStatusBadFormat) {
+  if (chosen && ws_.DataFileName == opened && !badFormat) {
     chooser_->FileOpened(opened);
     documentFile_ = opened;
     SetModified(false);

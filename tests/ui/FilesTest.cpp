@@ -20,6 +20,8 @@
 
 #include <sys/stat.h>
 
+#include "files/CoilDataFile.h"
+#include "files/FileSystem.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/FieldExportUi.h"
 
@@ -138,7 +140,11 @@ class FilesTest : public QObject {
     NextMessageBox discard(QMessageBox::Discard);  // the typed table
     program_->main.tbOpenInputFile->click();
     QVERIFY(discard.shown);
-    QCOMPARE(program_->main.eReady->text(), QString("Неправильный формат файла"));
+    // The file, the line and the header expected there are named.
+    QCOMPARE(program_->main.eReady->text(),
+             QString("Неправильный формат файла: %1, строка 1: ожидается заголовок \"%2\"")
+                 .arg(QString::fromStdString(zelmar::AbsolutePath(PathOf("other.csv"))),
+                      QString::fromUtf8(zelmar::kCoilDataHeader)));
     QCOMPARE(program_->In(2, 1), program_->Local("0.4"));  // nothing cleared
   }
 
