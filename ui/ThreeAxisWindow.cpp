@@ -1205,13 +1205,32 @@ void ThreeAxisWindow::bCurrentsClick() {
           outcome = std::move(c);
         },
         false);
-  } catch (const std::exception& e) {
-    // An error that ended the command (a range text that is not a number,
-    // arithmetic that faults): told here and in the error box.
+  } catch (const CoilRowError& fault) {
+    // A set whose rows cannot all be read: its cell is shown, nothing ran.
     currents_.reset();
     ShowCurrents();
-    ShowCurrentsStatus(CoreText(e.what()), true);
-    throw;
+    ShowCurrentsStatus(CoreText(fault.message()), true);
+    ShowCoilRowError(fault);
+    return;
+  } catch (const std::exception& e) {
+    // An error that ended the command (a range text that is not a number,
+    // named with its field; arithmetic that faults): told here and in the
+    // error box.
+    currents_.reset();
+    ShowCurrents();
+    try {
+      throw;
+    } catch (const ConversionError& error) {
+      try {
+        ThrowNamingRangeField(error, w_.results.range, rangeEdits_);
+      } catch (const ConversionError& named) {
+        ShowCurrentsStatus(CoreText(named.what()), true);
+        throw;
+      }
+    } catch (const std::exception&) {
+      ShowCurrentsStatus(CoreText(e.what()), true);
+      throw;
+    }
   }
   if (!ended) return;
   // The status line keeps the result table's status; the outcome is told

@@ -469,6 +469,11 @@ class ThreeAxisWindowTest : public QObject {
            for (const int f : {kZmin, kZmax}) w.RangeEdit(f)->setText(p.Local("0.27225"));
          },
          false, "Набор катушек z: Расчетная сетка совпадает с рамкой по абсциссе x"},
+        {"a text below the y set's coils, for the currents",
+         [](ThreeAxisWindow& w, Program&) {
+           w.InputModel(SetAxis::Y)->setData(w.InputModel(SetAxis::Y)->index(5, kCoilA), "abc", Qt::EditRole);
+         },
+         false, "Набор катушек y: Катушка 3: строка пуста, а ниже заполнена строка 5"},
     };
     for (const auto& c : cases) {
       init();
@@ -516,8 +521,9 @@ class ThreeAxisWindowTest : public QObject {
     w.bCurrents->click();
     auto errors = TakeErrors();
     QCOMPARE(errors.size(), std::size_t{1});
-    QCOMPARE(errors[0].text, message + ".");
-    QCOMPARE(w.lCurrentsStatus->text(), message);
+    QCOMPARE(errors[0].text, "Xmin: " + message + ".");  // the field named here too
+    QCOMPARE(w.lCurrentsStatus->text(), "Xmin: " + message);
+    QCOMPARE(w.focusWidget(), w.RangeEdit(kXmin));
     QVERIFY(!w.Currents().has_value());
     w.bCalc->click();
     errors = TakeErrors();
