@@ -37,8 +37,9 @@ namespace {
 
 bool Same(long double a, long double b) { return std::memcmp(&a, &b, 10) == 0; }
 
-// The number the program reads from `text` with "."; false when it is none.
-bool Read(const std::string& text, long double& value) { return TryReadReal(text, ".", value); }
+// The number the program reads from `text`, "." or "," its decimal
+// separator as for every argument; false when it is none.
+bool Read(const std::string& text, long double& value) { return TryReadArgument(text, true, value); }
 
 void RequireRead(const std::string& text, long double value, long double scale, const char* what) {
   long double typed = 0;
