@@ -18,6 +18,7 @@
 #include "cli/Commands.h"
 #include "cli/ProgressBar.h"
 #include "files/Batch.h"
+#include "files/Commands.h"
 #include "plots/FieldPlots.h"
 #include "files/ThreeAxisProject.h"
 #include "session/InputPanel.h"
@@ -351,7 +352,7 @@ void LoadData(Workspace& ws, const std::string& path) {
     LoadDataFile(ws, path);
     return;
   }
-  if (!OpenDataDescriptor(ws, STDIN_FILENO, kStandardInputName)) throw Refused(ws.eReady + ": " + ws.formatFault);
+  if (!OpenDataDescriptor(ws, STDIN_FILENO, kStandardInputName)) throw Refused(FormatRefusal(ws));
 }
 
 void Load(Workspace& ws, const SharedOptions& shared) {

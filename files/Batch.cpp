@@ -6,7 +6,7 @@
 namespace zelmar {
 
 void LoadDataFile(Workspace& ws, const std::string& path) {
-  if (!OpenDataFile(ws, path)) throw Refused(ws.eReady + ": " + ws.formatFault);
+  if (!OpenDataFile(ws, path)) throw Refused(FormatRefusal(ws));
 }
 
 void RefuseUnlessCalculable(const ThreeAxisCoils& coils, const CalcRange& range) {

@@ -68,6 +68,22 @@ void RequireRegularFile(const std::string& name) {
   if (!S_ISREG(st.st_mode)) ThrowInOut(EINVAL, name);
 }
 
+// The coil data file `name` open in `in`: its header, then its coil lines
+// into a cleared table. False, with the status set, for a wrong header.
+bool ReadDataFile(Workspace& ws, LineReader& in, const std::string& name) {
+  const std::optional<FileEncoding> encoding = ReadHeader(in, kCoilDataHeader);
+  if (!encoding) {
+    RefuseFormat(ws, name, kCoilDataHeader);
+    in.Close();
+    return false;
+  }
+  ClearInputData(ws);
+  ClearOutputData(ws);
+  ReadCoilLines(ws, in, *encoding);
+  in.Close();
+  return true;
+}
+
 // What Open reads once its folder is chosen: the data file `name` (full),
 // when one was confirmed, then the range file of the data file last named,
 // from `folder`.
@@ -76,16 +92,7 @@ void ReadOpenedFiles(Workspace& ws, const std::string* name, const Folder& folde
     if (RegularFileExists(*name)) {
       ws.DataFileName = *name;
       LineReader in(*name);
-      const std::optional<FileEncoding> encoding = ReadHeader(in, kCoilDataHeader);
-      if (!encoding) {
-        RefuseFormat(ws, *name, kCoilDataHeader);
-        in.Close();
-        return;
-      }
-      ClearInputData(ws);
-      ClearOutputData(ws);
-      ReadCoilLines(ws, in, *encoding);
-      in.Close();
+      if (!ReadDataFile(ws, in, *name)) return;
     }
   }
 
@@ -118,6 +125,8 @@ void OpenCommand(Workspace& ws, const std::optional<std::string>& chosen) {
   }
   ReadOpenedFiles(ws, &name, *folder);
 }
+
+std::string FormatRefusal(const Workspace& ws) { return ws.eReady + ": " + ws.formatFault; }
 
 std::vector<std::string> SaveCommandFiles(const std::string& chosen) {
   const std::string name = AbsolutePath(chosen);
@@ -162,17 +171,7 @@ bool OpenDataFile(Workspace& ws, const std::string& path) {
 bool OpenDataDescriptor(Workspace& ws, int fd, const std::string& name) {
   ws.eReady = kStatusReady;
   LineReader in = LineReader::OfDescriptor(fd, name);
-  const std::optional<FileEncoding> encoding = ReadHeader(in, kCoilDataHeader);
-  if (!encoding) {
-    RefuseFormat(ws, name, kCoilDataHeader);
-    in.Close();
-    return false;
-  }
-  ClearInputData(ws);
-  ClearOutputData(ws);
-  ReadCoilLines(ws, in, *encoding);
-  in.Close();
-  return true;
+  return ReadDataFile(ws, in, name);
 }
 
 bool OpenRangeFile(Workspace& ws, const std::string& path) {

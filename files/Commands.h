@@ -41,6 +41,11 @@ std::vector<std::string> SaveCommandFiles(const std::string& chosen);
 // (ws.eReady then says so).
 bool OpenDataFile(Workspace& ws, const std::string& path);
 
+// The status of a wrong header with the file, the line and the header
+// expected ("Неправильный формат файла: NAME, строка 1: ожидается заголовок
+// "..."), after an Open that set ws.eReady to kStatusBadFormat.
+std::string FormatRefusal(const Workspace& ws);
+
 // A coil data file read from the open descriptor `fd` (the batch tool's
 // standard input) into a fresh table; the range texts are the start ones,
 // as for a data file without a range file. `name` is what messages call it.

@@ -129,7 +129,7 @@ void LoadThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path) {
       // Which of the project's files failed.
       throw InOutError(e, what + file + ": " + InOutError::RussianMessageOf(e.code()));
     }
-    if (!opened) throw Refused(what + set.eReady + ": " + set.formatFault);
+    if (!opened) throw Refused(what + FormatRefusal(set));
     set.range = StartRangeTexts(separator);
     loaded.scales[IndexOf(axis)] = project.scales[IndexOf(axis)];
   }
@@ -141,7 +141,7 @@ void LoadThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path) {
     } catch (const InOutError& e) {
       throw InOutError(e, "Файл диапазона: " + file + ": " + InOutError::RussianMessageOf(e.code()));
     }
-    if (!opened) throw Refused("Файл диапазона: " + loaded.results.eReady + ": " + loaded.results.formatFault);
+    if (!opened) throw Refused("Файл диапазона: " + FormatRefusal(loaded.results));
   }
   loaded.results.DataFileName = AbsolutePath(path);
   loaded.results.RangeFileName = project.range;

@@ -597,7 +597,7 @@ void TfZelmar_V10::tbOpenInputFileClick() {
   const bool badFormat = ws_.eReady == zelmar::kStatusBadFormat;
   if (badFormat && !ws_.formatFault.empty()) {
     // Which file, which line and the header that was expected there.
-    ws_.eReady += ": " + ws_.formatFault;
+    ws_.eReady = zelmar::FormatRefusal(ws_);
     eReady->setText(CoreText(ws_.eReady));
     eReady->setCursorPosition(0);
   }
