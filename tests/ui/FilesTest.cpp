@@ -27,79 +27,67 @@
 
 namespace zelmar::ui::test {
 
-class FilesTest : public QObject {
+class FilesTest : public QObject, private ProgramInFolder {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Program> program_;
-  std::unique_ptr<QTemporaryDir> folder_;
-  QString startFolder_;
 
   std::string PathOf(const QString& name) const {
-    return QFile::encodeName(folder_->filePath(name)).toStdString();
+    return QFile::encodeName(folder->filePath(name)).toStdString();
   }
   QByteArray Bytes(const QString& name) const {
-    QFile file(folder_->filePath(name));
+    QFile file(folder->filePath(name));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
   std::vector<QString> OutputCells() const {
     std::vector<QString> cells;
     for (int r = 1; r <= 100; ++r) {
-      for (int c = 1; c <= 9; ++c) cells.push_back(program_->Out(c, r));
+      for (int c = 1; c <= 9; ++c) cells.push_back(program->Out(c, r));
     }
     return cells;
   }
 
  private slots:
   void init() {
-    startFolder_ = QDir::currentPath();
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    program_ = std::make_unique<Program>();
+    Start();
   }
-  void cleanup() {
-    program_.reset();
-    QDir::setCurrent(startFolder_);
-    folder_.reset();
-    const auto errors = TakeErrors();
-    QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
-  }
+  void cleanup() { Finish(); }
 
   void saveClearOpenCalculatesTheSame() {
-    program_->TypeTwoCoilsAndRange();
-    program_->main.bCalc->click();
+    program->TypeTwoCoilsAndRange();
+    program->main.bCalc->click();
     const std::vector<QString> results = OutputCells();
-    const QString coil2 = program_->In(1, 2);
+    const QString coil2 = program->In(1, 2);
 
-    program_->chooser->saveAnswer = SaveChoice{PathOf("coils.csv"), zelmar::SaveFormat::Point};
-    program_->main.tbSaveInputFile->click();
+    program->chooser->saveAnswer = SaveChoice{PathOf("coils.csv"), zelmar::SaveFormat::Point};
+    program->main.tbSaveInputFile->click();
     QVERIFY(!Bytes("coils.csv").isEmpty());
     QVERIFY(!Bytes("coils_Range.csv").isEmpty());
     // «с точкой»: the point form of the shown text, whatever the locale.
-    QVERIFY(Bytes("coils_Results.csv").contains(program_->Out(8, 1).replace(u',', u'.').toLatin1()));
-    QCOMPARE(QDir::current().canonicalPath(), QDir(folder_->path()).canonicalPath());
+    QVERIFY(Bytes("coils_Results.csv").contains(program->Out(8, 1).replace(u',', u'.').toLatin1()));
+    QCOMPARE(QDir::current().canonicalPath(), QDir(folder->path()).canonicalPath());
 
-    program_->main.ClearInputData();
-    program_->main.bbClear->click();
-    QVERIFY(program_->In(1, 1).isEmpty());
-    QCOMPARE(program_->main.eXmin->text(), QString("0"));
+    program->main.ClearInputData();
+    program->main.bbClear->click();
+    QVERIFY(program->In(1, 1).isEmpty());
+    QCOMPARE(program->main.eXmin->text(), QString("0"));
 
-    program_->chooser->openAnswer = PathOf("coils.csv");
-    program_->main.tbOpenInputFile->click();
-    QCOMPARE(program_->main.eReady->text(), QString("Готов ..."));
-    QCOMPARE(program_->In(1, 2), coil2);
-    QCOMPARE(program_->main.eXmin->text(), program_->Local("-0.1"));
-    QCOMPARE(program_->main.eZmax->text(), program_->Local("0.25"));
-    QVERIFY(program_->Out(1, 1).isEmpty());
+    program->chooser->openAnswer = PathOf("coils.csv");
+    program->main.tbOpenInputFile->click();
+    QCOMPARE(program->main.eReady->text(), QString("Готов ..."));
+    QCOMPARE(program->In(1, 2), coil2);
+    QCOMPARE(program->main.eXmin->text(), program->Local("-0.1"));
+    QCOMPARE(program->main.eZmax->text(), program->Local("0.25"));
+    QVERIFY(program->Out(1, 1).isEmpty());
 
-    program_->main.bCalc->click();
+    program->main.bCalc->click();
     QVERIFY(OutputCells() == results);
   }
 
   void commaFormatWritesCommas() {
-    program_->TypeTwoCoilsAndRange();
-    program_->chooser->saveAnswer = SaveChoice{PathOf("comma.csv"), zelmar::SaveFormat::Comma};
-    program_->main.tbSaveInputFile->click();
+    program->TypeTwoCoilsAndRange();
+    program->chooser->saveAnswer = SaveChoice{PathOf("comma.csv"), zelmar::SaveFormat::Comma};
+    program->main.tbSaveInputFile->click();
     const QByteArray coils = Bytes("comma.csv");
     QVERIFY(coils.contains("0,25;0,4;0,3"));
     QVERIFY(!coils.contains("0.25"));
@@ -109,10 +97,10 @@ class FilesTest : public QObject {
   // «с точкой» writes points even where the window shows commas (ru_RU),
   // in each of the three files.
   void pointFormatWritesPoints() {
-    program_->TypeTwoCoilsAndRange();
-    program_->main.bCalc->click();
-    program_->chooser->saveAnswer = SaveChoice{PathOf("point.csv"), zelmar::SaveFormat::Point};
-    program_->main.tbSaveInputFile->click();
+    program->TypeTwoCoilsAndRange();
+    program->main.bCalc->click();
+    program->chooser->saveAnswer = SaveChoice{PathOf("point.csv"), zelmar::SaveFormat::Point};
+    program->main.tbSaveInputFile->click();
     const QByteArray coils = Bytes("point.csv");
     QVERIFY2(coils.contains("0.25;0.4;0.3"), coils.constData());
     QVERIFY(Bytes("point_Range.csv").contains("-0.1;0.1;0.02"));
@@ -124,40 +112,40 @@ class FilesTest : public QObject {
   }
 
   void cancelledSaveWritesNothing() {
-    program_->TypeTwoCoilsAndRange();
-    program_->main.tbSaveInputFile->click();  // no answer: cancelled
-    QVERIFY(QDir(folder_->path()).entryList(QDir::Files).isEmpty());
-    QCOMPARE(program_->In(8, 1), QString());  // the window was not read
+    program->TypeTwoCoilsAndRange();
+    program->main.tbSaveInputFile->click();  // no answer: cancelled
+    QVERIFY(QDir(folder->path()).entryList(QDir::Files).isEmpty());
+    QCOMPARE(program->In(8, 1), QString());  // the window was not read
   }
 
   void openOfAFileWithAnotherHeaderSaysSo() {
-    QFile file(folder_->filePath("other.csv"));
+    QFile file(folder->filePath("other.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("dz, m;a, m\r\n0;1");
     file.close();
-    program_->TypeTwoCoilsAndRange();
-    program_->chooser->openAnswer = PathOf("other.csv");
+    program->TypeTwoCoilsAndRange();
+    program->chooser->openAnswer = PathOf("other.csv");
     NextMessageBox discard(QMessageBox::Discard);  // the typed table
-    program_->main.tbOpenInputFile->click();
+    program->main.tbOpenInputFile->click();
     QVERIFY(discard.shown);
     // The file, the line and the header expected there are named.
-    QCOMPARE(program_->main.eReady->text(),
+    QCOMPARE(program->main.eReady->text(),
              QString("Неправильный формат файла: %1, строка 1: ожидается заголовок \"%2\"")
                  .arg(QString::fromStdString(zelmar::AbsolutePath(PathOf("other.csv"))),
                       QString::fromUtf8(zelmar::kCoilDataHeader)));
-    QCOMPARE(program_->In(2, 1), program_->Local("0.4"));  // nothing cleared
+    QCOMPARE(program->In(2, 1), program->Local("0.4"));  // nothing cleared
   }
 
   void aFailingSaveShowsTheErrorAndKeepsTheFile() {
-    program_->TypeTwoCoilsAndRange();
-    program_->chooser->saveAnswer = SaveChoice{PathOf("keep.csv"), zelmar::SaveFormat::Point};
-    program_->main.tbSaveInputFile->click();
+    program->TypeTwoCoilsAndRange();
+    program->chooser->saveAnswer = SaveChoice{PathOf("keep.csv"), zelmar::SaveFormat::Point};
+    program->main.tbSaveInputFile->click();
     const QByteArray saved = Bytes("keep.csv");
 
-    program_->main.eXmax->setText("abc");
-    program_->chooser->saveAnswer = SaveChoice{PathOf("keep.csv"), zelmar::SaveFormat::Point};
+    program->main.eXmax->setText("abc");
+    program->chooser->saveAnswer = SaveChoice{PathOf("keep.csv"), zelmar::SaveFormat::Point};
     NextMessageBox replace(QMessageBox::Yes);  // the three files of the first Save
-    program_->main.tbSaveInputFile->click();
+    program->main.tbSaveInputFile->click();
     QVERIFY(replace.shown);
     const auto errors = TakeErrors();
     QCOMPARE(errors.size(), std::size_t{1});
@@ -183,7 +171,7 @@ class FilesTest : public QObject {
     DialogFileChooser chooser(nullptr);
     QFileDialog* dialog = chooser.SaveDialog1;
     dialog->setProperty("expectedByTest", true);
-    const QString plain = folder_->filePath("plain");
+    const QString plain = folder->filePath("plain");
     QTimer::singleShot(0, dialog, [&] {
       dialog->selectNameFilter(SaveFilterComma());
       dialog->selectFile(plain);
@@ -193,7 +181,7 @@ class FilesTest : public QObject {
     QVERIFY(first.has_value());
     QCOMPARE(QString::fromStdString(first->file), plain + ".csv");  // the default extension
     QVERIFY(first->format == zelmar::SaveFormat::Comma);
-    QCOMPARE(QDir::current().canonicalPath(), QDir(folder_->path()).canonicalPath());
+    QCOMPARE(QDir::current().canonicalPath(), QDir(folder->path()).canonicalPath());
 
     QString filterShown, fileShown;
     QTimer::singleShot(0, dialog, [&] {
@@ -209,14 +197,14 @@ class FilesTest : public QObject {
   // The Save dialog offers the name of the coil file last saved or opened
   // through the window (a file Open refused leaves it as it was).
   void theSaveDialogOffersTheFileOpenedOrSavedLast() {
-    auto owned = std::make_unique<DialogFileChooser>(&program_->main);
+    auto owned = std::make_unique<DialogFileChooser>(&program->main);
     DialogFileChooser& chooser = *owned;
-    program_->main.SetFileChooser(std::move(owned));
+    program->main.SetFileChooser(std::move(owned));
     for (QFileDialog* dialog : {chooser.OpenDialog1, chooser.SaveDialog1}) {
       dialog->setProperty("expectedByTest", true);
     }
-    program_->TypeTwoCoilsAndRange();
-    QDir::setCurrent(folder_->path());
+    program->TypeTwoCoilsAndRange();
+    QDir::setCurrent(folder->path());
     auto answer = [](QFileDialog* dialog, const QString& file) {
       // The name typed (the file is in the working directory) and confirmed.
       QTimer::singleShot(0, dialog, [dialog, file] {
@@ -230,10 +218,10 @@ class FilesTest : public QObject {
         name = chooser.SaveDialog1->findChild<QLineEdit*>("fileNameEdit")->text();
         chooser.SaveDialog1->reject();
       });
-      program_->main.tbSaveInputFile->click();
+      program->main.tbSaveInputFile->click();
       return name;
     };
-    QFile notes(folder_->filePath("notes.csv"));
+    QFile notes(folder->filePath("notes.csv"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("not a coil file\r\n");
     notes.close();
@@ -254,7 +242,7 @@ class FilesTest : public QObject {
     };
     for (const Step& step : steps) {
       answer(step.dialog, step.file);
-      (step.dialog == chooser.SaveDialog1 ? program_->main.tbSaveInputFile : program_->main.tbOpenInputFile)
+      (step.dialog == chooser.SaveDialog1 ? program->main.tbSaveInputFile : program->main.tbOpenInputFile)
           ->click();
       QVERIFY2(TakeErrors().empty(), step.what);
       QCOMPARE(offered(), QString(step.offered));
@@ -269,7 +257,7 @@ class FilesTest : public QObject {
     QFileDialog* dialog = exporter.ExportDialog1;
     dialog->setProperty("expectedByTest", true);
     QCOMPARE(dialog->windowTitle(), QString("Экспорт всех точек сетки"));
-    QDir::setCurrent(folder_->path());
+    QDir::setCurrent(folder->path());
     auto offered = [&] {
       QString name;
       QTimer::singleShot(0, dialog, [&] {
@@ -280,7 +268,7 @@ class FilesTest : public QObject {
       return name;
     };
     QCOMPARE(offered(), QString("Zelmar.hdf"));
-    dataFile = QFile::encodeName(folder_->filePath("helmholtz.csv")).toStdString();
+    dataFile = QFile::encodeName(folder->filePath("helmholtz.csv")).toStdString();
     QCOMPARE(offered(), QString("helmholtz.hdf"));
     QTimer::singleShot(0, dialog, [&] {
       dialog->selectNameFilter(ExportFilterCsv());
@@ -332,7 +320,7 @@ class FilesTest : public QObject {
     DialogFileChooser chooser(nullptr);
     QFileDialog* dialog = chooser.OpenDialog1;
     dialog->setProperty("expectedByTest", true);
-    const QString coils = folder_->filePath("coils.csv");
+    const QString coils = folder->filePath("coils.csv");
     QTimer::singleShot(0, dialog, [&] {
       dialog->selectFile(coils);
       static_cast<QDialog*>(dialog)->accept();
@@ -375,10 +363,10 @@ class FilesTest : public QObject {
   // it. Under a window manager it stayed on the screen and ate the next
   // click on the main window.
   void aCompleterListShownWhileTypingGoesWithTheDialog() {
-    QFile coils(folder_->filePath("coils.csv"));
+    QFile coils(folder->filePath("coils.csv"));
     QVERIFY(coils.open(QIODevice::WriteOnly));
     coils.close();
-    QDir::setCurrent(folder_->path());
+    QDir::setCurrent(folder->path());
     DialogFileChooser chooser(nullptr);
     QFileDialog* dialog = chooser.OpenDialog1;
     dialog->setProperty("expectedByTest", true);
@@ -397,7 +385,7 @@ class FilesTest : public QObject {
       // Typed by a person: the folder's listing has arrived by then.
       auto* files = dialog->findChild<QFileSystemModel*>();
       listed = QTest::qWaitFor(
-          [&] { return files != nullptr && files->rowCount(files->index(folder_->path())) > 0; }, 5000);
+          [&] { return files != nullptr && files->rowCount(files->index(folder->path())) > 0; }, 5000);
       type("coi");
       listShown = QTest::qWaitFor([&] { return list->isVisible(); }, 5000);
       type("ls.csv");
@@ -409,7 +397,7 @@ class FilesTest : public QObject {
     QVERIFY(listed);
     QVERIFY(listShown);
     QVERIFY(chosen.has_value());
-    QCOMPARE(QFile::decodeName(chosen->c_str()), folder_->filePath("coils.csv"));
+    QCOMPARE(QFile::decodeName(chosen->c_str()), folder->filePath("coils.csv"));
     QVERIFY(!dialog->isVisible());
     QVERIFY(!list->isVisible());
     // Nor does the listing of the folder, arriving later, bring it back.
@@ -419,17 +407,17 @@ class FilesTest : public QObject {
   }
 
   void theDialogsTellTypesByNameInRussian() {
-    QDir folder(folder_->path());
-    QVERIFY(folder.mkdir("sub"));
+    QDir here(folder->path());
+    QVERIFY(here.mkdir("sub"));
     auto write = [&](const QString& name, const QByteArray& bytes) {
-      QFile file(folder.filePath(name));
+      QFile file(here.filePath(name));
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write(bytes);
     };
     write("coils.csv", QByteArray(2048, 'x'));
     write("report", "%PDF-1.4\n");             // a PDF by its content
     write("picture.png", "dz;a;b\n");          // text named as a picture
-    QCOMPARE(mkfifo(QFile::encodeName(folder.filePath("pipe.csv")).constData(), 0600), 0);
+    QCOMPARE(mkfifo(QFile::encodeName(here.filePath("pipe.csv")).constData(), 0600), 0);
 
     DialogFileChooser chooser(nullptr);
     DialogExportChooser exporter(nullptr);
@@ -446,8 +434,8 @@ class FilesTest : public QObject {
                    {"picture.png", "Файл png"},
                    {"pipe.csv", "Особый файл"}};
       for (const auto& c : cases) {
-        QCOMPARE(icons->type(QFileInfo(folder.filePath(c.name))), QString(c.type));
-        QVERIFY(!icons->icon(QFileInfo(folder.filePath(c.name))).isNull());
+        QCOMPARE(icons->type(QFileInfo(here.filePath(c.name))), QString(c.type));
+        QVERIFY(!icons->icon(QFileInfo(here.filePath(c.name))).isNull());
       }
     }
 
@@ -455,7 +443,7 @@ class FilesTest : public QObject {
     QFileDialog* dialog = chooser.OpenDialog1;
     QCOMPARE(dialog->labelText(QFileDialog::FileType), QString("Типы файлов:"));
     QCOMPARE(dialog->labelText(QFileDialog::Reject), QString("Отмена"));
-    dialog->setDirectory(folder.path());
+    dialog->setDirectory(here.path());
     dialog->show();
     auto* list = dialog->findChild<QTreeView*>("treeView");
     QVERIFY(list != nullptr);
@@ -476,7 +464,7 @@ class FilesTest : public QObject {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     QCOMPARE(cell("coils.csv", 1), russian.formattedDataSize(2048));
     QCOMPARE(cell("coils.csv", 3),
-             russian.toString(QFileInfo(folder.filePath("coils.csv")).lastModified(),
+             russian.toString(QFileInfo(here.filePath("coils.csv")).lastModified(),
                               QLocale::ShortFormat));
     dialog->hide();
   }

@@ -1,6 +1,6 @@
 // Shared by the UI tests: the registry of test classes, the recorder that
 // stands in for the error box, a file chooser the tests answer, and the
-// three windows of the program.
+// three windows of the program, in a temporary folder where a test needs one.
 #pragma once
 
 #include <functional>
@@ -11,10 +11,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include "ui/FileChooser.h"
 #include "ui/Information.h"
@@ -153,6 +156,29 @@ struct Program {
   TfInformation information;
   TfInput input{main};
   ScriptedChooser* chooser = nullptr;
+};
+
+// A test's program in a fresh temporary folder: Start before each case
+// (init), Finish after it (cleanup), which puts the working directory back,
+// removes the folder and fails the case on any error box left unseen.
+struct ProgramInFolder {
+  std::unique_ptr<Program> program;
+  std::unique_ptr<QTemporaryDir> folder;
+  QString startFolder;
+
+  void Start() {
+    startFolder = QDir::currentPath();
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    program = std::make_unique<Program>();
+  }
+  void Finish() {
+    program.reset();
+    QDir::setCurrent(startFolder);
+    folder.reset();
+    const auto errors = TakeErrors();
+    QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
+  }
 };
 
 }  // namespace zelmar::ui::test

@@ -55,24 +55,21 @@ Q_DECLARE_METATYPE(zelmar::ui::test::Action)
 
 namespace zelmar::ui::test {
 
-class UnsavedEditsTest : public QObject {
+class UnsavedEditsTest : public QObject, private ProgramInFolder {
   Q_OBJECT
 
  private:
-  std::unique_ptr<Program> program_;
-  std::unique_ptr<QTemporaryDir> folder_;
-  QString startFolder_;
-  TfZelmar_V10& Main() { return program_->main; }
-  std::string PathOf(const char* name) const { return QDir(folder_->path()).filePath(name).toStdString(); }
+  TfZelmar_V10& Main() { return program->main; }
+  std::string PathOf(const char* name) const { return QDir(folder->path()).filePath(name).toStdString(); }
   bool Exists(const char* name) const { return QFile::exists(QString::fromStdString(PathOf(name))); }
 
   // The two coils saved as "other.csv" (for Open), then the table edited.
   void SaveOtherThenEdit() {
-    program_->TypeTwoCoilsAndRange();
-    program_->chooser->saveAnswer = SaveChoice{PathOf("other.csv"), SaveFormat::Point};
+    program->TypeTwoCoilsAndRange();
+    program->chooser->saveAnswer = SaveChoice{PathOf("other.csv"), SaveFormat::Point};
     Main().tbSaveInputFile->click();
     QVERIFY(!Main().Modified());
-    program_->Type(2, 1, "0.5");
+    program->Type(2, 1, "0.5");
     QVERIFY(Main().Modified());
   }
 
@@ -81,7 +78,7 @@ class UnsavedEditsTest : public QObject {
       case Action::ExitButton: Main().bbExit->click(); break;
       case Action::CloseWindow: Main().close(); break;
       case Action::Open:
-        program_->chooser->openAnswer = PathOf("other.csv");
+        program->chooser->openAnswer = PathOf("other.csv");
         Main().tbOpenInputFile->click();
         break;
       case Action::New: Main().tbNewInputFile->click(); break;
@@ -93,8 +90,8 @@ class UnsavedEditsTest : public QObject {
     switch (action) {
       case Action::ExitButton:
       case Action::CloseWindow: return !Main().isVisible();
-      case Action::Open: return !program_->chooser->openAnswer.has_value();
-      case Action::New: return program_->input.isVisible();
+      case Action::Open: return !program->chooser->openAnswer.has_value();
+      case Action::New: return program->input.isVisible();
     }
     return false;
   }
@@ -105,18 +102,9 @@ class UnsavedEditsTest : public QObject {
  private slots:
   void init() {
     QLocale::setDefault(QLocale::system());
-    startFolder_ = QDir::currentPath();
-    folder_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder_->isValid());
-    program_ = std::make_unique<Program>();
+    Start();
   }
-  void cleanup() {
-    program_.reset();
-    QDir::setCurrent(startFolder_);
-    folder_.reset();
-    const auto errors = TakeErrors();
-    QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front().text));
-  }
+  void cleanup() { Finish(); }
 
   void editedTableAsksBeforeItIsLost_data() {
     QTest::addColumn<Action>("action");
@@ -131,9 +119,9 @@ class UnsavedEditsTest : public QObject {
     QFETCH(Action, action);
     QFETCH(QMessageBox::StandardButton, answer);
     SaveOtherThenEdit();
-    const QString edited = program_->In(2, 1);
+    const QString edited = program->In(2, 1);
     if (answer == QMessageBox::Save) {
-      program_->chooser->saveAnswer = SaveChoice{PathOf("edited.csv"), SaveFormat::Point};
+      program->chooser->saveAnswer = SaveChoice{PathOf("edited.csv"), SaveFormat::Point};
     }
     NextMessageBox box(answer);
     Do(action);
@@ -148,11 +136,11 @@ class UnsavedEditsTest : public QObject {
     QCOMPARE(WentOn(action), answer != QMessageBox::Cancel);
     if (answer == QMessageBox::Cancel) {
       QVERIFY(Main().Modified());
-      QCOMPARE(program_->In(2, 1), edited);
+      QCOMPARE(program->In(2, 1), edited);
       QVERIFY(!Exists("edited.csv"));
     }
     if (answer == QMessageBox::Save) {
-      QVERIFY(!program_->chooser->saveAnswer.has_value());
+      QVERIFY(!program->chooser->saveAnswer.has_value());
       QFile saved(QString::fromStdString(PathOf("edited.csv")));
       QVERIFY(saved.open(QIODevice::ReadOnly));
       QVERIFY(saved.readAll().contains("\r\n0;0.5;"));
@@ -161,7 +149,7 @@ class UnsavedEditsTest : public QObject {
     }
     if (action == Action::Open && answer != QMessageBox::Cancel) {
       // The file as it was saved, with nothing left to save.
-      QCOMPARE(program_->In(2, 1), program_->Local("0.4"));
+      QCOMPARE(program->In(2, 1), program->Local("0.4"));
       QVERIFY(!Main().Modified());
       QCOMPARE(Main().windowTitle(), QString("other.csv[*] — Zelmar V1.0"));
     }
@@ -178,7 +166,7 @@ class UnsavedEditsTest : public QObject {
     SaveOtherThenEdit();
     // Calculate writes the results, not the coils: still as saved after a
     // second Save.
-    program_->chooser->saveAnswer = SaveChoice{PathOf("other.csv"), SaveFormat::Point};
+    program->chooser->saveAnswer = SaveChoice{PathOf("other.csv"), SaveFormat::Point};
     {
       NextMessageBox replace(QMessageBox::Yes);
       Main().tbSaveInputFile->click();
@@ -204,7 +192,7 @@ class UnsavedEditsTest : public QObject {
     NextMessageBox box(QMessageBox::Discard);
     Main().tbNewInputFile->click();
     QVERIFY(box.shown);
-    program_->input.bInput->click();
+    program->input.bInput->click();
     QVERIFY(!Main().Modified());
   }
 
@@ -220,15 +208,15 @@ class UnsavedEditsTest : public QObject {
   void saveAsksOnceForEveryFileItReplaces() {
     QFETCH(QStringList, existing);
     for (const QString& name : existing) {
-      QFile file(QDir(folder_->path()).filePath(name));
+      QFile file(QDir(folder->path()).filePath(name));
       QVERIFY(file.open(QIODevice::WriteOnly));
       file.write("old");
     }
-    program_->TypeTwoCoilsAndRange();
+    program->TypeTwoCoilsAndRange();
     QStringList full;
-    for (const QString& name : existing) full << QDir(folder_->path()).filePath(name);
+    for (const QString& name : existing) full << QDir(folder->path()).filePath(name);
     for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
-      program_->chooser->saveAnswer = SaveChoice{PathOf("coils.csv"), SaveFormat::Point};
+      program->chooser->saveAnswer = SaveChoice{PathOf("coils.csv"), SaveFormat::Point};
       NextMessageBox box(answer);
       Main().tbSaveInputFile->click();
       QCOMPARE(box.shown, !existing.isEmpty());
@@ -236,7 +224,7 @@ class UnsavedEditsTest : public QObject {
         QCOMPARE(box.name, QString("replaceFilesBox"));
         // Each existing file named, the others not.
         for (const char* name : {"coils.csv", "coils_Range.csv", "coils_Results.csv"}) {
-          const QString path = QDir(folder_->path()).filePath(QString::fromLatin1(name));
+          const QString path = QDir(folder->path()).filePath(QString::fromLatin1(name));
           QCOMPARE(box.text.contains(path + u'\n'), full.contains(path));
         }
       }
@@ -267,7 +255,7 @@ class UnsavedEditsTest : public QObject {
     QCOMPARE(Main().DocumentFile(), PathOf("other.csv"));
     NextMessageBox box(QMessageBox::Discard);
     Main().tbNewInputFile->click();
-    program_->input.bInput->click();
+    program->input.bInput->click();
     QCOMPARE(Main().DocumentFile(), std::string());
     QCOMPARE(Main().windowTitle(), QString("Zelmar V1.0[*]"));
   }
@@ -287,13 +275,13 @@ class UnsavedEditsTest : public QObject {
     QFETCH(int, column);
     QFETCH(QString, text);
     for (int row = 1; row <= 5; ++row) {
-      program_->TypeCoil(row, {QString::number(row - 3) + ".1", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
+      program->TypeCoil(row, {QString::number(row - 3) + ".1", "0.4", "0.3", "100", "2", "1", "1.67E-8"});
     }
-    program_->TypeRange({"0", "0", "0.1", "0", "0", "0.1", "-0.05", "0.05", "0.05"});
+    program->TypeRange({"0", "0", "0.1", "0", "0", "0.1", "-0.05", "0.05", "0.05"});
     Main().bCalc->click();
     QCOMPARE(Main().workspace().coils.n, 5);
-    const QStringList before = {program_->Out(4, 1), Main().eBav->text(), Main().eP->text()};
-    program_->Type(column, 2, text);
+    const QStringList before = {program->Out(4, 1), Main().eBav->text(), Main().eP->text()};
+    program->Type(column, 2, text);
 
     // The core's own refusal of the same table.
     zelmar::Workspace core = Main().workspace();
@@ -315,11 +303,11 @@ class UnsavedEditsTest : public QObject {
     QCOMPARE(Main().eReady->text(), expected);
     QCOMPARE(Main().sgInput->currentIndex(), Main().InputModel()->index(2, column));
     QVERIFY(Main().sgInput->hasFocus());
-    QCOMPARE((QStringList{program_->Out(4, 1), Main().eBav->text(), Main().eP->text()}), before);
+    QCOMPARE((QStringList{program->Out(4, 1), Main().eBav->text(), Main().eP->text()}), before);
 
     // Save writes nothing and says the same.
     Main().eReady->clear();
-    program_->chooser->saveAnswer = SaveChoice{PathOf("bad.csv"), SaveFormat::Point};
+    program->chooser->saveAnswer = SaveChoice{PathOf("bad.csv"), SaveFormat::Point};
     Main().tbSaveInputFile->click();
     QVERIFY(!Exists("bad.csv") && !Exists("bad_Range.csv") && !Exists("bad_Results.csv"));
     QCOMPARE(Main().eReady->text(), expected);
@@ -338,7 +326,7 @@ class UnsavedEditsTest : public QObject {
       TextTableModel* m = w.InputModel(axis);
       for (int row = 1; row <= 3; ++row) {
         const QStringList coil = {QString::number(row - 2), "0.8", "0.8", "100", "1", "1", "1.67E-8"};
-        for (int c = kCoilDz; c <= kCoilRoe; ++c) m->setData(m->index(row, c), program_->Local(coil[c - 1]), Qt::EditRole);
+        for (int c = kCoilDz; c <= kCoilRoe; ++c) m->setData(m->index(row, c), program->Local(coil[c - 1]), Qt::EditRole);
       }
     }
     TextTableModel* y = w.InputModel(SetAxis::Y);
@@ -376,11 +364,11 @@ class UnsavedEditsTest : public QObject {
     QFETCH(int, lines);
     QFETCH(int, leftOut);
     QString block;
-    for (int i = 0; i < lines; ++i) block += program_->Local(QString("%1\t0.4\t0.3\t100\t2\t1\t1.67E-8\r\n").arg(i));
+    for (int i = 0; i < lines; ++i) block += program->Local(QString("%1\t0.4\t0.3\t100\t2\t1\t1.67E-8\r\n").arg(i));
     Main().sgInput->setCurrentIndex(Main().InputModel()->index(startRow, kCoilDz));
     const QString before = Main().eReady->text();
     QVERIFY(Main().sgInput->PasteText(block));
-    QCOMPARE(program_->In(kCoilDz, 100), QString::number(100 - startRow));
+    QCOMPARE(program->In(kCoilDz, 100), QString::number(100 - startRow));
     if (leftOut == 0) {
       QCOMPARE(Main().eReady->text(), before);
       return;
@@ -406,10 +394,10 @@ class UnsavedEditsTest : public QObject {
     QCOMPARE(w.bCalc->shortcut(), QKeySequence(Qt::Key_F9));
     QVERIFY(w.bCalc->toolTip().endsWith("(F9)"));
     TextTableModel* x = w.InputModel(SetAxis::X);
-    const QString local = program_->Local("0.8");
+    const QString local = program->Local("0.8");
     QVERIFY(x->setData(x->index(1, kCoilDz), "0", Qt::EditRole));
     for (int c = kCoilA; c <= kCoilRoe; ++c) {
-      QVERIFY(x->setData(x->index(1, c), c == kCoilRoe ? program_->Local("1.7E-8") : local, Qt::EditRole));
+      QVERIFY(x->setData(x->index(1, c), c == kCoilRoe ? program->Local("1.7E-8") : local, Qt::EditRole));
     }
     QVERIFY(w.Modified());
     chooser->saveAnswer = SaveChoice{PathOf("cage.toml"), SaveFormat::Point};
