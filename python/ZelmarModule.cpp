@@ -129,6 +129,19 @@ void Save(const std::string& path, const py::sequence& columns, const py::sequen
 
 // --- Points -----------------------------------------------------------------------
 
+// The points as an array of the engine's type, converted when they are not:
+// ValueError when they are not numbers, the MemoryError of a conversion that
+// cannot be held as it is (pybind11's ensure would turn it into a null).
+template <class Array>
+Array PointArray(const py::handle& points) {
+  try {
+    return Array(py::reinterpret_borrow<py::object>(points));
+  } catch (py::error_already_set& e) {
+    if (e.matches(PyExc_MemoryError)) throw;
+    throw py::value_error("points must be an array of numbers");
+  }
+}
+
 PointFieldOptions OptionsFor(unsigned threads, long double unitFactor) {
   PointFieldOptions options;
   options.threads = threads;
@@ -175,12 +188,11 @@ bool OnSideLine(const ThreeAxisCoils& coils, long double x, long double y, long 
 template <class System>
 py::array EvaluateAt(const System& t, const py::handle& points, int unitFactor, unsigned threads,
                      const std::string& columns, bool faultsAsNan, bool inDouble) {
-  py::array_t<long double> in = py::array_t<long double>::ensure(points);
-  if (!in) throw py::value_error("points must be an array of numbers");
+  py::array_t<long double> in = PointArray<py::array_t<long double>>(points);
   if (in.ndim() != 2 || in.shape(1) != 3) throw py::value_error("points must be an (n, 3) array of x, y, z");
   constexpr auto kSize = static_cast<py::ssize_t>(sizeof(long double));
   if (in.strides(0) % kSize != 0 || in.strides(1) % kSize != 0) {
-    in = py::array_t<long double, py::array::c_style | py::array::forcecast>::ensure(in);
+    in = PointArray<py::array_t<long double, py::array::c_style | py::array::forcecast>>(in);
   }
   const auto n = static_cast<std::size_t>(in.shape(0));
   const std::size_t k = columns.size();
@@ -287,8 +299,7 @@ py::array EvaluateAt(const System& t, const py::handle& points, int unitFactor, 
 template <class System>
 py::array_t<double> FastFieldAt(const System& t, const py::handle& points, double unitFactor, unsigned threads) {
   using DoubleArray = py::array_t<double, py::array::c_style | py::array::forcecast>;
-  const DoubleArray in = DoubleArray::ensure(points);
-  if (!in) throw py::value_error("points must be an array of numbers");
+  const DoubleArray in = PointArray<DoubleArray>(points);
   if (in.ndim() != 2 || in.shape(1) != 3) throw py::value_error("points must be an (n, 3) array of x, y, z");
   const auto n = static_cast<std::size_t>(in.shape(0));
   const double* p = in.data();
@@ -652,9 +663,7 @@ void PutFigures(py::dict& out, const design::Figures& f) {
 // the gradient a gradient design's deviation is taken from.
 py::array_t<long double> GradientOf(const py::sequence& columns, const py::handle& points) {
   const CoilTable t = TableOf(columns);
-  py::array_t<long double, py::array::c_style | py::array::forcecast> in =
-      py::array_t<long double, py::array::c_style | py::array::forcecast>::ensure(points);
-  if (!in) throw py::value_error("points must be an array of numbers");
+  const auto in = PointArray<py::array_t<long double, py::array::c_style | py::array::forcecast>>(points);
   if (in.ndim() != 2 || in.shape(1) != 3) throw py::value_error("points must be an (n, 3) array of x, y, z");
   std::vector<Point3> at(static_cast<std::size_t>(in.shape(0)));
   const long double* p = in.data();

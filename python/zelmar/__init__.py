@@ -44,14 +44,24 @@ the index of the first faulting point), InputRejected and ConversionError
 (ValueErrors), FileError (an OSError with errno and filename;
 FileNotFoundError for a missing file or folder). A path holding a NUL
 character, or a bad thread count, is a ValueError.
+
+Arguments are checked when they are given, naming the argument: a number
+the program's files could not hold as given (not finite, beyond the range
+of their number form, or not zero and read as 0 or below the smallest
+normal number) is InputRejected; a whole-number argument given as a float
+or a text is a TypeError. Paths are str (surrogate escapes as os.fsdecode
+makes them), bytes or os.PathLike, as the os functions take them. Points
+whose values cannot fit in memory are a MemoryError before anything is
+allocated.
 """
 
 import collections
+import math
 import numbers
-import os
 
 import numpy as np
 
+from . import _arguments as _given
 from . import _core
 from ._version import __version__  # noqa: F401  (the project's version, "1.0")
 from . import circuit as _circuit
@@ -121,36 +131,28 @@ def read_number(text):
 def format_number(value, digits=15):
     """value in the program's general form: 15 significant digits (coil
     values, zelmar-cli point) or 4 (result cells, Bc, P). Raises ValueError
-    for an infinity or a NaN, which the form cannot write."""
-    return _core.format_number(value, digits)
+    for an infinity or a NaN, which the form cannot write, and for digits
+    other than 15 or 4."""
+    if _given.whole(digits, "digits", "15 or 4") not in (15, 4):
+        raise ValueError(f"digits is 15 or 4, not {digits!r}")
+    return _core.format_number(value, int(digits))
 
 
-def _longdouble(value):
-    if isinstance(value, str):
-        return read_number(value)
-    if isinstance(value, (numbers.Real, np.floating, np.integer)):
-        return np.longdouble(value)
-    raise TypeError(f"a number or a number text, not {type(value).__name__}")
-
-
-def _column(values, n=None):
-    if isinstance(values, np.ndarray) and values.ndim > 0 and values.dtype != object and values.dtype.kind in "fiu":
-        column = np.array(values, dtype=np.longdouble).reshape(-1)
-    else:
-        if (np.ndim(values) == 0 or isinstance(values, str)) and n is not None:
-            values = [values] * n
-        column = np.array([_longdouble(v) for v in values], dtype=np.longdouble)
-    return column
+def _column(values, what, n):
+    """A coil column: one value for each of n coils, or a value for all."""
+    if np.ndim(values) == 0 or isinstance(values, str):
+        return np.full(n, _given.number(values, what), dtype=np.longdouble)
+    return _given.column(values, what)
 
 
 START_RANGE = Range(*(np.longdouble(v) for v in ("0", "0", "0.1") * 3))
 
 
-def _range_of(values):
+def _range_of(values, what="range"):
     values = tuple(values)
     if len(values) != 9:
         raise ValueError("a range has nine values: xmin, xmax, stepx, ymin, ymax, stepy, zmin, zmax, stepz")
-    return Range(*(_longdouble(v) for v in values))
+    return Range(*(_given.number(v, f"{what}.{name}") for v, name in zip(values, Range._fields)))
 
 
 class CoilSystem:
@@ -176,17 +178,28 @@ class CoilSystem:
         if len(lengths) > 1:
             raise ValueError("every coil column needs one value per coil")
         n = lengths.pop() if lengths else 1
-        columns = [_column(v, n) for v in given]
-        if any(len(c) != n for c in columns):
-            raise ValueError("every coil column needs one value per coil")
         if n > 100:
             raise ValueError("a coil system holds at most 100 coils")
+        # Each value finite, and none that the coil data file would write as 0.
+        columns = [_column(v, name, n) for v, name in zip(given, Coil._fields)]
+        if any(len(c) != n for c in columns):
+            raise ValueError("every coil column needs one value per coil")
+        self._keep(columns)
+        self.range = START_RANGE if range is None else range
+
+    @classmethod
+    def _of(cls, columns, range):
+        """A system of the core's own values (a file read, a design): taken
+        as they are, as the program takes the values of a file it opens."""
+        system = cls.__new__(cls)
+        system._keep([np.array(c, dtype=np.longdouble).reshape(-1) for c in columns])
+        system._range = Range(*(np.longdouble(v) for v in range))
+        return system
+
+    def _keep(self, columns):
         for c in columns:
-            if not np.all(np.isfinite(c)):
-                raise InputRejected("a coil value is not a finite number")
             c.flags.writeable = False
         self.dz, self.a, self.b, self.N, self.I, self.D, self.Roe = columns
-        self.range = START_RANGE if range is None else range
 
     @property
     def range(self):
@@ -221,8 +234,8 @@ class CoilSystem:
         its Calculate does (the leading complete coil rows). Raises FileError,
         InputRejected ("Неправильный формат файла"), ListIndexError,
         ConversionError (a range field that is not a number)."""
-        columns, range_values = _core.load(os.fspath(path))
-        return cls(*columns, range=range_values)
+        columns, range_values = _core.load(_given.path(path))
+        return cls._of(columns, range_values)
 
     def save(self, path, comma=False):
         """Writes the coil data file at path and its range file NAME_Range.csv
@@ -231,7 +244,7 @@ class CoilSystem:
         15-digit general form; comma=True is Save's format with decimal
         commas). Each file replaces an existing one only when both are
         complete. Raises FileError."""
-        _core.save(os.fspath(path), self._columns(), tuple(self.range), bool(comma))
+        _core.save(_given.path(path), self._columns(), tuple(self.range), bool(comma))
 
     def _columns(self):
         return (self.dz, self.a, self.b, self.N, self.I, self.D, self.Roe)
@@ -300,11 +313,13 @@ class CoilSystem:
         return self.circuit().force_z
 
 
-def _triple(values, what):
-    """Three numbers (or number texts) as a read-only longdouble array."""
+def _triple(values, what, **limits):
+    """Three numbers (or number texts) as a read-only longdouble array,
+    each checked as _arguments.number checks it."""
     if isinstance(values, str) or np.ndim(values) != 1 or len(values) != 3:
         raise ValueError(f"{what} is three numbers, for x, y and z, not {values!r}")
-    triple = np.array([_longdouble(v) for v in values], dtype=np.longdouble)
+    triple = np.array([_given.number(v, f"{what}[{i}]", **limits) for i, v in enumerate(values)],
+                      dtype=np.longdouble)
     triple.flags.writeable = False
     return triple
 
@@ -333,8 +348,10 @@ class ThreeAxisSystem:
     scales: the factor on each set's currents (x, y, z), as the three-axis
     Calculate applies it: every current I becomes I*scale (rounded once to
     80 bits) for field, calculate, P and uniformity; coupling, currents_for
-    and cancel work from the tables' own currents. range: a Range or nine
-    values (default the program's start range).
+    and cancel work from the tables' own currents; a scale beyond float64's
+    range, or not zero and below its smallest normal number, is refused
+    (InputRejected), as the project file could not hold it. range: a Range
+    or nine values (default the program's start range).
 
     Attributes: x, y, z (CoilSystem), scales (longdouble array (3,)), range,
     P (W). Methods: load, save, field, coupling, currents_for, cancel,
@@ -392,10 +409,19 @@ class ThreeAxisSystem:
 
     @scales.setter
     def scales(self, values):
-        scales = _triple(values, "scales")
-        if not np.all(np.isfinite(scales)):
-            raise InputRejected("a scale is not a finite number")
-        self._scales = scales
+        # The project file holds them as float64 numbers: beyond its range,
+        # or below its normal numbers, a scale would not come back.
+        self._scales = _triple(values, "scales", least=_given.LEAST_DOUBLE, most=_given.MOST_DOUBLE)
+
+    @classmethod
+    def _of(cls, x, y, z, scales, range):
+        """A system of the core's own values (a project read, a cage
+        designed), taken as they are."""
+        system = cls(x, y, z)
+        system._scales = np.array(scales, dtype=np.longdouble).reshape(3)
+        system._scales.flags.writeable = False
+        system._range = Range(*(np.longdouble(v) for v in range))
+        return system
 
     @property
     def range(self):
@@ -428,9 +454,9 @@ class ThreeAxisSystem:
         missing set, an unknown key or a wrong value; "Набор катушек y:
         Неправильный формат файла" for a file that is no coil data file),
         ListIndexError, ConversionError."""
-        sets, scales, range_values = _core.load_three_axis(os.fspath(path))
-        x, y, z = (CoilSystem(*columns) for columns in sets)
-        return cls(x, y, z, scales=scales, range=range_values)
+        sets, scales, range_values = _core.load_three_axis(_given.path(path))
+        x, y, z = (CoilSystem._of(columns, START_RANGE) for columns in sets)
+        return cls._of(x, y, z, scales, range_values)
 
     def save(self, path, comma=False):
         """Writes the project file at path (NAME.toml) with its files beside
@@ -439,7 +465,7 @@ class ThreeAxisSystem:
         commas. The scales are written as TOML numbers, float64: a scale
         that is not a float64 value comes back rounded. All five files
         replace existing ones together or none does. Raises FileError."""
-        _core.save_three_axis(os.fspath(path), self._sets(), self.scales, tuple(self.range), bool(comma))
+        _core.save_three_axis(_given.path(path), self._sets(), self.scales, tuple(self.range), bool(comma))
 
     @property
     def P(self):
@@ -475,7 +501,7 @@ class ThreeAxisSystem:
         make a field in every direction (an empty set, or one whose centre
         field is zero, such as a gradient pair), ValueError for B that is
         not three numbers."""
-        return _core.currents_for(self._sets(), _triple(B, "B"))
+        return _core.currents_for(self._sets(), _triple(B, "B", **_given.ANY))
 
     def cancel(self, ambient, range=None, threads=0):
         """The scales that cancel the ambient field (Bx, By, Bz in tesla) at
@@ -485,7 +511,7 @@ class ThreeAxisSystem:
         does, and as calculate does for the range. Releases the GIL; Ctrl+C
         stops it."""
         grid = self.range if range is None else _range_of(range)
-        raw = _core.cancel(self._sets(), _triple(ambient, "ambient"), tuple(grid), _threads(threads))
+        raw = _core.cancel(self._sets(), _triple(ambient, "ambient", **_given.ANY), tuple(grid), _threads(threads))
         return Cancellation(raw)
 
     def uniformity(self, range=None, threads=0):
@@ -575,10 +601,23 @@ def _faults_as_nan(on_singular):
     raise ValueError(f"on_singular is 'raise' or 'nan', not {on_singular!r}")
 
 
-def _point_array(points, dtype):
+def _point_array(points, dtype, per_point, in_place=True):
+    """The points as an (n, 3) array and their leading shape. per_point: the
+    bytes the call needs for each point besides the points (its values);
+    in_place: the engine reads an array of `dtype` with any strides (else
+    only a C-ordered one). MemoryError, before anything is allocated, when
+    the copies and the values cannot fit at all (a broadcast view of 10^9
+    points needs them in full)."""
     array = points if isinstance(points, np.ndarray) else np.asarray(points, dtype=dtype)
     if array.ndim == 0 or array.shape[-1] != 3:
         raise ValueError(f"points must be an array of shape (..., 3) of x, y, z, not {array.shape}")
+    count = math.prod(array.shape[:-1])
+    need = per_point
+    if array.ndim != 2:
+        need += 3 * array.dtype.itemsize  # the reshape's copy, where no view does
+    if array.dtype != dtype or not (in_place or array.flags.c_contiguous):
+        need += 3 * np.dtype(dtype).itemsize  # the engine's copy
+    _given.refuse_beyond_memory(count, need)
     # (n, 3) is read as it is (any strides); other shapes as a view where one
     # does, else a copy.
     return array.shape[:-1], array if array.ndim == 2 else array.reshape(-1, 3)
@@ -616,7 +655,7 @@ def _evaluate(system, points, unit, dtype, threads, columns, on_singular="raise"
             raise ValueError("precision='double' is for field and modulus")
         if np.dtype(dtype) != np.float64:
             raise ValueError("precision='double' gives float64 values: dtype=numpy.longdouble needs precision='exact'")
-        shape, flat = _point_array(points, np.float64)
+        shape, flat = _point_array(points, np.float64, 3 * 8 + 8, in_place=False)
         out = fast(flat, float(factor), threads)
         bad = np.isnan(out[:, 0])
         if not nan and bad.any():
@@ -626,7 +665,10 @@ def _evaluate(system, points, unit, dtype, threads, columns, on_singular="raise"
             out = np.sqrt(out[:, 2] * out[:, 2] + (out[:, 1] * out[:, 1] + out[:, 0] * out[:, 0]))
     elif precision == "exact":
         in_double = _given_in_double(points)
-        shape, flat = _point_array(points, np.longdouble)
+        size = np.dtype(np.longdouble).itemsize
+        # The values, their float64 copy, the index of each point kept.
+        per_point = len(columns) * (size + np.dtype(dtype).itemsize) + (8 if nan else 0)
+        shape, flat = _point_array(points, np.longdouble, per_point)
         out = exact(flat, factor, threads, columns, nan, in_double)
         if np.dtype(dtype) != out.dtype:
             out = out.astype(dtype)
@@ -745,10 +787,10 @@ class Calculation:
         pipe; FileError ("Disk full", ...). Releases the GIL."""
         if isinstance(self.system, ThreeAxisSystem):
             return _core.export_three_axis_field(self.system._sets(), tuple(self.system.scales), tuple(self.range),
-                                                 self.unit == "T", self._Bc_tesla, self.P, os.fspath(path),
+                                                 self.unit == "T", self._Bc_tesla, self.P, _given.path(path),
                                                  format or "", _threads(threads), precision)
         return _core.export_field(self.system._columns(), tuple(self.range), self.unit == "T", self._Bc_tesla,
-                                  self.P, os.fspath(path), format or "", _threads(threads), precision)
+                                  self.P, _given.path(path), format or "", _threads(threads), precision)
 
     def __repr__(self):
         return f"<zelmar.Calculation: {len(self.texts)} rows, Bc = {self.Bc_text} {self.unit}, P = {self.P_text} W>"
@@ -760,7 +802,7 @@ def grid_points(range):
     in metres. Flattened (reshape(-1, 3)) they are in the order of the
     result rows, z fastest. Raises FloatingPointError for a zero step, and
     InputRejected for a grid too large to be walked."""
-    grid = range if isinstance(range, Range) else Range(*(_longdouble(v) for v in range))
+    grid = _range_of(range)
     x, y, z = _core.grid_levels(tuple(grid))
     return np.stack(np.meshgrid(x, y, z, indexing="ij"), axis=-1)
 
@@ -799,7 +841,7 @@ def calculate_file(path, results=None, unit="T", comma=False, decimal_separator=
     batch tool's messages; no results file is written then; ValueError for a
     decimal_separator that is not one character. Releases the GIL."""
     tesla = _unit_factor(unit) == 1
-    _core.calculate_file(os.fspath(path), "" if results is None else os.fspath(results), tesla, bool(comma),
+    _core.calculate_file(_given.path(path), b"" if results is None else _given.path(results, "results"), tesla, bool(comma),
                          decimal_separator, _threads(threads))
 
 
@@ -825,7 +867,7 @@ class Design:
     it had found."""
 
     def __init__(self, raw):
-        self.system = CoilSystem(*raw["coils"], range=raw["range"])
+        self.system = CoilSystem._of(raw["coils"], raw["range"])
         for key in ("ratios", "ratio_error", "region", "scale", "B0", "worst", "worst_angle", "share",
                     "grid_points", "P", "meets_tolerance", "flat_orders", "flat_residuals", "evaluations",
                     "seconds", "G", "stopped", "gradient"):
@@ -836,7 +878,8 @@ class Design:
         """dBz/dz (T/m, numpy.longdouble) at points of shape (..., 3) in
         metres, by the rule the figures use (a five-point difference along
         z of the exact field, h a thousandth of the smallest side)."""
-        shape, flat = _point_array(points, np.longdouble)
+        # The core's copy of the points and the gradient's own values.
+        shape, flat = _point_array(points, np.longdouble, 3 * 16 + 4 * 16, in_place=False)
         return _core.gradient(self.system._columns(), flat).reshape(shape)
 
     def deviation(self, points):
@@ -857,29 +900,39 @@ class Design:
                 f"worst deviation {format_number(self.worst, 4)} %>")
 
 
-def _typed(value):
+def _typed(value, what):
     """A number as the batch tool reads its text: a float (Python's or
     numpy's) by the shortest text that reads back to it (0.1 is the
     extended value nearest to 0.1, as zelmar-cli's "0.1"), a text as the
-    program reads it; integers and longdoubles as they are."""
+    program reads it; integers and longdoubles as they are. Checked as
+    _arguments.number checks it, named `what`."""
     if isinstance(value, (float, np.float64, np.float32, np.float16)):
         if not np.isfinite(value):
-            raise InputRejected(f"{value} is not a finite number")
-        return read_number(str(value))
-    return _longdouble(value)
+            raise InputRejected(f"{what}: {value} is not a finite number")
+        return _given.number(str(value), what)
+    return _given.number(value, what)
 
 
-def _typed_column(values, n=None):
+def _typed_column(values, what, n=1):
     if np.ndim(values) == 0 or isinstance(values, str):
-        values = [values] * (1 if n is None else n)
-    return np.array([_typed(v) for v in np.asarray(values, dtype=object).reshape(-1)], dtype=np.longdouble)
+        return np.full(n, _typed(values, what), dtype=np.longdouble)
+    return np.array([_typed(v, f"{what}[{i}]") for i, v in enumerate(np.asarray(values, dtype=object).reshape(-1))],
+                    dtype=np.longdouble)
+
+
+def _coil_count(n):
+    """design's n: a whole number. The designer refuses a count outside 1
+    to 100 with its own message; one beyond a C int reaches it as 0, refused
+    the same way."""
+    n = _given.whole(n, "n", "the number of coils, 1 to 100")
+    return n if 1 <= n <= 100 else 0
 
 
 def _region(region):
     if region is None or isinstance(region, str):
         return region  # the batch tool's text, read by the designer's own reader
     if isinstance(region, (tuple, list)) and region and isinstance(region[0], str):
-        return (region[0], *(_typed(v) for v in region[1:]))
+        return (region[0], *(_typed(v, f"region[{i}]") for i, v in enumerate(region[1:], 1)))
     raise ValueError("a region is 'box:HX,HY,HZ' or 'sphere:R' (half sides or radius in metres), "
                      "or ('box', hx, hy, hz) or ('sphere', r)")
 
@@ -888,14 +941,14 @@ def _design_options(n, sides_a, sides_b, goal, free_currents, symmetric, min_gap
                     ratios, turns, current, round_turns, D, Roe, max_time):
     """The keyword values of design and design_cage as the core takes them."""
     return {
-        "n": int(n), "a": sides_a, "b": sides_b, "goal": goal, "free_currents": bool(free_currents),
-        "symmetric": bool(symmetric), "min_gap": _typed(min_gap),
-        "max_length": None if max_length is None else _typed(max_length),
+        "n": n, "a": sides_a, "b": sides_b, "goal": goal, "free_currents": bool(free_currents),
+        "symmetric": bool(symmetric), "min_gap": _typed(min_gap, "min_gap"),
+        "max_length": None if max_length is None else _typed(max_length, "max_length"),
         "region": _region(region),
-        "tolerance_percent": None if tolerance is None else _typed(tolerance),
-        "ratios": None if ratios is None else _typed_column(ratios), "turns": _typed(turns),
-        "current": _typed(current), "round_turns": bool(round_turns), "D": _typed(D),
-        "Roe": _typed(Roe), "max_time": None if max_time is None else float(max_time),
+        "tolerance_percent": None if tolerance is None else _typed(tolerance, "tolerance"),
+        "ratios": None if ratios is None else _typed_column(ratios, "ratios"), "turns": _typed(turns, "turns"),
+        "current": _typed(current, "current"), "round_turns": bool(round_turns), "D": _typed(D, "D"),
+        "Roe": _typed(Roe, "Roe"), "max_time": None if max_time is None else float(max_time),
     }
 
 
@@ -927,8 +980,9 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
     time limit in seconds, a positive number (default 60); a region search
     then returns the best design it has found (Design.stopped). Releases the
     GIL; Ctrl+C stops it."""
-    sides_a = _typed_column(a, n)
-    sides_b = sides_a if b is None else _typed_column(b, n)
+    n = _coil_count(n)
+    sides_a = _typed_column(a, "a", max(n, 1))
+    sides_b = sides_a if b is None else _typed_column(b, "b", max(n, 1))
     options = _design_options(n, sides_a, sides_b, goal, free_currents, symmetric, min_gap, max_length, region,
                               tolerance, ratios, turns, current, round_turns, D, Roe, max_time)
     return Design(_core.design(options))
@@ -954,7 +1008,7 @@ class CageSet:
     stopped: the set's search reached its share of max_time."""
 
     def __init__(self, raw):
-        self.system = CoilSystem(*raw["coils"], range=raw["range"])
+        self.system = CoilSystem._of(raw["coils"], raw["range"])
         for key in ("axis", "level", "side", "region", "scale", "ratios", "ratio_error", "B0", "G", "worst",
                     "worst_angle", "share", "grid_points", "P", "meets_tolerance", "flat_orders", "flat_residuals",
                     "stopped", "designs"):
@@ -984,7 +1038,7 @@ class CageDesign:
     def __init__(self, raw):
         self.sets = tuple(CageSet(s) for s in raw["sets"])
         by_axis = {s.axis: s.system for s in self.sets}
-        self.system = ThreeAxisSystem(by_axis["x"], by_axis["y"], by_axis["z"], range=raw["range"])
+        self.system = ThreeAxisSystem._of(by_axis["x"], by_axis["y"], by_axis["z"], (1, 1, 1), raw["range"])
         self.clearances = tuple(CageClearance(*c) for c in raw["clearances"])
         for key in ("order", "clearance", "region", "scale", "coupling", "meets_tolerance", "stopped",
                     "evaluations", "seconds"):
@@ -1024,9 +1078,10 @@ def design_cage(n=4, a=1, goal=_core.goals[0], free_currents=False, symmetric=Tr
     Ctrl+C stops it."""
     if not isinstance(order, str):
         raise TypeError(f"order is a text such as 'zyx', not {type(order).__name__}")
-    side = _typed(a)
-    sides = _typed_column(side, n)
+    n = _coil_count(n)
+    side = _typed(a, "a")
+    sides = _typed_column(side, "a", max(n, 1))
     options = _design_options(n, sides, sides, goal, free_currents, symmetric, min_gap, max_length, region,
                               tolerance, ratios, turns, current, round_turns, D, Roe, max_time)
-    options.update(side=side, order=order, clearance=None if clearance is None else _typed(clearance))
+    options.update(side=side, order=order, clearance=None if clearance is None else _typed(clearance, "clearance"))
     return CageDesign(_core.design_cage(options))

@@ -3,6 +3,7 @@
 
 import numpy as np
 
+from . import _arguments as _given
 from . import _core
 
 
@@ -39,6 +40,8 @@ class Circuit:
 
 
 def circuit(columns, frequency=0, winding=None):
+    # Texts read as the batch tool reads --frequency and --winding.
     if winding is not None:
-        winding = tuple(np.longdouble(v) for v in winding)
-    return Circuit(_core.circuit(columns, np.longdouble(frequency), winding))
+        winding = tuple(_given.number(v, f"winding[{i}]") for i, v in enumerate(winding))
+    frequency = _core.read_number(frequency) if isinstance(frequency, str) else np.longdouble(frequency)
+    return Circuit(_core.circuit(columns, frequency, winding))
