@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <streambuf>
 
 #include "numeric/Errors.h"
 #include "session/Calculate.h"
@@ -263,6 +264,103 @@ std::string FileErrorLine(const std::string& message, const std::string& failedP
   return "zelmar-cli: " + file + ": " + message;
 }
 
+// --- Standard output -------------------------------------------------------------
+// Everything a command prints goes through this buffer, which writes to the
+// descriptor itself and keeps the first failure (a full disk, a pipe whose
+// reader has gone), so that the end of the run can tell it: a report that
+// did not reach its reader is not a success.
+class StandardOutputBuffer : public std::streambuf {
+ public:
+  StandardOutputBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+  // Writes all of `bytes` after what the buffer holds; false on a failure,
+  // whose errno Failure() gives from then on.
+  bool Write(std::string_view bytes) {
+    if (!Drain()) return false;
+    while (failure_ == 0 && !bytes.empty()) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failure_ = n < 0 ? errno : EIO;
+      } else {
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+      }
+    }
+    return failure_ == 0;
+  }
+  int Failure() const { return failure_; }
+  // The failure has been told already (an exception of the command's).
+  void MarkTold() { told_ = true; }
+  bool Told() const { return told_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Drain()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return Drain() ? 0 : -1; }
+
+ private:
+  // Writes what the buffer holds and empties it; after a failure nothing is
+  // written any more (what follows a lost part would mislead).
+  bool Drain() {
+    const std::string_view held(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(buffer_, buffer_ + sizeof buffer_);
+    std::string_view rest = held;
+    while (failure_ == 0 && !rest.empty()) {
+      const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        failure_ = n < 0 ? errno : EIO;
+      } else {
+        rest.remove_prefix(static_cast<std::size_t>(n));
+      }
+    }
+    return failure_ == 0;
+  }
+
+  char buffer_[1 << 16];
+  int failure_ = 0;
+  bool told_ = false;
+};
+
+StandardOutputBuffer& StandardOutput() {
+  static StandardOutputBuffer buffer;
+  return buffer;
+}
+
+// std::cout through StandardOutput() while it is alive.
+class StandardOutputInUse {
+ public:
+  StandardOutputInUse() : earlier_(std::cout.rdbuf(&StandardOutput())) {}
+  ~StandardOutputInUse() {
+    std::cout.flush();
+    std::cout.rdbuf(earlier_);
+  }
+  StandardOutputInUse(const StandardOutputInUse&) = delete;
+  StandardOutputInUse& operator=(const StandardOutputInUse&) = delete;
+
+ private:
+  std::streambuf* earlier_;
+};
+
+// The run's status once standard output is written out: a failure to write
+// it is an error (status 4) told on standard error, unless the command has
+// told it already or failed for its own reason first.
+int WithStandardOutputWritten(int status) {
+  std::cout.flush();
+  StandardOutputBuffer& out = StandardOutput();
+  if (out.Failure() == 0 || out.Told()) return status;
+  out.MarkTold();
+  const InOutError failure(InOutCodeOf(out.Failure(), kStandardOutput), out.Failure(), kStandardOutput);
+  std::cerr << "zelmar-cli: " << kStandardOutput << ": " << Said(failure.message()) << '\n';
+  return status == kExitSuccess ? kExitError : status;
+}
+
 int Guarded(const Runner& run) {
   try {
     return run();
@@ -436,11 +534,10 @@ const std::atomic<bool>* StopOnSignalsFromNow() {
 
 void WriteStandardOutput(std::string_view bytes) {
   std::cout.flush();
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ThrowInOut(n < 0 ? errno : EIO, kStandardOutput);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+  StandardOutputBuffer& out = StandardOutput();
+  if (!out.Write(bytes)) {
+    out.MarkTold();
+    ThrowInOut(out.Failure(), kStandardOutput);
   }
 }
 
@@ -450,7 +547,20 @@ Language MessageLanguage() { return language; }
 
 std::string Said(std::string_view text) { return TranslateLines(text, language); }
 
+namespace {
+
+int RunCommandLine(int argc, char** argv);
+
+}  // namespace
+
 int Run(int argc, char** argv) {
+  const StandardOutputInUse output;
+  return WithStandardOutputWritten(RunCommandLine(argc, argv));
+}
+
+namespace {
+
+int RunCommandLine(int argc, char** argv) {
   words.assign(argv + 1, argv + argc);
 
   CLI::App app("", "zelmar-cli");
@@ -535,5 +645,7 @@ int Run(int argc, char** argv) {
     return chosen->run();
   });
 }
+
+}  // namespace
 
 }  // namespace zelmar::cli
