@@ -66,6 +66,8 @@ from . import _core
 from ._version import __version__  # noqa: F401  (the project's version, "1.0")
 from . import circuit as _circuit
 from .circuit import Circuit
+from . import tolerance as _tolerance
+from .tolerance import Tolerance
 from .errors import (  # noqa: F401  (the public names)
     Cancelled,
     ConversionError,
@@ -87,7 +89,7 @@ __all__ = [
     "calculate",
     "calculate_file", "read_number", "format_number", "ZelmarError", "FloatingPointError", "InputRejected", "CoilRowRejected",
     "ConversionError", "ListIndexError", "FileError", "FileNotFound", "FileAccessDenied", "Cancelled",
-    "set_language", "language",
+    "set_language", "language", "Tolerance", "tolerance",
 ]
 
 Coil = collections.namedtuple("Coil", "dz a b N I D Roe")
@@ -608,7 +610,9 @@ def _point_array(points, dtype, per_point, in_place=True):
     only a C-ordered one). MemoryError, before anything is allocated, when
     the copies and the values cannot fit at all (a broadcast view of 10^9
     points needs them in full)."""
-    array = points if isinstance(points, np.ndarray) else np.asarray(points, dtype=dtype)
+    array = points if isinstance(points, np.ndarray) else np.asarray(points)
+    if array.dtype.kind in "USO":
+        array = _read_points(points)
     if array.ndim == 0 or array.shape[-1] != 3:
         raise ValueError(f"points must be an array of shape (..., 3) of x, y, z, not {array.shape}")
     count = math.prod(array.shape[:-1])
@@ -621,6 +625,16 @@ def _point_array(points, dtype, per_point, in_place=True):
     # (n, 3) is read as it is (any strides); other shapes as a view where one
     # does, else a copy.
     return array.shape[:-1], array if array.ndim == 2 else array.reshape(-1, 3)
+
+
+def _read_points(points):
+    """Points holding texts: each text read as the program reads a cell, as
+    the batch tool reads a coordinate (numpy's own reading of a text differs
+    from it in the last bit for about one text in eight), each number taken
+    as it is."""
+    objects = np.asarray(points, dtype=object)
+    values = [_core.read_number(v) if isinstance(v, str) else v for v in objects.reshape(-1)]
+    return np.array(values, dtype=np.longdouble).reshape(objects.shape)
 
 
 def _given_in_double(points):
@@ -1085,3 +1099,21 @@ def design_cage(n=4, a=1, goal=_core.goals[0], free_currents=False, symmetric=Tr
                               tolerance, ratios, turns, current, round_turns, D, Roe, max_time)
     options.update(side=side, order=order, clearance=None if clearance is None else _typed(clearance, "clearance"))
     return CageDesign(_core.design_cage(options))
+
+
+def tolerance(system, position=0, size=0, turns=0, samples=1000, seed=1, region=None, gradient=False):
+    """How manufacturing errors of the coils spread the worst deviation over
+    a region, as zelmar-cli tolerance computes it: `samples` systems whose
+    coils carry independent normal errors of each height dz (standard
+    deviation `position`, m), of each side a and b (`size`, m) and of each
+    coil's ampere-turns N*I (`turns`, percent), drawn from `seed`. region:
+    the forms of design (default the box of half sides 0.2 a, 0.2 b, 0.2 a
+    of the smallest coil). The figure is the worst |B - B0|/|B0| (B0 each
+    system's field at the centre), or with gradient=True the worst
+    |G - G0|/|G0| of the gradient G = dBz/dz (G0 at the centre), for a
+    gradient system whose field at the centre is zero. Returns a Tolerance.
+    Raises InputRejected for a system it cannot analyse (a field at the
+    centre of zero without gradient=True, a region reaching a wire) and for
+    errors too large to analyse (a drawn coil's wire in the region, a worst
+    deviation that is not a finite number). Releases the GIL."""
+    return _tolerance.tolerance(system._columns(), position, size, turns, samples, seed, _region(region), gradient)

@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import zelmar
-from conftest import EXAMPLE
+from conftest import EXAMPLE, bits
 
 
 def example():
@@ -188,3 +188,24 @@ def test_a_whole_number_argument_is_refused_naming_it(call, error, message):
 def test_a_whole_number_of_numpy_is_taken():
     assert zelmar.design(np.int64(2), a="0.5").system.n == 2
     assert zelmar.format_number(np.longdouble("0.5"), digits=np.int32(4)) == "0.5"
+
+
+# Coordinate texts whose nearest 80-bit value numpy's reading and the
+# program's differ on (numpy rounds the 21 digits once, the program as it
+# reads them).
+TEXTS = ["-8.28701665712751278647e-01", "-5.26378986807800597347e-01", "6.02548930412793781741e-01"]
+
+
+@pytest.mark.parametrize("given", [
+    lambda: [TEXTS],
+    lambda: np.array([TEXTS]),
+    lambda: [[TEXTS[0], zelmar.read_number(TEXTS[1]), TEXTS[2]]],
+], ids=["a list of texts", "a numpy array of texts", "texts and numbers"])
+def test_coordinate_texts_are_read_as_the_batch_tool_reads_them(given):
+    assert all(np.longdouble(t) != zelmar.read_number(t) for t in TEXTS)
+    read = np.array([[zelmar.read_number(t) for t in TEXTS]])
+    system = example()
+    expected = zelmar.field(system, read, dtype=np.longdouble)
+    assert bits(zelmar.field(system, given(), dtype=np.longdouble)) == bits(expected)
+    with pytest.raises(zelmar.ConversionError, match="'0,5'"):
+        zelmar.field(system, [["0", "0,5", "0"]])
