@@ -26,6 +26,7 @@
 #include "session/ThreeAxis.h"
 #include "ui/FileChooser.h"
 #include "ui/LongRun.h"
+#include "ui/ThreeAxisPicture.h"
 #include "ui/Controls.h"
 
 class QGroupBox;
@@ -41,42 +42,6 @@ class DesignDialog;
 class PlotsWindow;
 class TextGrid;
 class TextTableModel;
-
-// The three sets in one picture: every coil's rectangle in the cage's
-// coordinates, projected isometrically (x to the lower left, y to the lower
-// right, z up), the x set red, the y set green, the z set blue, with the
-// axes and their names.
-class ThreeAxisPicture : public QWidget {
-  Q_OBJECT
-
- public:
-  explicit ThreeAxisPicture(QWidget* parent = nullptr);
-  void SetCoils(const zelmar::ThreeAxisCoils& coils);
-  const zelmar::ThreeAxisCoils& Coils() const { return coils_; }
-
-  // A set's colour in the picture and in the window's captions.
-  static QColor ColourOf(zelmar::SetAxis axis);
-  // The picture's point of a point in the cage's coordinates, for a picture
-  // of `size` pixels.
-  QPointF Project(long double x, long double y, long double z, const QSizeF& size) const;
-
-  QSize sizeHint() const override { return {360, 300}; }
-  QSize minimumSizeHint() const override { return {200, 160}; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  // The projection fitted to a picture's size.
-  struct View {
-    double scale = 1;
-    QPointF centre, middle;
-    QPointF Of(long double x, long double y, long double z) const;
-  };
-  View ViewFor(const QSizeF& size) const;
-
-  zelmar::ThreeAxisCoils coils_;
-};
 
 // What «Рассчитать токи» computed: the coupling matrix of the sets at their
 // tables' currents, the scales that give the field asked for at the centre,
