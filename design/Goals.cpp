@@ -1,3 +1,4 @@
+// Looking up the table of goals by goal and by word.
 #include "design/Goals.h"
 
 #include <stdexcept>

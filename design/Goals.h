@@ -8,18 +8,20 @@
 
 #include <string_view>
 
-#include "design/Designer.h"
+#include "design/Problem.h"
 
 namespace zelmar::design {
 
-// The design of one goal (design/Designer.cpp): DesignSystem calls it after
+// The design of one goal: DesignSystem (design/Designer.h) calls it after
 // checking the problem.
 using GoalDesign = Design (*)(const Problem& problem, const Control& control);
 
+// The flat goals (design/FlatCentre.cpp).
 Design DesignFlatCentre(const Problem& problem, const Control& control);
+Design DesignFlatGradient(const Problem& problem, const Control& control);
+// The region goals (design/RegionSearch.cpp).
 Design DesignUniformRegion(const Problem& problem, const Control& control);
 Design DesignLargestRegion(const Problem& problem, const Control& control);
-Design DesignFlatGradient(const Problem& problem, const Control& control);
 Design DesignGradientRegion(const Problem& problem, const Control& control);
 
 // The help's goal lines start in column 23 of its 79.

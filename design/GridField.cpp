@@ -1,8 +1,9 @@
+// The field and the gradient of a designed system over its range's grid.
 #include "design/GridField.h"
 
 #include "calc/Grid.h"
 #include "calc/PointField.h"
-#include "design/Designer.h"
+#include "design/RegionFigures.h"
 
 namespace zelmar::design {
 

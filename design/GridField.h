@@ -20,7 +20,7 @@ std::vector<FieldSample> GridField(const CoilTable& coils, const CalcRange& rang
                                    const std::atomic<bool>* cancel = nullptr);
 
 // dBz/dz (T/m) at every point of the same grid, in the same order, by
-// GradientAt (design/Designer.h): the gradient designs' plots.
+// GradientAt (design/RegionFigures.h): the gradient designs' plots.
 std::vector<long double> GridGradient(const CoilTable& coils, const CalcRange& range,
                                       const std::atomic<bool>* cancel = nullptr);
 

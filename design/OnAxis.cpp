@@ -1,3 +1,5 @@
+// The axial series of a rectangular loop's field, and the series arithmetic
+// they are built with.
 #include "design/OnAxis.h"
 
 #include <cmath>

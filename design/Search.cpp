@@ -1,3 +1,5 @@
+// The region search's float64 parameter space, worst deviation, minimax
+// polish and space-filling starts.
 #include "design/Search.h"
 
 #include <nlopt.hpp>

@@ -1,4 +1,4 @@
-// The region goals' search (design/Designer.cpp drives it): the free
+// The region goals' search (design/RegionSearch.cpp drives it): the free
 // parameters of a coil system, the worst deviation over sample points of a
 // region's boundary in float64 (calc/FastField.h) with its derivatives, a
 // minimax polish (SLSQP on the epigraph form: least t with every sample's
