@@ -61,6 +61,7 @@ int Calc(const CalcOptions& o, const SharedOptions& shared) {
   const std::string results = o.resultsGiven->count() > 0
                                   ? (toOutput ? o.results : AbsolutePath(o.results))
                                   : FolderOf(data) + "/" + CompanionName(data, "_Results");
+  if (o.resultsGiven->count() > 0) RefuseOutputOverInput(o.results, "--results", shared);
   const SaveFormat format = o.comma ? SaveFormat::Comma : SaveFormat::Point;
   Workspace ws;
   LoadAndCalculate(ws, shared);

@@ -59,6 +59,7 @@ int Export(const ExportOptions& o, const SharedOptions& shared) {
   if (!format) {
     throw UsageError("-o takes a file name ending in .hdf, .vtkhdf, .h5 or .csv, not '" + o.output + "'");
   }
+  RefuseOutputOverInput(o.output, "-o", shared);
   return WriteExport(ExportRequest{toOutput ? o.output : AbsolutePath(o.output), *format, precision}, shared);
 }
 

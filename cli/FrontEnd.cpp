@@ -1,6 +1,7 @@
 #include "cli/FrontEnd.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -530,6 +531,55 @@ const std::atomic<bool>* StopRequest() { return &stopRequested; }
 const std::atomic<bool>* StopOnSignalsFromNow() {
   StopOnSignals();
   return &stopRequested;
+}
+
+namespace {
+
+// The files read for the data file `dataFile` (absolute; missing ones too).
+std::vector<std::string> InputFilesOf(const std::string& dataFile) {
+  if (dataFile == kStandardInput) return {};
+  if (!IsThreeAxisProjectName(dataFile)) {
+    const std::vector<std::string> saved = SaveCommandFiles(dataFile);
+    return {saved[0], saved[1]};
+  }
+  std::vector<std::string> files{AbsolutePath(dataFile)};
+  try {
+    const ThreeAxisProject project = ReadThreeAxisProject(dataFile);
+    for (const std::string& coils : project.coils) files.push_back(AbsolutePath(ProjectFilePath(dataFile, coils)));
+    if (!project.range.empty()) files.push_back(AbsolutePath(ProjectFilePath(dataFile, project.range)));
+  } catch (const std::exception&) {
+    // A project that cannot be read is refused by its load, with its reason.
+  }
+  return files;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+void RefuseOutputOverInput(const std::string& output, const std::string& option, const SharedOptions& shared) {
+  if (output == kStandardOutput || shared.arguments.empty()) return;
+  const std::string& dataFile = shared.arguments.front();
+  const std::string target = AbsolutePath(output);
+  struct stat outputStat {};
+  const bool outputExists = ::stat(target.c_str(), &outputStat) == 0;
+  const auto refuse = [&](const std::string& input) {
+    throw UsageError(option + " " + output + " names the input file " + input +
+                         ": the output would replace it; give another name",
+                     false);
+  };
+  if (dataFile == kStandardInput) {
+    struct stat in {};
+    if (outputExists && ::fstat(STDIN_FILENO, &in) == 0 && S_ISREG(in.st_mode) && SameFile(in, outputStat))
+      refuse(kStandardInputName);
+    return;
+  }
+  for (const std::string& input : InputFilesOf(dataFile)) {
+    struct stat inputStat {};
+    const bool same = outputExists && ::stat(input.c_str(), &inputStat) == 0 ? SameFile(inputStat, outputStat)
+                                                                                : input == target;
+    if (same) refuse(input == AbsolutePath(dataFile) ? dataFile : input);
+  }
 }
 
 void WriteStandardOutput(std::string_view bytes) {

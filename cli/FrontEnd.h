@@ -153,6 +153,14 @@ const std::atomic<bool>* StopOnSignalsFromNow();
 // The file name that stands for standard output (calc --results -, export -o -).
 inline constexpr const char* kStandardOutput = "-";
 
+// Refuses (UsageError, before anything is read or computed) an output file
+// `output` given by `option` that is one of the files the command reads for
+// its data file: the data file, its range file, a project's files, or the
+// file standard input is redirected from. The same file is found by device
+// and inode when both exist (other spellings and links too), else by the
+// full name.
+void RefuseOutputOverInput(const std::string& output, const std::string& option, const SharedOptions& shared);
+
 // Writes all of `bytes` to standard output, after what std::cout holds.
 // Throws InOutError when it cannot.
 void WriteStandardOutput(std::string_view bytes);

@@ -140,6 +140,7 @@ Runner DefineMap(CLI::App& command, const SharedOptions& shared) {
     const MapRequest request = w->Request();
     shared.DataFile("map takes one coil data file");
     if (request.output.empty()) throw UsageError("map needs -o FILE.png or -o FILE.svg");
+    RefuseOutputOverInput(request.output, "-o", shared);
     return DrawMap(request, shared);
   };
 }
