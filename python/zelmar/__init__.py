@@ -126,7 +126,10 @@ def language():
 def read_number(text):
     """The number a text stands for, read exactly as the program reads a
     cell ("." as the decimal separator), as numpy.longdouble. Raises
-    ConversionError for a text that is not a number."""
+    ConversionError for a text that is not a number, TypeError for
+    anything but a str."""
+    if not isinstance(text, str):
+        raise TypeError(f"text is a str, not {type(text).__name__}")
     return np.longdouble(_core.read_number(text))
 
 
@@ -137,7 +140,9 @@ def format_number(value, digits=15):
     other than 15 or 4."""
     if _given.whole(digits, "digits", "15 or 4") not in (15, 4):
         raise ValueError(f"digits is 15 or 4, not {digits!r}")
-    return _core.format_number(value, int(digits))
+    # A text read as the program reads a cell; an infinity or a NaN left to
+    # the core's refusal.
+    return _core.format_number(_given.number(value, "value", **_given.ANY), int(digits))
 
 
 def _column(values, what, n):
@@ -934,6 +939,19 @@ def _typed_column(values, what, n=1):
                     dtype=np.longdouble)
 
 
+def _max_time(value):
+    """design's time limit: None, or a positive number of seconds, a text
+    read as the batch tool reads --max-time. A limit below float64's range
+    stays positive (the search stops at once), as the batch tool keeps it."""
+    if value is None:
+        return None
+    seconds = _given.number(value, "max_time", **_given.ANY)
+    if not (seconds > 0 and np.isfinite(seconds)):
+        raise ValueError("max_time is a positive number of seconds")
+    double = np.finfo(np.float64)
+    return float(min(max(seconds, np.longdouble(double.smallest_subnormal)), np.longdouble(double.max)))
+
+
 def _coil_count(n):
     """design's n: a whole number. The designer refuses a count outside 1
     to 100 with its own message; one beyond a C int reaches it as 0, refused
@@ -962,7 +980,7 @@ def _design_options(n, sides_a, sides_b, goal, free_currents, symmetric, min_gap
         "tolerance_percent": None if tolerance is None else _typed(tolerance, "tolerance"),
         "ratios": None if ratios is None else _typed_column(ratios, "ratios"), "turns": _typed(turns, "turns"),
         "current": _typed(current, "current"), "round_turns": bool(round_turns), "D": _typed(D, "D"),
-        "Roe": _typed(Roe, "Roe"), "max_time": None if max_time is None else float(max_time),
+        "Roe": _typed(Roe, "Roe"), "max_time": _max_time(max_time),
     }
 
 

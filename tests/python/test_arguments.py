@@ -209,3 +209,25 @@ def test_coordinate_texts_are_read_as_the_batch_tool_reads_them(given):
     assert bits(zelmar.field(system, given(), dtype=np.longdouble)) == bits(expected)
     with pytest.raises(zelmar.ConversionError, match="'0,5'"):
         zelmar.field(system, [["0", "0,5", "0"]])
+
+
+@pytest.mark.parametrize("max_time, stopped", [
+    ("1e-4000", True),  # below float64's range: stops at once, as zelmar-cli design --max-time 1e-4000
+    ("1e4000", False),  # beyond it: no limit that the search reaches
+    (1e-300, True),
+], ids=["a text below float64", "a text beyond float64", "a tiny float"])
+def test_a_time_limit_is_read_as_the_batch_tool_reads_it(max_time, stopped):
+    assert zelmar.design(2, a="0.5", goal="uniform_region", max_time=max_time).stopped == stopped
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda: zelmar.design(2, a="0.5", max_time=float("inf")), ValueError, "max_time is a positive number"),
+    (lambda: zelmar.design(2, a="0.5", max_time="0e-9"), ValueError, "max_time is a positive number"),
+    (lambda: zelmar.design(2, a="0.5", max_time="soon"), zelmar.ConversionError, "'soon'"),
+    (lambda: zelmar.design(2, a="0.5", max_time=True), TypeError, "max_time is a number"),
+    (lambda: zelmar.read_number(5), TypeError, "text is a str"),
+    (lambda: zelmar.format_number("1,5"), zelmar.ConversionError, "'1,5'"),
+], ids=["infinite time", "zero time", "time a word", "time a bool", "read an int", "format a comma text"])
+def test_a_value_of_the_wrong_kind_is_refused_naming_it(call, error, message):
+    with pytest.raises(error, match=message):
+        call()
