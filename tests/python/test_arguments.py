@@ -109,6 +109,9 @@ def test_paths_are_taken_as_os_functions_take_them(tmp_path, kind):
     cage = zelmar.ThreeAxisSystem(z=system, scales=("0.5", 1, 1))
     cage.save(given("клетка.toml".encode()))
     assert zelmar.ThreeAxisSystem.load(given("клетка.toml".encode())) == cage
+    # A project file whose own name is not UTF-8 (the names in it are).
+    os.rename(os.fsencode(tmp_path) + "/клетка.toml".encode(), os.fsencode(tmp_path) + b"/" + NOT_UTF8 + b".toml")
+    assert zelmar.ThreeAxisSystem.load(given(NOT_UTF8 + b".toml")) == cage
     # The names are the bytes given.
     names = {b"\xea\xeb.csv", b"\xea\xeb_Range.csv", b"\xea\xeb_r.csv", b"\xea\xeb.vtkhdf"}
     assert names <= set(os.listdir(os.fsencode(tmp_path)))
