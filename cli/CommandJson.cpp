@@ -218,6 +218,7 @@ std::string ToleranceJson(const design::ToleranceProblem& problem, const design:
       .Number("size", problem.size)
       .Json("turns", percent(problem.turns))
       .Json("region", RegionJson(problem.region))
+      .Text("mode", problem.gradient ? "gradient" : "field")
       .Json("nominal", percent(f.nominal))
       .Json("median", percent(f.median))
       .Json("p95", percent(f.p95))

@@ -59,9 +59,10 @@ std::string DesignJson(const design::Problem& problem, const design::Design& des
 std::string CageJson(const design::CageProblem& problem, const design::Cage& cage, bool tesla);
 
 // tolerance. Keys: samples, position (m), size (m), turns (%: the standard
-// deviations drawn), region (as design's), nominal, median, p95 (the worst
-// deviation |B - B0|/|B0|, %: of the system as given, the median and the
-// 95th percentile over the drawn systems), coils ([{coil, median}], each
+// deviations drawn), region (as design's), mode ("field" or "gradient"),
+// nominal, median, p95 (the worst deviation |B - B0|/|B0|, or |G - G0|/|G0|
+// of the gradient for the mode "gradient", %: of the system as given, the
+// median and the 95th percentile over the drawn systems), coils ([{coil, median}], each
 // coil's errors alone, in the coils' order), position_median, size_median,
 // turns_median (each kind of error alone, %), evaluations, seconds.
 std::string ToleranceJson(const design::ToleranceProblem& problem, const design::ToleranceFigures& figures);

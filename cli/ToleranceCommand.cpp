@@ -21,7 +21,7 @@ namespace zelmar::cli {
 const char* const kToleranceHelp = R"(
   zelmar-cli tolerance DATA.csv [--position SIGMA] [--size SIGMA]
                                 [--turns PERCENT] [--samples N] [--seed S]
-                                [--region box:HX,HY,HZ|sphere:R]
+                                [--region box:HX,HY,HZ|sphere:R] [--gradient]
                                 [--decimal-separator C] [--json]
 
 tolerance  Loads DATA.csv like point and draws N systems (default 1000) whose
@@ -36,10 +36,17 @@ tolerance  Loads DATA.csv like point and draws N systems (default 1000) whose
         is sampled on its boundary, where the worst deviation lies, with the
         float64 field on every core. Tilts and lateral offsets are left out:
         the program's coils are coaxial, so its field cannot represent them.
-        The same --seed (default 1) draws the same systems. --json prints
-        the figures as JSON (keys samples, position, size, turns, region,
-        nominal, median, p95, coils: [{coil, median}], position_median,
-        size_median, turns_median, evaluations, seconds; deviations in %).
+        The same --seed (default 1) draws the same systems. --gradient
+        analyses a gradient system (a pair with opposite currents, whose
+        field at the centre is zero): each figure is then the worst
+        |G - G0|/|G0| of the gradient G = dBz/dz (G0 at the centre), taken
+        as design's gradient goals take it. A drawn system whose errors are
+        too large to analyse (a wire in the region, a figure that is not a
+        finite number) refuses the analysis. --json prints the figures as
+        JSON (keys samples, position, size, turns, region, mode ("field" or
+        "gradient"), nominal, median, p95, coils: [{coil, median}],
+        position_median, size_median, turns_median, evaluations, seconds;
+        deviations in %).
 )";
 
 namespace {
@@ -68,7 +75,7 @@ std::int64_t Whole(const std::string& text, const char* option, std::int64_t lea
   return v;
 }
 
-int Tolerance(const ToleranceOptions& o, bool json, const SharedOptions& shared) {
+int Tolerance(const ToleranceOptions& o, bool gradient, bool json, const SharedOptions& shared) {
   shared.DataFile("tolerance takes one coil data file");
   design::ToleranceProblem problem;
   problem.position = NonNegative(o.position, "--position");
@@ -76,6 +83,7 @@ int Tolerance(const ToleranceOptions& o, bool json, const SharedOptions& shared)
   problem.turns = NonNegative(o.turns, "--turns") / 100;
   problem.samples = static_cast<int>(Whole(o.samples, "--samples", 1, 10000000));
   problem.seed = static_cast<std::uint64_t>(Whole(o.seed, "--seed", 0, std::numeric_limits<std::int32_t>::max()));
+  problem.gradient = gradient;
   if (!o.region.empty()) {
     try {
       problem.region = design::ParseRegion(o.region);
@@ -88,21 +96,15 @@ int Tolerance(const ToleranceOptions& o, bool json, const SharedOptions& shared)
   ReadInputData(ws);
   const CoilTable& coils = ws.coils;
   if (coils.n < 1) throw Refused(kStatusNoInput);
-  if (o.region.empty()) {
-    long double a = coils.a[1], b = coils.b[1];
-    for (int i = 1; i <= coils.n; ++i) {
-      a = std::min(a, coils.a[i]);
-      b = std::min(b, coils.b[i]);
-    }
-    problem.region.hx = 0.2L * a;
-    problem.region.hy = 0.2L * b;
-    problem.region.hz = 0.2L * a;
-  }
+  if (o.region.empty()) problem.region = design::DefaultToleranceRegion(coils);
   design::ToleranceFigures f;
   try {
     f = design::AnalyseTolerances(coils, problem, StopOnSignalsFromNow());
   } catch (const design::DesignCancelled&) {
     throw RunCancelled();
+  } catch (const design::ZeroCentreField& e) {
+    // A gradient system: the field's deviation means nothing, the gradient's does.
+    throw Refused(std::string(e.what()) + "; для градиентной системы укажите --gradient");
   } catch (const design::DesignError& e) {
     throw Refused(e.what());
   }
@@ -123,7 +125,9 @@ int Tolerance(const ToleranceOptions& o, bool json, const SharedOptions& shared)
         << figure(r.hz) << " м\n";
   else
     out << "Область: шар радиуса " << figure(r.r) << " м\n";
-  out << "Наибольшее отклонение |B - B0|/|B0| без ошибок, % = " << percent(f.nominal) << '\n';
+  out << (gradient ? "Наибольшее отклонение |G - G0|/|G0| без ошибок, % = "
+                   : "Наибольшее отклонение |B - B0|/|B0| без ошибок, % = ")
+      << percent(f.nominal) << '\n';
   out << "Медиана наибольшего отклонения, % = " << percent(f.median) << '\n';
   out << "95-й процентиль наибольшего отклонения, % = " << percent(f.p95) << '\n';
   out << "Ошибки одной катушки (медиана наибольшего отклонения, %), по убыванию:\n";
@@ -148,9 +152,11 @@ Runner DefineTolerance(CLI::App& command, const SharedOptions& shared) {
   command.add_option("--samples", o->samples);
   command.add_option("--seed", o->seed);
   command.add_option("--region", o->region);
+  auto gradient = std::make_shared<bool>(false);
+  command.add_flag("--gradient", *gradient);
   auto json = std::make_shared<bool>(false);
   command.add_flag("--json", *json);
-  return [o, json, &shared] { return Tolerance(*o, *json, shared); };
+  return [o, gradient, json, &shared] { return Tolerance(*o, *gradient, *json, shared); };
 }
 
 }  // namespace zelmar::cli

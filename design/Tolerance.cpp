@@ -1,6 +1,7 @@
 #include "design/Tolerance.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -22,6 +23,10 @@ constexpr int kPartDraws = 200;
 
 [[noreturn]] void Fail(const std::string& message) { throw DesignError(message); }
 
+constexpr const char* kTooLarge =
+    "Ошибки катушек слишком велики для анализа: у испытания провод попадает в область или наибольшее отклонение "
+    "не является конечным числом; уменьшите разброс";
+
 // Which errors a draw makes: every coil or one, every kind or one.
 struct Part {
   int coil = -1;  // -1: every coil
@@ -29,33 +34,80 @@ struct Part {
   int draws = 0;
 };
 
+// Whether the region reaches a wire of a coil (a side of a drawn system may
+// shrink to it or below zero).
+bool ReachesWire(const CoilTable& coils, const Region& r) {
+  const bool box = r.shape == Region::Shape::Box;
+  for (int i = 1; i <= coils.n; ++i)
+    if (!((box ? r.hx : r.r) < coils.a[i] / 2) || !((box ? r.hy : r.r) < coils.b[i] / 2)) return true;
+  return false;
+}
+
 class Analysis {
  public:
   Analysis(const CoilTable& coils, const ToleranceProblem& problem) : coils_(coils), problem_(problem) {
-    for (const Point3& q : RegionBoundary(problem.region, kDensity)) {
-      points_.push_back(static_cast<double>(q.x));
-      points_.push_back(static_cast<double>(q.y));
-      points_.push_back(static_cast<double>(q.z));
+    std::vector<Point3> samples = RegionBoundary(problem.region, kDensity);
+    samples.push_back({0, 0, 0});  // the centre, last
+    count_ = samples.size();
+    // The gradient takes Bz at four heights about each sample, GradientAt's
+    // rule with the step of the system as given, the same for every draw.
+    std::vector<double> offsets{0.0};
+    if (problem.gradient) {
+      h_ = static_cast<double>(GradientStep(coils));
+      const std::array<double, 4> o = GradientOffsets(h_);
+      offsets.assign(o.begin(), o.end());
     }
-    points_.insert(points_.end(), {0.0, 0.0, 0.0});  // the centre, last
+    for (double o : offsets)
+      for (const Point3& q : samples) {
+        points_.push_back(static_cast<double>(q.x));
+        points_.push_back(static_cast<double>(q.y));
+        points_.push_back(static_cast<double>(q.z) + o);
+      }
   }
 
+  // Field evaluations of a system at a point per analysed system.
   std::size_t Count() const { return points_.size() / 3; }
 
-  // The worst |B - B0|/|B0| of a system over the samples; +inf where it is
-  // not finite (a drawn wire through a sample).
-  double Worst(const CoilTable& t, std::vector<double>& out) const {
+  // The worst deviation of a system over the samples: |B - B0|/|B0|, or
+  // |G - G0|/|G0| for the gradient. NaN where it is not a finite number: a
+  // centre value that is zero or too small for float64 (a denormal), a wire
+  // through a sample (NaN there). `centre` gets B0 or G0 (0 for a gradient
+  // lost in rounding).
+  double Worst(const CoilTable& t, std::vector<double>& out, double* centre = nullptr) const {
     out.resize(points_.size());
     FastFieldControl control;
     control.threads = 1;
     FastField(t, points_.data(), out.data(), Count(), control);
-    const double b0 = out[out.size() - 1];
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::size_t c = count_ - 1;
     double worst = 0;
-    for (std::size_t k = 0; k + 1 < Count(); ++k) {
-      const double dx = out[3 * k], dy = out[3 * k + 1], dz = out[3 * k + 2] - b0;
-      worst = std::max(worst, std::sqrt(dx * dx + dy * dy + dz * dz) / std::fabs(b0));
+    if (!problem_.gradient) {
+      const double b0 = out[3 * c + 2];
+      if (centre) *centre = b0;
+      if (!std::isnormal(b0)) return nan;
+      for (std::size_t k = 0; k < c; ++k) {
+        const double dx = out[3 * k], dy = out[3 * k + 1], dz = out[3 * k + 2] - b0;
+        const double d = std::sqrt(dx * dx + dy * dy + dz * dz) / std::fabs(b0);
+        if (!std::isfinite(d)) return nan;
+        worst = std::max(worst, d);
+      }
+      return worst;
     }
-    return std::isfinite(worst) ? worst : std::numeric_limits<double>::infinity();
+    const auto bz = [&](std::size_t s, std::size_t k) { return out[3 * (s * count_ + k) + 2]; };
+    const auto gradient = [&](std::size_t k) { return FivePointGradient(bz(0, k), bz(1, k), bz(2, k), bz(3, k), h_); };
+    // A centre gradient lost in the rounding of the fields it is taken from
+    // (a Helmholtz pair's: |G0| h below 1e-10 of the field there) is zero.
+    const double scale =
+        std::fabs(bz(0, c)) + 8 * std::fabs(bz(1, c)) + 8 * std::fabs(bz(2, c)) + std::fabs(bz(3, c));
+    const double g0 = std::fabs(gradient(c)) * 12 * h_ <= 1e-10 * scale ? 0 : gradient(c);
+    if (centre) *centre = g0;
+    if (!std::isnormal(g0)) return nan;
+    for (std::size_t k = 0; k < c; ++k) {
+      const double d = std::fabs(gradient(k) - g0) / std::fabs(g0);
+      if (!std::isfinite(d)) return nan;
+      worst = std::max(worst, d);
+    }
+    return worst;
   }
 
   // Draw k of a part: its own generator, so a draw does not depend on the
@@ -84,6 +136,8 @@ class Analysis {
   const CoilTable& coils_;
   const ToleranceProblem& problem_;
   std::vector<double> points_;
+  std::size_t count_ = 0;  // samples with the centre
+  double h_ = 0;           // the gradient's step
 };
 
 long double Quantile(std::vector<double> v, double q) {
@@ -96,6 +150,21 @@ long double Quantile(std::vector<double> v, double q) {
 
 }  // namespace
 
+Region DefaultToleranceRegion(const CoilTable& coils) {
+  long double a = coils.a[1], b = coils.b[1];
+  for (int i = 1; i <= coils.n; ++i) {
+    a = std::min(a, coils.a[i]);
+    b = std::min(b, coils.b[i]);
+  }
+  Region r;
+  r.hx = 0.2L * a;
+  r.hy = 0.2L * b;
+  r.hz = 0.2L * a;
+  return r;
+}
+
+ZeroCentreField::ZeroCentreField() : DesignError("Поле в центре системы равно нулю") {}
+
 ToleranceFigures AnalyseTolerances(const CoilTable& coils, const ToleranceProblem& problem,
                                    const std::atomic<bool>* cancel) {
   const auto start = std::chrono::steady_clock::now();
@@ -107,16 +176,21 @@ ToleranceFigures AnalyseTolerances(const CoilTable& coils, const ToleranceProble
   const bool box = r.shape == Region::Shape::Box;
   if (box ? (r.hx < 0 || r.hy < 0 || r.hz < 0 || (r.hx == 0 && r.hy == 0 && r.hz == 0)) : !(r.r > 0))
     Fail("Размеры области должны быть больше нуля");
-  for (int i = 1; i <= coils.n; ++i)
-    if ((box ? r.hx : r.r) >= coils.a[i] / 2 || (box ? r.hy : r.r) >= coils.b[i] / 2)
-      Fail("Область достигает провода катушки: её полуразмеры по X и Y должны быть меньше половины сторон катушек");
+  if (ReachesWire(coils, r))
+    Fail("Область достигает провода катушки: её полуразмеры по X и Y должны быть меньше половины сторон катушек");
 
   const Analysis analysis(coils, problem);
   std::vector<double> work;
   ToleranceFigures f;
   f.samples = problem.samples;
-  f.nominal = analysis.Worst(coils, work);
-  if (!std::isfinite(static_cast<double>(f.nominal))) Fail("Поле в центре системы равно нулю");
+  double centre = 0;
+  f.nominal = analysis.Worst(coils, work, &centre);
+  if (centre == 0) {
+    if (problem.gradient) Fail("Градиент в центре системы равен нулю");
+    throw ZeroCentreField();
+  }
+  if (std::isnan(static_cast<double>(f.nominal)))
+    Fail("Наибольшее отклонение системы без ошибок не является конечным числом");
 
   // The parts: every error of every coil; each coil alone; each kind alone.
   std::vector<Part> parts;
@@ -131,7 +205,7 @@ ToleranceFigures AnalyseTolerances(const CoilTable& coils, const ToleranceProble
     for (int k = 0; k < parts[p].draws; ++k) tasks.emplace_back(static_cast<int>(p), k);
   }
   std::atomic<std::size_t> next{0};
-  std::atomic<bool> cancelled{false};
+  std::atomic<bool> cancelled{false}, tooLarge{false};
   auto run = [&] {
     std::vector<double> out;
     for (;;) {
@@ -139,10 +213,17 @@ ToleranceFigures AnalyseTolerances(const CoilTable& coils, const ToleranceProble
         cancelled = true;
         return;
       }
+      if (tooLarge) return;
       const std::size_t t = next.fetch_add(1);
       if (t >= tasks.size()) return;
       const auto [p, k] = tasks[t];
-      worst[p][k] = analysis.Worst(analysis.Draw(parts[p], p, k), out);
+      const CoilTable drawn = analysis.Draw(parts[p], p, k);
+      // A drawn system the analysis cannot describe refuses the whole:
+      // a median over figures that are not numbers would be no figure.
+      const double w = ReachesWire(drawn, problem.region) ? std::numeric_limits<double>::quiet_NaN()
+                                                          : analysis.Worst(drawn, out);
+      if (std::isnan(w)) tooLarge = true;
+      worst[p][k] = w;
     }
   };
   {
@@ -152,6 +233,7 @@ ToleranceFigures AnalyseTolerances(const CoilTable& coils, const ToleranceProble
     run();
   }
   if (cancelled) throw DesignCancelled();
+  if (tooLarge) Fail(kTooLarge);
   f.median = Quantile(worst[0], 0.5);
   f.p95 = Quantile(worst[0], 0.95);
   for (int i = 0; i < coils.n; ++i) f.coilMedian.push_back(Quantile(worst[1 + i], 0.5));

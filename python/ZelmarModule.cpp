@@ -834,6 +834,7 @@ void TranslateErrors(std::exception_ptr p) {
 
 void DefineCircuit(py::module_& m);    // python/CircuitBindings.cpp
 void DefineThreeAxis(py::module_& m);  // python/ThreeAxisBindings.cpp
+void DefineTolerance(py::module_& m, design::Region (*readRegion)(const py::object&));  // python/ToleranceBindings.cpp
 
 }  // namespace zelmar::python
 
@@ -905,6 +906,7 @@ PYBIND11_MODULE(_core, m) {
   m.def("language", [] { return zelmar::CodeOfLanguage(messageLanguage.load()); },
         "The language of the exceptions' messages.");
   DefineCircuit(m);
+  DefineTolerance(m, &RegionOf);
   DefineThreeAxis(m);
   m.def(
       "read_number", [](const std::string& text) { return LongScalar(zelmar::ReadReal(text, ".")); },
