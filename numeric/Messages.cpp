@@ -222,6 +222,13 @@ constexpr MessageEntry kMessages[] = {
      "No point of the region but the centre is within the tolerance"},
     {"Нет катушек", "No coils"},
     {"Разброс не может быть отрицательным", "A spread cannot be negative"},
+    {"{}; для градиентной системы укажите {}", "{}; for a gradient system give {}"},
+    {"Наибольшее отклонение системы без ошибок не является конечным числом",
+     "The largest deviation of the system without errors is not a finite number"},
+    {"Ошибки катушек слишком велики для анализа: у испытания провод попадает в область или наибольшее отклонение "
+     "не является конечным числом; уменьшите разброс",
+     "The coils' errors are too large to analyse: a drawn system has a wire in the region or a largest deviation "
+     "that is not a finite number; reduce the spread"},
     {"Число испытаний должно быть не меньше 1", "The number of samples must be at least 1"},
     {"Подбор прерван", "Design cancelled"},
     {"Подбор прерван раньше, чем найдена допустимая система катушек (без совпадающих катушек и катушек без тока): "
@@ -316,6 +323,7 @@ constexpr MessageEntry kMessages[] = {
     {"Допуски катушек: испытаний {}, положение σ = {} м, стороны σ = {} м, ампер-витки σ = {}",
      "Coil tolerances: {} samples, position σ = {} m, sides σ = {} m, ampere-turns σ = {}"},
     {"Наибольшее отклонение |B - B0|/|B0| без ошибок, % = {}", "Largest deviation |B - B0|/|B0| without errors, % = {}"},
+    {"Наибольшее отклонение |G - G0|/|G0| без ошибок, % = {}", "Largest deviation |G - G0|/|G0| without errors, % = {}"},
     {"Медиана наибольшего отклонения, % = {}", "Median of the largest deviation, % = {}"},
     {"95-й процентиль наибольшего отклонения, % = {}", "95th percentile of the largest deviation, % = {}"},
     {"Ошибки одной катушки (медиана наибольшего отклонения, %), по убыванию:",
