@@ -1,16 +1,20 @@
 // export in the export helper (zelmar-cli-export): the calculation and the
 // file, with HDF5 loaded in this process only.
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "cli/Commands.h"
 #include "cli/ExportCommand.h"
 #include "cli/ProgressBar.h"
 #include "files/FileSystem.h"
+#include "numeric/Errors.h"
 #include "session/ThreeAxis.h"
 #include "session/Workspace.h"
 #include "files/ThreeAxisProject.h"
@@ -19,35 +23,61 @@ namespace zelmar::cli {
 
 namespace {
 
-// A private folder for the file that goes to standard output once complete,
-// removed with what it holds.
-class ScratchFolder {
+// The folder of temporary files: TMPDIR, else /tmp.
+std::string TemporaryFolder() {
+  const char* tmp = ::getenv("TMPDIR");
+  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+}
+
+// A file without a name on the disk, in the folder of temporary files, for
+// the export that goes to standard output once complete: whatever ends the
+// process, SIGKILL included, nothing of it is left. Where the file system
+// has no unnamed files, a named one loses its name at once, the signals
+// held meanwhile.
+class UnnamedFile {
  public:
-  ScratchFolder() {
-    const char* tmp = ::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/zelmar-export.XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) ThrowInOut(errno, pattern);
-    path_ = pattern;
+  UnnamedFile() : folder_(TemporaryFolder()) {
+    fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+      std::string pattern = folder_ + "/zelmar-export.XXXXXX";
+      sigset_t all, before;
+      sigfillset(&all);
+      ::pthread_sigmask(SIG_BLOCK, &all, &before);
+      fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+      const int err = errno;
+      if (fd_ >= 0) ::unlink(pattern.c_str());
+      ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+      errno = err;
+    }
+    if (fd_ >= 0) return;
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      throw InOutError(InOutError(InOutCodeOf(err, folder_), err, folder_),
+                       "Папка временных файлов " + folder_ + " (TMPDIR) не найдена");
+    }
+    ThrowInOut(err, folder_);
   }
-  ~ScratchFolder() {
-    ::unlink(File().c_str());
-    ::rmdir(path_.c_str());
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  std::string File() const { return path_ + "/field.csv"; }
+  ~UnnamedFile() { ::close(fd_); }
+  UnnamedFile(const UnnamedFile&) = delete;
+  UnnamedFile& operator=(const UnnamedFile&) = delete;
+  int Descriptor() const { return fd_; }
+  // What messages call it: the folder whose disk holds it.
+  const std::string& Name() const { return folder_; }
 
  private:
-  std::string path_;
+  std::string folder_;
+  int fd_ = -1;
 };
 
-void CopyToStandardOutput(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) ThrowInOut(ENOENT, path);
+void CopyToStandardOutput(const UnnamedFile& file) {
+  if (::lseek(file.Descriptor(), 0, SEEK_SET) != 0) ThrowInOut(errno, file.Name());
   std::string buffer(1 << 20, '\0');
-  while (in) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    WriteStandardOutput(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+  for (;;) {
+    const ssize_t got = ::read(file.Descriptor(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ThrowInOut(errno, file.Name());
+    if (got == 0) return;
+    WriteStandardOutput(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
   }
 }
 
@@ -55,13 +85,10 @@ void CopyToStandardOutput(const std::string& path) {
 
 int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
   SilenceHdf5();
-  if (request.output == kStandardOutput) {
-    // Written whole to a file first: a failed or stopped export prints nothing.
-    const ScratchFolder scratch;
-    WriteExport(ExportRequest{scratch.File(), request.format, request.precision}, shared);
-    CopyToStandardOutput(scratch.File());
-    return kExitSuccess;
-  }
+  // To standard output the file is written whole first: a failed or stopped
+  // export prints nothing.
+  std::optional<UnnamedFile> file;
+  if (request.output == kStandardOutput) file.emplace();
   Workspace ws;
   auto threeAxis = std::make_unique<ThreeAxisWorkspace>();
   LoadAndCalculate(ws, shared, nullptr, threeAxis.get());
@@ -72,9 +99,15 @@ int WriteExport(const ExportRequest& request, const SharedOptions& shared) {
   control.cancel = StopRequest();
   control.precision = request.precision;
   const FileWriting writing;
-  ExportField(cage ? RecordOfCalculation(ws, threeAxis->coils) : RecordOfCalculation(ws), request.output, request.format,
-              control);
+  const CalculationRecord record = cage ? RecordOfCalculation(ws, threeAxis->coils) : RecordOfCalculation(ws);
+  if (!file) {
+    ExportField(record, request.output, request.format, control);
+    bar.Clear();
+    return kExitSuccess;
+  }
+  ExportField(record, file->Descriptor(), file->Name(), request.format, control);
   bar.Clear();
+  CopyToStandardOutput(*file);
   return kExitSuccess;
 }
 

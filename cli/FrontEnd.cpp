@@ -121,36 +121,49 @@ std::size_t Utf8Length(const std::string& text) {
   return count;
 }
 
-// --- Ctrl+C ---------------------------------------------------------------------
+// --- Ctrl+C and the other signals -------------------------------------------------
 // Ctrl+C or a termination request stops a calculation between points (a
 // design or an export at its next step); no file is then written. A second
-// signal ends the process at once, except while a file is being written:
-// then it ends the process as soon as the writing is over, the temporary
-// file renamed or removed, so that an interrupt never leaves one behind.
+// one, and any other signal whose default action ends the process, ends it
+// at once: the temporary files of the files being written are removed first,
+// and a set of files being renamed into place is finished first (so it is
+// whole, old or new). A signal ignored when the program started stays
+// ignored (nohup's SIGHUP, say).
 std::atomic<bool> stopRequested{false};
-// Twice the number of FileWriting objects alive, plus 1 once a second signal
-// is ending the process (no file may then start).
-std::atomic<unsigned> writing{0};
-std::atomic<int> secondSignal{0};
 
-// Ends the process by `signalNumber`, as the signal's default action would.
-void EndBy(int signalNumber) {
-  ::signal(signalNumber, SIG_DFL);
-  ::raise(signalNumber);
+// The signals whose default action ends the process and that a handler may
+// catch (SIGKILL and SIGSTOP cannot be caught), the real-time ones as well.
+std::vector<int> EndingSignals() {
+  std::vector<int> numbers{SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                           SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM, SIGSTKFLT, SIGIO,
+                           SIGPWR,  SIGSYS,  SIGXCPU, SIGVTALRM, SIGPROF, SIGXFSZ};
+  for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) numbers.push_back(n);
+  return numbers;
 }
 
-// Ends the process by the second signal when no file is being written.
-bool EndUnlessWriting() {
-  unsigned idle = 0;
-  if (!writing.compare_exchange_strong(idle, 1)) return false;
-  EndBy(secondSignal.load());
-  return true;
-}
+extern "C" void EndOnSignal(int signalNumber) { EndLeavingNoTemporary(signalNumber); }
 
 extern "C" void RequestStop(int signalNumber) {
   if (!stopRequested.exchange(true)) return;
-  secondSignal.store(signalNumber);
-  EndUnlessWriting();  // else ~FileWriting ends it
+  EndLeavingNoTemporary(signalNumber);
+}
+
+// From the start: every ending signal removes the temporary files first.
+void EndOnSignalsLeavingNoTemporary() {
+  for (const int number : EndingSignals()) {
+    struct sigaction current {};
+    if (::sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = EndOnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    // A fault of the program's own strikes again when its handler returns
+    // (during a commit): then by the default action.
+    if (number == SIGSEGV || number == SIGBUS || number == SIGILL || number == SIGFPE) {
+      action.sa_flags |= SA_RESETHAND;
+    }
+    ::sigaction(number, &action, nullptr);
+  }
 }
 
 // --- Help -------------------------------------------------------------------------
@@ -383,6 +396,9 @@ int Guarded(const Runner& run) {
     // A NUL or control byte is shown, not cut at.
     std::cerr << "zelmar-cli: " << VisibleText(Said(e.message())) << '\n';
     return kExitError;
+  } catch (const std::bad_alloc&) {
+    std::cerr << "zelmar-cli: " << Said(kOutOfMemory) << '\n';
+    return kExitError;
   } catch (const std::exception& e) {
     std::cerr << "zelmar-cli: " << Said(e.what()) << '\n';
     return kExitError;
@@ -425,8 +441,11 @@ void StopOnSignals() {
   struct sigaction action {};
   action.sa_handler = RequestStop;
   sigemptyset(&action.sa_mask);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGTERM, &action, nullptr);
+  for (const int number : {SIGINT, SIGTERM}) {
+    struct sigaction current {};
+    if (::sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    ::sigaction(number, &action, nullptr);
+  }
 }
 
 // A fresh workspace with the shared options applied.
@@ -465,17 +484,11 @@ void Load(Workspace& ws, const SharedOptions& shared) {
   LoadData(ws, dataFile);
 }
 
-FileWriting::FileWriting() {
-  unsigned state = writing.load();
-  do {
-    // A second signal is ending the process: no temporary file may start.
-    while ((state & 1) != 0) ::pause();
-  } while (!writing.compare_exchange_weak(state, state + 2));
-}
+// The writer itself keeps a signal from leaving a temporary file or half a
+// set (EndLeavingNoTemporary).
+FileWriting::FileWriting() = default;
 
-FileWriting::~FileWriting() {
-  if (writing.fetch_sub(2) == 2 && secondSignal.load() != 0) EndUnlessWriting();
-}
+FileWriting::~FileWriting() = default;
 
 void Load(ThreeAxisWorkspace& w, const SharedOptions& shared) {
   Prepare(w, shared);
@@ -604,6 +617,7 @@ int RunCommandLine(int argc, char** argv);
 }  // namespace
 
 int Run(int argc, char** argv) {
+  EndOnSignalsLeavingNoTemporary();
   const StandardOutputInUse output;
   return WithStandardOutputWritten(RunCommandLine(argc, argv));
 }

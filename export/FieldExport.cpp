@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -113,8 +114,13 @@ ExportGrid ExportGridOf(const Grid& grid) {
 
 ExportGrid ExportGridOf(const CalcRange& r) { return ExportGridOf(Grid(r)); }
 
-std::int64_t ExportField(const CalculationRecord& record, const std::string& path, ExportFormat format,
-                         const ExportControl& control) {
+namespace {
+
+// The export into the file `open` starts in `files`; `path` names it in
+// messages, `toDescriptor` when it is a descriptor the caller holds.
+std::int64_t ExportInto(const CalculationRecord& record, const std::string& path, ExportFormat format,
+                        const ExportControl& control, const std::function<void(FileReplacement&)>& open,
+                        bool toDescriptor) {
   const Grid levels(record.range);
   const ExportGrid grid = ExportGridOf(levels);
   if (grid.points == 0) throw InputError(kNoPoints);
@@ -128,9 +134,9 @@ std::int64_t ExportField(const CalculationRecord& record, const std::string& pat
 
   QuietHdf5 quiet;
   struct stat st;
-  if (!csv && ::stat(path.c_str(), &st) == 0) RefuseUnlessRegular(st);
+  if (!csv && !toDescriptor && ::stat(path.c_str(), &st) == 0) RefuseUnlessRegular(st);
   FileReplacement files;
-  files.Open(path);
+  open(files);
   std::unique_ptr<exporting::VtkHdfFile> hdf;
   if (csv) {
     files.Append(exporting::CsvHeader(record.unit));
@@ -171,6 +177,19 @@ std::int64_t ExportField(const CalculationRecord& record, const std::string& pat
   if (cancelled()) throw ExportCancelled();
   files.Commit();
   return written;
+}
+
+}  // namespace
+
+std::int64_t ExportField(const CalculationRecord& record, const std::string& path, ExportFormat format,
+                         const ExportControl& control) {
+  return ExportInto(record, path, format, control, [&](FileReplacement& files) { files.Open(path); }, false);
+}
+
+std::int64_t ExportField(const CalculationRecord& record, int fd, const std::string& name, ExportFormat format,
+                         const ExportControl& control) {
+  return ExportInto(
+      record, name, format, control, [&](FileReplacement& files) { files.OpenDescriptorTarget(fd, name); }, true);
 }
 
 }  // namespace zelmar

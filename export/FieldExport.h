@@ -87,6 +87,10 @@ ExportGrid ExportGridOf(const CalcRange& range);
 // never opened again by name.
 std::int64_t ExportField(const CalculationRecord& record, const std::string& path, ExportFormat format,
                          const ExportControl& control = {});
+// The same written straight into the open file `fd` (an unnamed one, say),
+// from its current offset; `name` is what messages call it.
+std::int64_t ExportField(const CalculationRecord& record, int fd, const std::string& name, ExportFormat format,
+                         const ExportControl& control = {});
 
 // For a program that exports: HDF5 prints nothing on standard error for the
 // rest of the process, neither its error stacks nor its messages at exit;

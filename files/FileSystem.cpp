@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -238,6 +239,116 @@ constexpr useconds_t kPipeWaitMicroseconds = 10000;
 // process's id in the first six, a number unique within it in the last six.
 constexpr std::size_t kTemporaryDigits = 12;
 constexpr std::string_view kTemporaryEnd = ".tmp";
+
+// --- Temporary files known to a signal handler ------------------------------
+// Sections of the writer in which the files on the disk and the table of
+// temporary files may disagree (a file created and not yet entered), or in
+// which the process must not end (a commit's renames): twice their number,
+// plus 1 once a signal is ending the process (no section may then start).
+std::atomic<unsigned> sections{0};
+// The signal ending the process, once one came during a section.
+std::atomic<int> endingSignal{0};
+
+// The temporary files on the disk, for a signal handler to remove: each
+// entry's folder descriptor and name are written before it is marked in use.
+constexpr std::size_t kKnownTemporaries = 256;
+struct KnownTemporary {
+  std::atomic<int> state{0};  // 0 free, 1 being filled in, 2 a file on the disk
+  int folder = -1;
+  char name[NAME_MAX + 1] = {};
+};
+KnownTemporary knownTemporaries[kKnownTemporaries];
+
+// The entry of the temporary file `name` in `folder`; -1 when the table is
+// full (the file is then left to the next write's cleanup, as after SIGKILL).
+int Remember(int folder, const std::string& name) {
+  if (name.size() > NAME_MAX) return -1;
+  for (std::size_t i = 0; i < kKnownTemporaries; ++i) {
+    KnownTemporary& t = knownTemporaries[i];
+    int free = 0;
+    if (!t.state.compare_exchange_strong(free, 1)) continue;
+    t.folder = folder;
+    std::memcpy(t.name, name.c_str(), name.size() + 1);
+    t.state.store(2);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Forget(int& entry) {
+  if (entry >= 0) knownTemporaries[entry].state.store(0);
+  entry = -1;
+}
+
+// Async-signal-safe from here to EndLeavingNoTemporary.
+void RemoveKnownTemporaries() {
+  for (KnownTemporary& t : knownTemporaries) {
+    if (t.state.load() == 2) ::unlinkat(t.folder, t.name, 0);
+  }
+}
+
+// Ends the process by `signalNumber`'s default action (an exit with status
+// 128 + the number, should that action not end it).
+[[noreturn]] void EndBy(int signalNumber) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signalNumber, &action, nullptr);
+  ::raise(signalNumber);
+  // In its own handler the signal is blocked: it strikes once let through.
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signalNumber);
+  ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  ::_exit(128 + signalNumber);
+}
+
+// Removes the temporary files and ends the process when no section runs.
+void EndIfIdle() {
+  unsigned idle = 0;
+  if (!sections.compare_exchange_strong(idle, 1)) return;
+  RemoveKnownTemporaries();
+  EndBy(endingSignal.load());
+}
+
+// A section in which a signal does not end the process: the end waits for
+// the section's end.
+class Section {
+ public:
+  Section() {
+    unsigned state = sections.load();
+    do {
+      // A signal is ending the process in another thread: wait for the end.
+      while ((state & 1) != 0) {
+        ::pause();
+        state = sections.load();
+      }
+    } while (!sections.compare_exchange_weak(state, state + 2));
+  }
+  ~Section() {
+    if (sections.fetch_sub(2) == 2 && endingSignal.load() != 0) EndIfIdle();
+  }
+  Section(const Section&) = delete;
+  Section& operator=(const Section&) = delete;
+};
+
+// The tests' hold on a writer at `place` (ZELMAR_TEST_PAUSE=PLACE:FD, see
+// FileReplacement).
+void PauseForTest(std::string_view place) {
+  const char* setting = ::getenv("ZELMAR_TEST_PAUSE");
+  if (setting == nullptr) return;
+  const std::string_view given(setting);
+  const auto colon = given.find(':');
+  if (colon == std::string_view::npos || given.substr(0, colon) != place) return;
+  const int fd = std::atoi(setting + colon + 1);
+  const std::string said = std::string(place) + "\n";
+  if (::write(fd, said.data(), said.size()) < 0) return;
+  for (;;) {
+    char byte;
+    if (::read(fd, &byte, 1) >= 0 || errno != EINTR) return;
+    if (::write(fd, "interrupted\n", 12) < 0) return;
+  }
+}
 
 // Closes a descriptor when it goes out of scope, unless Close() reported the
 // outcome first.
@@ -583,6 +694,7 @@ struct FileReplacement::Staged {
   struct stat written {};  // the temporary file
   Descriptor file;         // while it is being written
   std::string backup;
+  int known = -1;  // the temporary file's entry in knownTemporaries
   std::string Name(const std::string& leaf) const { return JoinName(folderName, leaf); }
 };
 
@@ -666,11 +778,59 @@ void UndoRename(Staged& s) {
 
 void RemoveTemporary(Staged& s) {
   if (s.temporary.empty()) return;
+  const Section section;
   RemoveIfSame(s.folder.get(), s.temporary, s.written);
+  Forget(s.known);
   s.temporary.clear();
 }
 
+// The advisory locks of a commit: one on each folder of the set, taken in
+// the order of the folders' (device, inode), so that two commits never
+// wait for each other crosswise. A folder that cannot be opened for the lock
+// (one the user may write but not read) is committed without it.
+class FolderLocks {
+ public:
+  explicit FolderLocks(const std::vector<Staged*>& files) {
+    std::vector<std::pair<std::pair<unsigned long long, unsigned long long>, int>> folders;
+    for (const Staged* s : files) {
+      struct stat st;
+      if (::fstat(s->folder.get(), &st) != 0) continue;
+      const std::pair<unsigned long long, unsigned long long> id{st.st_dev, st.st_ino};
+      if (std::none_of(folders.begin(), folders.end(), [&](const auto& f) { return f.first == id; })) {
+        folders.emplace_back(id, s->folder.get());
+      }
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const auto& folder : folders) {
+      const int fd = ::openat(folder.second, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) continue;
+      locks_.push_back(fd);
+      while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FolderLocks() {
+    for (const int fd : locks_) ::close(fd);  // closing lets the lock go
+  }
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+
+ private:
+  std::vector<int> locks_;
+};
+
 }  // namespace
+
+bool MayWriteFileIn(unsigned folderMode, unsigned folderOwner, unsigned fileOwner, unsigned user) {
+  if ((folderMode & S_ISVTX) == 0 || (folderMode & (S_IWOTH | S_IWGRP)) == 0) return true;
+  return fileOwner == user || fileOwner == folderOwner;
+}
+
+void EndLeavingNoTemporary(int signalNumber) {
+  int none = 0;
+  endingSignal.compare_exchange_strong(none, signalNumber);
+  EndIfIdle();  // else the section running ends the process at its end
+}
 
 FileReplacement::FileReplacement() = default;
 
@@ -694,6 +854,11 @@ std::string FileReplacement::Open(const std::string& path) {
   if (target.exists && ::faccessat(target.folder.get(), target.leaf.c_str(), W_OK, AT_EACCESS) != 0) {
     ThrowInOut(errno, path);
   }
+  if (target.exists && (S_ISREG(target.st.st_mode) || S_ISFIFO(target.st.st_mode))) {
+    struct stat folder;
+    if (::fstat(target.folder.get(), &folder) != 0) ThrowInOut(errno, path);
+    if (!MayWriteFileIn(folder.st_mode, folder.st_uid, target.st.st_uid, ::geteuid())) ThrowInOut(EACCES, path);
+  }
   auto file = std::make_unique<Staged>();
   file->path = path;
   file->folderName = target.folderName;
@@ -713,16 +878,34 @@ std::string FileReplacement::Open(const std::string& path) {
       RemoveStaleTemporaries(target.folder.get());
     }
   }
-  file->file = CreateTemporary(target.folder.get(), target.leaf, target.exists ? &target.st : nullptr,
-                               file->temporary, file->Name(target.leaf));
-  file->folder = std::move(target.folder);
-  if (::fstat(file->file.get(), &file->written) != 0) {
-    const int err = errno;
-    ::unlinkat(file->folder.get(), file->temporary.c_str(), 0);
-    ThrowInOut(err, path);
+  {
+    // The new file is known to the signal handlers before a signal may end
+    // the process.
+    const Section section;
+    file->file = CreateTemporary(target.folder.get(), target.leaf, target.exists ? &target.st : nullptr,
+                                 file->temporary, file->Name(target.leaf));
+    file->folder = std::move(target.folder);
+    file->known = Remember(file->folder.get(), file->temporary);
+    if (::fstat(file->file.get(), &file->written) != 0) {
+      const int err = errno;
+      ::unlinkat(file->folder.get(), file->temporary.c_str(), 0);
+      Forget(file->known);
+      ThrowInOut(err, path);
+    }
   }
   open_ = std::move(file);
   return open_->Name(open_->temporary);
+}
+
+void FileReplacement::OpenDescriptorTarget(int fd, const std::string& name) {
+  if (open_) throw std::logic_error("FileReplacement: a staged file is still open");
+  auto file = std::make_unique<Staged>();
+  file->path = name;
+  file->folderName = FolderOf(name);
+  file->target = name;
+  file->file = Descriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  if (file->file.get() < 0) ThrowInOut(errno, name);
+  open_ = std::move(file);
 }
 
 int FileReplacement::OpenDescriptor() const {
@@ -738,6 +921,7 @@ void FileReplacement::Append(std::string_view bytes) {
 void FileReplacement::Close() {
   if (!open_) throw std::logic_error("FileReplacement: no staged file is open");
   const std::unique_ptr<Staged> file = std::move(open_);
+  PauseForTest("written");
   if (file->temporary.empty()) {
     file->file.Close(file->path);
     return;
@@ -759,6 +943,9 @@ void FileReplacement::Commit() {
   for (Staged& s : staged_) {
     if (!s.temporary.empty()) renames.push_back(&s);
   }
+  const FolderLocks locks(renames);
+  // A signal now ends the process only once the set is whole, old or new.
+  const Section section;
   try {
     // A failing rename leaves its own target as it was: the last one needs
     // no backup.
@@ -769,6 +956,7 @@ void FileReplacement::Commit() {
   }
   for (std::size_t i = 0; i < renames.size(); ++i) {
     Staged& s = *renames[i];
+    if (i == 1 || renames.size() == 1) PauseForTest("commit");
     if (replacementCalls.renameAt(s.folder.get(), s.temporary.c_str(), s.folder.get(), s.target.c_str()) != 0) {
       const int err = errno;
       for (std::size_t j = i; j-- > 0;) UndoRename(*renames[j]);
@@ -776,6 +964,7 @@ void FileReplacement::Commit() {
       ThrowInOut(err, s.Name(s.target));
     }
     s.temporary.clear();
+    Forget(s.known);
   }
   for (Staged* s : renames) RemoveBackup(*s);
   staged_.clear();

@@ -127,8 +127,24 @@ class LineReader {
 // removed when the object is destroyed; those a killed process left behind
 // are removed by the next write to their folder: regular files of that
 // pattern that belong to the user, were last changed before the current
-// process started, and whose process is gone. Stage, Commit and Open throw
-// InOutError.
+// process started, and whose process is gone. A signal that ends the
+// process leaves none either (EndLeavingNoTemporary). Stage, Commit and Open
+// throw InOutError.
+//
+// Commit holds an advisory lock (flock) on the folder of each file it
+// renames, the folders taken in one order, so that two programs committing
+// the same set of files one after the other leave one whole set, never a mix
+// of the two. The lock is on the folder itself: it leaves no lock file.
+//
+// An existing target is written only where MayWriteFileIn allows it; else
+// the save ends with "File access denied".
+//
+// For the tests of signals and of concurrent writers: with the environment
+// variable ZELMAR_TEST_PAUSE=PLACE:FD, a writer that reaches PLACE ("written":
+// a file's content written, before it is synced; "commit": in Commit, after
+// the first rename, or before the only one) writes "PLACE\n" to the socket
+// FD and waits until it reads a byte from it; a signal that interrupts the
+// wait is told by "interrupted\n", and the wait goes on.
 class FileReplacement {
  public:
   FileReplacement();
@@ -147,6 +163,10 @@ class FileReplacement {
   // a name can be swapped by whoever may write its folder). Close syncs it to
   // the disk and ends it. One file is open at a time.
   std::string Open(const std::string& path);
+  // Open for a file the caller already holds open (an unnamed one, say):
+  // it is written straight through a duplicate of `fd`, as a device is;
+  // nothing is renamed. `name` is what messages call it.
+  void OpenDescriptorTarget(int fd, const std::string& name);
   // The open descriptor of the file Open started, for writing through it.
   // It stays the object's: the caller neither closes it nor uses it after
   // Close.
@@ -174,5 +194,22 @@ struct ReplacementCalls {
   int (*linkAt)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
 };
 extern ReplacementCalls replacementCalls;
+
+// The kernel's protection of regular files (protected_regular), followed
+// whatever its setting, as the protection of links is: in a sticky folder
+// that others may write (everyone, or its group), a file that belongs
+// neither to the user nor to the folder's owner may have been planted there
+// to be written by the user, and is neither opened for writing nor
+// replaced. True when the user `user` may write the file owned by
+// `fileOwner` in a folder of mode `folderMode` owned by `folderOwner`.
+bool MayWriteFileIn(unsigned folderMode, unsigned folderOwner, unsigned fileOwner, unsigned user);
+
+// Signals. Every temporary file a FileReplacement has on the disk is known
+// to this function, which removes them all and ends the process by
+// `signalNumber` as the signal's default action would. While a commit
+// renames files the end waits for it, so that a set of files is found whole,
+// all old or all new. Safe in a signal handler (it does nothing else); a
+// program calls it from the handlers of the signals that end it.
+void EndLeavingNoTemporary(int signalNumber);
 
 }  // namespace zelmar

@@ -49,6 +49,9 @@ std::string InOutError::MessageOf(int code) {
     case 100: return "Read beyond end of file";
     case 101: return "Disk full";
     case 106: return "Invalid numeric input";
+    case kNoReader: return "Некому читать: канал не открыт для чтения или устройства нет";
+    case kOutOfMemoryCode: return kOutOfMemory;
+    case kBusy: return "Файл занят: на нем точка монтирования или устройство в работе";
     default: return "I/O error " + std::to_string(code);
   }
 }
@@ -62,6 +65,9 @@ std::string InOutError::RussianMessageOf(int code) {
     case 100: return "чтение за концом файла";
     case 101: return "диск заполнен";
     case 106: return "неверный числовой ввод";
+    case kNoReader: return "некому читать: канал не открыт для чтения или устройства нет";
+    case kOutOfMemoryCode: return "недостаточно памяти";
+    case kBusy: return "файл занят: на нем точка монтирования или устройство в работе";
     default: return "ошибка ввода-вывода " + std::to_string(code);
   }
 }

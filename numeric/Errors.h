@@ -55,6 +55,13 @@ class FloatingPointError : public Error {
 // OSError); the message is the code's alone.
 class InOutError : public Error {
  public:
+  // Codes with a message of their own, past the table's (1000 + errno):
+  // a pipe nobody reads or a missing device (ENXIO), out of memory (ENOMEM),
+  // a busy file (EBUSY).
+  static constexpr int kNoReader = 1006;
+  static constexpr int kOutOfMemoryCode = 1012;
+  static constexpr int kBusy = 1016;
+
   explicit InOutError(int code);
   InOutError(int code, int errnoValue, std::string path);
   // The same failure told with a message of its own (naming the file, say).
@@ -72,6 +79,9 @@ class InOutError : public Error {
   int errno_ = 0;
   std::string path_;
 };
+
+// The message of a command that ran out of memory (std::bad_alloc).
+inline constexpr const char* kOutOfMemory = "Недостаточно памяти";
 
 // "List index out of bounds (<index>)"
 class ListIndexError : public Error {

@@ -307,8 +307,8 @@ TEST(SaveFaults, NoFreeFileDescriptorIsTooManyOpenFiles) {
   EXPECT_EQ(test::Snapshot(folder.path()), before);
 }
 
-// A file mounted over the range companion cannot be replaced (EBUSY, an I/O
-// error without a code of its own). The coil data file, renamed before it,
+// A file mounted over the range companion cannot be replaced (EBUSY: the
+// file is busy). The coil data file, renamed before it,
 // gets its old content back: the two files never come from different saves.
 TEST(SaveFaults, CompanionMountedOverLeavesEveryFileAsItWas) {
   test::TempFolder folder;
@@ -324,12 +324,12 @@ TEST(SaveFaults, CompanionMountedOverLeavesEveryFileAsItWas) {
     ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
   } unmount{range};
   const auto before = test::Snapshot(folder.path());
-  EXPECT_EQ(SaveSecondVersion(folder.path()), "I/O error " + std::to_string(1000 + EBUSY));
+  EXPECT_EQ(SaveSecondVersion(folder.path()), "Файл занят: на нем точка монтирования или устройство в работе");
   EXPECT_EQ(test::Snapshot(folder.path()), before);
 }
 
 // A pipe with no reader in the place of a companion must not stop Save for
-// ever: its opening fails (ENXIO, an I/O error without a code of its own)
+// ever: its opening fails (ENXIO: nothing reads the pipe)
 // and nothing is replaced.
 TEST(SaveFaults, PipeWithoutReaderDoesNotHang) {
   test::TempFolder folder;
@@ -338,7 +338,7 @@ TEST(SaveFaults, PipeWithoutReaderDoesNotHang) {
   ASSERT_EQ(::mkfifo((folder / "coils_Range.csv").c_str(), 0644), 0);
   const auto before = test::Snapshot(folder.path());
   const std::string message = InChild([&] { return SaveSecondVersion(folder.path()); });
-  EXPECT_EQ(message, "I/O error 1006");
+  EXPECT_EQ(message, "Некому читать: канал не открыт для чтения или устройства нет");
   EXPECT_EQ(test::Snapshot(folder.path()), before);
   EXPECT_TRUE(test::LeftoverTemporaries(folder.path()).empty());
 }

@@ -14,12 +14,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <atomic>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/FileSystem.h"
@@ -304,6 +307,144 @@ TEST(CommitUndo, BackupThatCannotGoBackKeepsTheOldContent) {
   const auto backups = test::LeftoverTemporaries(folder.path());
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(after.at(*backups.begin()), "old a");
+}
+
+// --- Files planted by another user ---------------------------------------------
+
+struct PlantedCase {
+  const char* name;
+  unsigned folderMode;
+  unsigned folderOwner, fileOwner, user;
+  bool writable;
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out) { *out << c.name; }
+
+constexpr unsigned kRoot = 0, kAlice = 1000, kMallory = 1001;
+
+const PlantedCase kPlantedCases[] = {
+    {"world_writable_sticky_someone_elses_file", 01777, kRoot, kMallory, kAlice, false},
+    {"world_writable_sticky_someone_elses_file_for_root", 01777, kRoot, kMallory, kRoot, false},
+    {"group_writable_sticky_someone_elses_file", 01770, kRoot, kMallory, kAlice, false},
+    {"group_writable_sticky_no_search_for_others", 01730, kRoot, kMallory, kAlice, false},
+    {"world_writable_sticky_own_file", 01777, kRoot, kAlice, kAlice, true},
+    {"world_writable_sticky_folder_owners_file", 01777, kMallory, kMallory, kAlice, true},
+    {"world_writable_sticky_root_folder_roots_file", 01777, kRoot, kRoot, kAlice, true},
+    {"world_writable_not_sticky", 00777, kRoot, kMallory, kAlice, true},
+    {"sticky_writable_by_owner_only", 01755, kRoot, kMallory, kAlice, true},
+    {"sticky_writable_by_others_only", 01702, kRoot, kMallory, kAlice, false},
+    {"plain_folder", 00755, kAlice, kMallory, kAlice, true},
+};
+
+class PlantedFile : public ::testing::TestWithParam<PlantedCase> {};
+
+// The kernel's rule for regular files in sticky folders, whatever the
+// setting of fs.protected_regular.
+TEST_P(PlantedFile, IsWrittenOnlyWhereTheKernelsProtectionWouldAllowIt) {
+  const PlantedCase& c = GetParam();
+  EXPECT_EQ(MayWriteFileIn(c.folderMode, c.folderOwner, c.fileOwner, c.user), c.writable);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlantedFile, ::testing::ValuesIn(kPlantedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Root saving over a file another user planted in a sticky folder everyone
+// may write (like /tmp) refuses, and the planted file stays as it was, with
+// its owner; a file of the folder's owner, or root's own, is replaced.
+TEST(PlantedFile, RootDoesNotWriteAnotherUsersFileInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << kNeedsRoot;
+  test::TempFolder folder;
+  const std::string shared = folder / "shared";
+  MakeFolder(shared, 01777);
+  test::WriteBytes(shared + "/planted.csv", "planted");
+  GiveToNobody(shared + "/planted.csv");
+  test::WriteBytes(shared + "/own.csv", "own");
+  EXPECT_EQ(Replace(shared + "/planted.csv", "new"), "File access denied");
+  EXPECT_EQ(Replace(shared + "/own.csv", "new"), "");
+  EXPECT_EQ(test::Snapshot(shared), (std::map<std::string, std::string>{{"own.csv", "new"}, {"planted.csv", "planted"}}));
+  struct stat st;
+  ASSERT_EQ(::stat((shared + "/planted.csv").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kNobody);
+
+  // The folder's owner's file is the folder owner's to give.
+  ASSERT_EQ(::chown(shared.c_str(), kNobody, kNobody), 0);
+  EXPECT_EQ(Replace(shared + "/planted.csv", "new"), "");
+  EXPECT_EQ(test::ReadBytes(shared + "/planted.csv"), "new");
+}
+
+// --- Two writers of one set ------------------------------------------------------
+
+// The thread whose second rename waits, and what it waits for.
+std::thread::id heldWriter;
+int heldWriterRenames = 0;
+std::function<void()> whileSecondRenameHeld;
+
+int RenameHoldingTheSecond(int fromFolder, const char* from, int toFolder, const char* to) {
+  if (std::this_thread::get_id() == heldWriter && ++heldWriterRenames == 2) whileSecondRenameHeld();
+  return ::renameat(fromFolder, from, toFolder, to);
+}
+
+// Whether a process waits for an flock lock on the file with inode `inode`.
+bool SomeoneWaitsForLockOn(ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string suffix = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find("-> FLOCK") != std::string::npos && line.find(suffix) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string CommitPair(const std::string& folder, const std::string& content) {
+  return MessageOf([&] {
+    FileReplacement files;
+    files.Stage(folder + "/d.csv", content + " data");
+    files.Stage(folder + "/d_Range.csv", content + " range");
+    files.Commit();
+  });
+}
+
+// A writer is held between the two renames of its pair while a second
+// writer of the same pair commits: the second one waits for the first (or,
+// without the lock, renames both its files meanwhile, and the first one's
+// second rename then mixes the pair). Each file ends from the same writer.
+TEST(TwoWriters, OfOneSetLeaveOneWholeSet) {
+  if (!RegularFileExists("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see a writer wait";
+  test::TempFolder folder;
+  test::WriteBytes(folder / "d.csv", "old data");
+  test::WriteBytes(folder / "d_Range.csv", "old range");
+  struct stat st;
+  ASSERT_EQ(::stat(folder.path().c_str(), &st), 0);
+
+  const ReplacementCalls saved = replacementCalls;
+  replacementCalls.renameAt = &RenameHoldingTheSecond;
+  heldWriterRenames = 0;
+  std::atomic<bool> secondDone{false};
+  std::string secondMessage;
+  std::thread second;
+  whileSecondRenameHeld = [&] {
+    second = std::thread([&] {
+      secondMessage = CommitPair(folder.path(), "second");
+      secondDone = true;
+    });
+    // Until the second writer waits for the lock or has committed.
+    while (!secondDone && !SomeoneWaitsForLockOn(st.st_ino)) std::this_thread::yield();
+  };
+  std::string firstMessage;
+  std::thread first([&] {
+    heldWriter = std::this_thread::get_id();
+    firstMessage = CommitPair(folder.path(), "first");
+  });
+  first.join();
+  second.join();
+  replacementCalls = saved;
+  heldWriter = {};
+
+  EXPECT_EQ(firstMessage, "");
+  EXPECT_EQ(secondMessage, "");
+  const auto files = test::Snapshot(folder.path());
+  const std::string data = files.at("d.csv"), range = files.at("d_Range.csv");
+  EXPECT_EQ(data.substr(0, data.find(' ')), range.substr(0, range.find(' '))) << data << " / " << range;
+  EXPECT_EQ(files.size(), 2u);  // no temporary, backup or lock file
 }
 
 // --- Writing through the descriptor ------------------------------------------

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numeric/Errors.h"
+#include "numeric/Messages.h"
 #include "files/FileSystem.h"
 #include "support/Files.h"
 
@@ -94,12 +95,41 @@ TEST(InOutCode, OperatingSystemErrorsMapToTheProgramsCodes) {
       {ENOSPC, inExistingFolder, 101, "Disk full"},
       {EDQUOT, inExistingFolder, 101, "Disk full"},
       {EIO, inExistingFolder, 1005, "I/O error 1005"},
-      {EBUSY, inExistingFolder, 1000 + EBUSY, "I/O error " + std::to_string(1000 + EBUSY)},
+      {EXDEV, inExistingFolder, 1000 + EXDEV, "I/O error " + std::to_string(1000 + EXDEV)},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(InOutCodeOf(c.err, c.path), c.code) << c.err;
     EXPECT_EQ(InOutError(InOutCodeOf(c.err, c.path)).what(), c.message) << c.err;
   }
+}
+
+// The failures that read "I/O error <code>" to no one's profit have a
+// message of their own, in Russian and, through the table of messages, in
+// English; within a message of the program's that names the file too.
+TEST(InOutCode, PlainFailuresHaveAClearMessageInBothLanguages) {
+  const struct {
+    int err;
+    const char* russian;
+    const char* english;
+  } cases[] = {
+      {ENXIO, "Некому читать: канал не открыт для чтения или устройства нет",
+       "Nothing reads it: the pipe is not open for reading, or the device is missing"},
+      {EBUSY, "Файл занят: на нем точка монтирования или устройство в работе",
+       "The file is busy: a mount point or a device in use"},
+      {ENOMEM, "Недостаточно памяти", "Out of memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    const InOutError failure(InOutCodeOf(c.err, "/tmp/f.csv"), c.err, "/tmp/f.csv");
+    EXPECT_EQ(failure.message(), c.russian);
+    EXPECT_EQ(failure.path(), "/tmp/f.csv");
+    EXPECT_EQ(Translate(failure.message(), Language::English), c.english);
+    const std::string named = "/tmp/f.csv: " + InOutError::RussianMessageOf(failure.code());
+    std::string english = c.english;
+    english[0] = static_cast<char>(english[0] - 'A' + 'a');
+    EXPECT_EQ(Translate(named, Language::English), "/tmp/f.csv: " + english);
+  }
+  EXPECT_EQ(Translate(kOutOfMemory, Language::English), "Out of memory");
 }
 
 }  // namespace
