@@ -40,6 +40,13 @@ void RefuseFormat(Workspace& ws, const std::string& name, const char* header) {
   ws.formatFault = name + ", строка 1: ожидается заголовок \"" + header + "\"";
 }
 
+// The status of a file with a line longer than any valid one, told as a
+// wrong header is.
+void RefuseLongLine(Workspace& ws, const std::string& name, const LineTooLong& fault) {
+  ws.eReady = kStatusBadFormat;
+  ws.formatFault = name + ", " + fault.Fault();
+}
+
 void StageCoilFiles(FileReplacement& files, const Workspace& ws, const std::string& dataPath,
                     const std::string& rangePath, SaveFormat format) {
   files.Stage(dataPath, ToWindows1251(CoilDataText(ws, format)));
@@ -56,7 +63,15 @@ void ReadRangeFile(Workspace& ws, const Folder& folder, const std::string& name)
     in.Close();
     return;
   }
-  ApplyRangeLine(ws, FromFileLine(in.ReadLine(), *encoding));
+  std::string line;
+  try {
+    line = in.ReadLine();
+  } catch (const LineTooLong& fault) {
+    RefuseLongLine(ws, name, fault);
+    in.Close();
+    return;
+  }
+  ApplyRangeLine(ws, FromFileLine(line, *encoding));
   in.Close();
 }
 
@@ -79,7 +94,15 @@ bool ReadDataFile(Workspace& ws, LineReader& in, const std::string& name) {
   }
   ClearInputData(ws);
   ClearOutputData(ws);
-  ReadCoilLines(ws, in, *encoding);
+  try {
+    ReadCoilLines(ws, in, *encoding);
+  } catch (const LineTooLong& fault) {
+    // The table keeps no part of a file it refuses.
+    ClearInputData(ws);
+    RefuseLongLine(ws, name, fault);
+    in.Close();
+    return false;
+  }
   in.Close();
   return true;
 }

@@ -29,4 +29,12 @@ std::string FromFileLine(std::string_view bytes, FileEncoding encoding);
 // as the same byte.
 std::string FromWindows1251(std::string_view bytes);
 
+// True when `bytes` is valid UTF-8 (RFC 3629: no overlong form, no
+// surrogate, nothing beyond U+10FFFF), as a TOML file must be.
+bool IsValidUtf8(std::string_view bytes);
+
+// `bytes` with every byte that is not part of valid UTF-8 written as \xNN
+// (two upper-case hex digits), so that a message naming it is UTF-8.
+std::string ValidUtf8Text(std::string_view bytes);
+
 }  // namespace zelmar

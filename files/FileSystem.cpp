@@ -134,6 +134,16 @@ bool RegularFileExists(const Folder& folder, const std::string& name) {
 
 // --- LineReader -------------------------------------------------------------
 
+LineTooLong::LineTooLong(const std::string& path, std::size_t line, std::size_t limit)
+    : InputError(path + ", строка " + std::to_string(line) + ": строка длиннее " + std::to_string(limit) + " байт"),
+      path_(path),
+      line_(line),
+      limit_(limit) {}
+
+std::string LineTooLong::Fault() const {
+  return "строка " + std::to_string(line_) + ": строка длиннее " + std::to_string(limit_) + " байт";
+}
+
 LineReader::LineReader(const std::string& path) : LineReader(Folder(), path) {}
 
 LineReader::LineReader(const Folder& folder, const std::string& name) : path_(folder.PathOf(name)) {
@@ -165,7 +175,10 @@ LineReader::LineReader(LineReader&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       buffer_(std::move(other.buffer_)),
       begin_(other.begin_),
-      end_(other.end_) {}
+      end_(other.end_),
+      maxLineBytes_(other.maxLineBytes_),
+      lineNumber_(other.lineNumber_),
+      bytesRead_(other.bytesRead_) {}
 
 LineReader::~LineReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -183,6 +196,7 @@ bool LineReader::Fill() {
     }
     begin_ = 0;
     end_ = static_cast<std::size_t>(got);
+    bytesRead_ += end_;
     return got > 0;
   }
 }
@@ -191,6 +205,7 @@ bool LineReader::AtEnd() { return !Fill(); }
 
 std::string LineReader::ReadLine(std::size_t limit) {
   std::string line;
+  if (Fill()) ++lineNumber_;
   while (Fill()) {
     const char* start = buffer_.data() + begin_;
     const std::size_t available = end_ - begin_;
@@ -198,6 +213,11 @@ std::string LineReader::ReadLine(std::size_t limit) {
     while (i < available && start[i] != '\n') ++i;
     for (std::size_t j = 0; j < i; ++j) {
       if (start[j] != '\r') line.push_back(start[j]);
+      if (line.size() > maxLineBytes_) {
+        // No valid line is this long: refused before more of it is read.
+        begin_ += j + 1;
+        throw LineTooLong(path_, lineNumber_, maxLineBytes_);
+      }
       if (line.size() >= limit && limit != std::string::npos) {
         // Only the header test reads with a limit; what follows is not read.
         begin_ += j + 1;

@@ -3,11 +3,14 @@
 // that replaces a file only once its new content is complete.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "numeric/Errors.h"
 
 namespace zelmar {
 
@@ -65,11 +68,36 @@ class Folder {
 // True when `name` in `folder` is a regular file, as RegularFileExists.
 bool RegularFileExists(const Folder& folder, const std::string& name);
 
+// A line longer than its reader allows: "NAME, строка N: строка длиннее
+// LIMIT байт". The reader has stopped reading at the limit.
+class LineTooLong : public InputError {
+ public:
+  LineTooLong(const std::string& path, std::size_t line, std::size_t limit);
+  const std::string& path() const noexcept { return path_; }
+  std::size_t line() const noexcept { return line_; }    // from 1
+  std::size_t limit() const noexcept { return limit_; }  // bytes
+  // The text after the name: "строка N: строка длиннее LIMIT байт".
+  std::string Fault() const;
+
+ private:
+  std::string path_;
+  std::size_t line_;
+  std::size_t limit_;
+};
+
 // Reads a text file line by line. A line ends at LF or CR LF; a CR not
 // followed by LF is dropped; the last line needs no line break. Lines are
 // returned as the file's bytes. Every operation throws InOutError on failure.
+//
+// A line may hold at most MaxLineBytes() bytes (without its line break):
+// reading a longer one throws LineTooLong as soon as the limit is passed, so
+// a file of any size is read in bounded memory. The default is far above any
+// line the program writes (a coil line is nine numbers, well under a
+// kilobyte) and leaves room for any text a table cell may hold.
 class LineReader {
  public:
+  static constexpr std::size_t kDefaultMaxLineBytes = std::size_t{1} << 20;
+
   explicit LineReader(const std::string& path);
   // The file `name` in `folder`.
   LineReader(const Folder& folder, const std::string& name);
@@ -90,6 +118,15 @@ class LineReader {
   std::string ReadLine(std::size_t limit = std::string::npos);
   void Close();
 
+  // The longest line accepted, in bytes (a reader with a purpose of its own
+  // sets a smaller one).
+  std::size_t MaxLineBytes() const noexcept { return maxLineBytes_; }
+  void SetMaxLineBytes(std::size_t bytes) noexcept { maxLineBytes_ = bytes; }
+  // The lines ReadLine has begun (the number of the last one read).
+  std::size_t LineNumber() const noexcept { return lineNumber_; }
+  // The bytes taken from the file so far.
+  std::uint64_t BytesRead() const noexcept { return bytesRead_; }
+
  private:
   LineReader() = default;
   bool Fill();  // false at the end of the file
@@ -99,6 +136,9 @@ class LineReader {
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
+  std::size_t maxLineBytes_ = kDefaultMaxLineBytes;
+  std::size_t lineNumber_ = 0;
+  std::uint64_t bytesRead_ = 0;
 };
 
 // Writes a set of files so that either all of them replace their targets or

@@ -129,6 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadProject{"scale_infinite", "[x]\ncoils = \"a.csv\"\n[y]\ncoils = \"b.csv\"\n[z]\ncoils = \"c.csv\"\nscale = inf\n",
                    "ключ z.scale должен быть конечным числом"},
         BadProject{"range_a_table", "[range]\n" SETS, "ключ range должен быть текстом"},
+        BadProject{"scale_below_float64", "[x]\ncoils = \"a.csv\"\nscale = 1e-400\n[y]\ncoils = \"b.csv\"\n[z]\ncoils = \"c.csv\"\n",
+                   "ключ x.scale = 1e-400: число вне диапазона float64 файла проекта"},
+        BadProject{"scale_below_float64_inline", "x = { coils = \"ä.csv\", scale = -0.0001e-399 }\n[y]\ncoils = \"b.csv\"\n[z]\ncoils = \"c.csv\"\n",
+                   "ключ x.scale = -0.0001e-399: число вне диапазона float64 файла проекта"},
+        BadProject{"coils_with_nul", "[x]\ncoils = \"a.csv\"\n[y]\n\ncoils = \"b\\u0000.csv\"\n[z]\ncoils = \"c.csv\"\n",
+                   "строка 5: ключ y.coils содержит символ U+0000"},
+        BadProject{"range_ending_in_nul", "range = \"r.csv\\u0000\"\n" SETS, "строка 1: ключ range содержит символ U+0000"},
         BadProject{"syntax", "[x]\ncoils = \"a.csv\n", "строка 2: "}),
     [](const ::testing::TestParamInfo<BadProject>& info) { return std::string(info.param.name); });
 
