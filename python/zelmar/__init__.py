@@ -173,7 +173,11 @@ class CoilSystem:
     (0.1 is then 0.1000000000000000055511151231257827, not the nearest
     extended value to 0.1: give texts or longdoubles where that matters).
     Units: m, A, ohm*m (D in metres, although the program's table shows
-    millimetres).
+    millimetres). A value the coil data file could not hold as given (not
+    finite, beyond the 15-digit form's range, or not zero and read as 0 or
+    below the smallest normal number, "1e-4950") is refused, InputRejected
+    naming it ("a[1]: ..."); a file opened keeps its values as the program
+    reads them.
 
     Attributes: dz, a, b, N, I, D, Roe (arrays), range (Range), n; R and U
     (arrays, ohm and V) and P (W) derived as the program derives them.
@@ -989,10 +993,10 @@ def design(n, a, b=None, goal=_core.goals[0], free_currents=False, symmetric=Tru
            Roe=DEFAULT_ROE, max_time=None):
     """The program's coil-system designer: positions (and, with
     free_currents, ampere-turns) of n coaxial rectangular coils for a
-    uniform field. Returns a Design. The same designer as zelmar-cli design
-    with the same units, except D in metres: a number here gives the design
-    that its text gives there (a float is read by its shortest text, as the
-    batch tool reads "0.1").
+    uniform field (n a whole number, 1 to 100). Returns a Design. The same
+    designer as zelmar-cli design with the same units, except D in metres:
+    a number here gives the design that its text gives there (a float is
+    read by its shortest text, as the batch tool reads "0.1").
 
     a, b: sides of the coils in metres (one value for all, or one per coil;
     b defaults to a). goal: "flat_centre" (the derivatives of Bz at the
