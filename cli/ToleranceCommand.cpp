@@ -2,6 +2,7 @@
 // worst deviation of the field over a region (design/Tolerance.h).
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <numeric>
@@ -62,17 +63,15 @@ long double NonNegative(const std::string& text, const char* option) {
   return v;
 }
 
+// A count read as every number on the command line is (1e3 and 1000.0 are
+// 1000), refused unless whole and within [least, most].
 std::int64_t Whole(const std::string& text, const char* option, std::int64_t least, std::int64_t most) {
-  std::int64_t v = 0;
-  try {
-    v = ReadInteger(text);
-  } catch (const std::exception&) {
-    v = least - 1;
-  }
-  if (v < least || v > most)
+  long double v = 0;
+  if (!TryReadArgument(text, true, v) || !(v >= static_cast<long double>(least)) ||
+      !(v <= static_cast<long double>(most)) || v != std::trunc(v))
     throw UsageError(std::string(option) + " takes a whole number from " + std::to_string(least) + " to " +
                      std::to_string(most) + ", not '" + text + "'");
-  return v;
+  return static_cast<std::int64_t>(v);
 }
 
 int Tolerance(const ToleranceOptions& o, bool gradient, bool json, const SharedOptions& shared) {
