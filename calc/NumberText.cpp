@@ -343,12 +343,18 @@ void AppendScientific(std::string& out, const LeadingDigits& d, int exponentDigi
 
 }  // namespace
 
+bool IsWrittenAsItself(long double value) {
+  const long double magnitude = std::fabs(value);
+  return value == 0 || (magnitude >= std::numeric_limits<long double>::min() && std::isfinite(magnitude));
+}
+
 std::string WriteReal(long double value, int digits, int exponentDigits,
                       std::string_view decimalSeparator) {
   const std::string_view separator = SeparatorOrDot(decimalSeparator);
   const long double magnitude = std::fabs(value);
-  if (!(magnitude >= std::numeric_limits<long double>::min())) return "0";
-  if (!std::isfinite(magnitude)) return "0";  // never reached: the arithmetic faults first
+  // Zero, subnormal values and (never reached: the arithmetic faults first)
+  // infinities and NaN.
+  if (value == 0 || !IsWrittenAsItself(value)) return "0";
   const int precision = std::clamp(digits, 1, kLeadingDigits);
 
   LeadingDigits d = LeadingDigitsOf(magnitude);

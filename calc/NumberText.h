@@ -32,6 +32,11 @@ std::int32_t ReadInteger(std::string_view text);
 std::string WriteReal(long double value, int digits, int exponentDigits,
                       std::string_view decimalSeparator);
 
+// True when WriteReal writes `value` as a text that reads back to it within
+// its digits: zero and every finite value from the smallest normal number
+// on. A value below that (a subnormal one) is written "0".
+bool IsWrittenAsItself(long double value);
+
 // The two general forms in use: 15 digits (coil values written back) and
 // 4 digits with a 4-digit exponent (R, U, every result cell, Bc, P).
 inline std::string WriteGeneral15(long double value, std::string_view decimalSeparator) {

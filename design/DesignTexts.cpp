@@ -33,6 +33,21 @@ std::string GoalOptions() {
   return words;
 }
 
+// The coil values a design writes. The field is proportional to N·I and the
+// calculation squares it: within 10^±2000 for N, I and N·I the squares of
+// the field of any system the designer lays out (its sides stay far inside
+// 10^±500 m) are normal numbers, and every value is written as itself
+// (IsWrittenAsItself). Beyond, calc would refuse the file or calculate
+// meaningless zeros ("Invalid floating point operation" for 1e-2470 turns).
+// Zero and negative values are the designer's to refuse.
+constexpr long double kLeastCoilValue = 1e-2000L;
+constexpr long double kMostCoilValue = 1e2000L;
+
+bool OutsideCoilValues(long double v) {
+  const long double magnitude = std::fabs(v);
+  return v != 0 && (!IsWrittenAsItself(v) || magnitude < kLeastCoilValue || magnitude > kMostCoilValue);
+}
+
 }  // namespace
 
 Region ParseRegion(const std::string& text) {
@@ -96,6 +111,17 @@ Problem ProblemFromTexts(const DesignTexts& t) {
   if (!t.maxLength.empty()) p.maxLength = Number(t.maxLength, "Наибольшая длина");
   p.turns = Number(t.turns, "Число витков N");
   p.current = Number(t.current, "Ток I");
+  // The coil values are checked here, as the search's time limit is, so that
+  // every value a design cannot write is refused alike, before the search.
+  if (!(p.turns > 0)) Refuse("Число витков N должно быть больше нуля");
+  if (p.current == 0) Refuse("Ток I не может быть равен нулю");
+  if (OutsideCoilValues(p.turns))
+    Refuse("Число витков N должно лежать в пределах от 1E-2000 до 1E2000, а не " + t.turns);
+  if (OutsideCoilValues(p.current))
+    Refuse("Ток I должен лежать в пределах от 1E-2000 до 1E2000 по модулю, а не " + t.current);
+  if (OutsideCoilValues(p.turns * p.current))
+    Refuse("Ампер-витки N·I должны лежать в пределах от 1E-2000 до 1E2000 по модулю, а не " + t.turns + " · " +
+           t.current);
   p.roundTurns = t.roundTurns;
   p.wireDiameter = Number(t.wireDiameter, "Диаметр провода D, мм") / 1000;
   p.resistivity = Number(t.resistivity, "Удельное сопротивление Roe");

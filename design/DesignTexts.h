@@ -37,9 +37,11 @@ struct DesignTexts {
   std::string maxTime;                    // s; empty: kDefaultMaxSeconds
 };
 
-// Throws DesignInputError for a text that is not a value of its input.
-// The checks of the values themselves (ranges, contradictions) are the
-// designer's (DesignSystem).
+// Throws DesignInputError for a text that is not a value of its input, and
+// for turns and a current that no coil data file can carry into a
+// calculation (zero, negative turns, beyond 10^±2000 for N, I or N·I). The
+// other checks of the values (ranges, contradictions) are the designer's
+// (DesignSystem).
 Problem ProblemFromTexts(const DesignTexts& texts);
 
 // The search's time limit in seconds from its text (empty: the default).

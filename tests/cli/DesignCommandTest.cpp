@@ -59,16 +59,48 @@ TEST(DesignCommand, RefusalsWriteNothing) {
       // Values the files would hold as 0, which calc refuses.
       {{"--coils", "2", "--symmetric", "--wire-diameter", "1e-4940"}, 3, "Введите D > 0"},
       {{"--coils", "2", "--symmetric", "--resistivity", "1e-4940"}, 3, "Введите Roe > 0"},
+      // Turns and currents that no coil data file carries into a calculation
+      // (1e-2470 turns: calc's "Invalid floating point operation"), refused
+      // before the search, as zero turns are.
+      {{"--coils", "2", "--turns", "0"}, 2, "Число витков N должно быть больше нуля"},
+      {{"--coils", "2", "--current", "0"}, 2, "Ток I не может быть равен нулю"},
+      {{"--coils", "2", "--turns", "1e-2470"}, 2, "от 1E-2000 до 1E2000, а не 1e-2470"},
+      {{"--coils", "2", "--current", "1e-2470"}, 2, "от 1E-2000 до 1E2000 по модулю, а не 1e-2470"},
+      {{"--coils", "2", "--current", "-1e-4940"}, 2, "от 1E-2000 до 1E2000 по модулю, а не -1e-4940"},
+      {{"--coils", "2", "--turns", "1e2500"}, 2, "от 1E-2000 до 1E2000, а не 1e2500"},
+      {{"--coils", "2", "--turns", "1e-1500", "--current", "1e-1500"}, 2, "N·I должны лежать"},
+      {{"--coils", "2", "--turns", "1e1500", "--current", "-1e1500"}, 2, "N·I должны лежать"},
+      {{"--cage", "--coils", "2", "--turns", "1e-2470"}, 2, "от 1E-2000 до 1E2000, а не 1e-2470"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     test::TempFolder folder;
     std::vector<std::string> args = c.args;
-    args.insert(args.end(), {"-o", "out.csv"});
+    const bool cage = c.args.front() == "--cage";
+    args.insert(args.end(), {"-o", cage ? "out.toml" : "out.csv"});
     const auto run = Design(args, folder.path());
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(test::Snapshot(folder.path()).empty());
+  }
+}
+
+// Turns and currents at the ends of what a design takes: the files written
+// are calculated by calc.
+TEST(DesignCommand, ExtremeCoilValuesWriteFilesThatCalcCalculates) {
+  const std::vector<std::string> cases[] = {
+      {"--turns", "1e-2000"}, {"--turns", "1e2000"}, {"--current", "-1e-2000"},
+      {"--current", "1e2000"}, {"--turns", "1e-1000", "--current", "1e-1000"},
+  };
+  for (const auto& values : cases) {
+    SCOPED_TRACE(values[0] + " " + values[1]);
+    test::TempFolder folder;
+    std::vector<std::string> args{"--coils", "2", "-o", "x.csv"};
+    args.insert(args.end(), values.begin(), values.end());
+    const auto run = Design(args, folder.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto calc = test::RunProgram(ZELMAR_CLI_PATH, {"calc", "x.csv"}, folder.path());
+    EXPECT_EQ(calc.status, 0) << calc.err;
   }
 }
 
