@@ -8,11 +8,12 @@
 //
 //  * Flat centre, flat gradient (design/FlatCentre.h): as many derivatives
 //    of Bz along the axis at the centre vanish as there are free parameters.
-//  * Uniform region (design/RegionSearch.cpp): the largest |B - B0|/|B0|
+//  * Uniform region (design/RegionSearch.h): the largest |B - B0|/|B0|
 //    over a target region centred on z = 0 is minimised, B0 the field at the
 //    centre; more coils are never worse than fewer (design/RegionSeeds.h).
-//  * Largest region: for a region shape and a tolerance, the design whose
-//    scaled region within the tolerance is largest.
+//  * Largest region (design/LargestRegion.cpp): for a region shape and a
+//    tolerance, the design whose scaled region within the tolerance is
+//    largest.
 //  * Uniform gradient: coils in opposition (the lower half's currents
 //    reversed); the largest |dBz/dz - G|/|G| over the region is minimised, G
 //    the gradient at the centre.

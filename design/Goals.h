@@ -19,10 +19,10 @@ using GoalDesign = Design (*)(const Problem& problem, const Control& control);
 // The flat goals (design/FlatCentre.cpp).
 Design DesignFlatCentre(const Problem& problem, const Control& control);
 Design DesignFlatGradient(const Problem& problem, const Control& control);
-// The region goals (design/RegionSearch.cpp).
+// The region goals (design/RegionSearch.cpp, design/LargestRegion.cpp).
 Design DesignUniformRegion(const Problem& problem, const Control& control);
-Design DesignLargestRegion(const Problem& problem, const Control& control);
 Design DesignGradientRegion(const Problem& problem, const Control& control);
+Design DesignLargestRegion(const Problem& problem, const Control& control);
 
 // The help's goal lines start in column 23 of its 79.
 inline constexpr int kGoalHelpWidth = 57;

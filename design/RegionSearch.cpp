@@ -1,11 +1,7 @@
-// The region goals: the largest deviation of the field (or the gradient)
-// over a target region made smallest, and the largest region within a
-// tolerance. The search (design/Search.h) starts from the flat designs, from
-// the designs of fewer coils (design/RegionSeeds.h), from the design carried
-// over from smaller and larger regions and from a space-filling set,
-// polishes the best of them (minimax SLSQP in float64) on every core and
-// keeps the best design it has seen; the exact evaluation picks among the
-// best few.
+// The region search and the goals of a uniform region: the field's or the
+// gradient's largest deviation over the region made smallest.
+#include "design/RegionSearch.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -32,18 +28,8 @@
 
 namespace zelmar::design {
 
-namespace {
-
 using search::Measure;
 using search::Stopper;
-
-// A search stopped before any design it found is one the program accepts:
-// nothing to apply.
-[[noreturn]] void NothingApplicable(const Stopper& stop);
-
-// Samples per half edge of the search, of its last polish (the boundary
-// points of the exact check and of the range's grid).
-constexpr int kCoarseDensity = 10;
 
 std::vector<search::SamplePoint> SamplesOf(const Region& region, bool symmetricZ, std::initializer_list<int> densities) {
   std::vector<search::SamplePoint> out;
@@ -74,62 +60,6 @@ search::Space SpaceOf(const Problem& p, long double length, bool gradient) {
   return s;
 }
 
-// The largest number of coils whose region design starts from the designs
-// of every smaller number.
-constexpr int kFullLadder = 24;
-
-// The region designs of fewer coils, found once per run; cut when one of
-// them was stopped by its share of the time.
-struct Ladder {
-  std::map<int, Found> designs;
-  bool cut = false;
-};
-
-// The progress of the top-level search: stages, with the time spent as a
-// floor; never backwards.
-class Meter {
- public:
-  Meter(const Control& control, Stopper::Clock::time_point start) : control_(control), start_(start) {}
-  void At(double fraction) {
-    if (!control_.progress) return;
-    const std::lock_guard<std::mutex> lock(mutex_);  // the polishes tick from every core
-    const Stopper::Clock::time_point now = Stopper::Clock::now();
-    // The time alone: a few times a second.
-    if (fraction <= last_ && now - shown_ < std::chrono::milliseconds(100)) return;
-    shown_ = now;
-    const double span = std::chrono::duration<double>(control_.deadline - start_).count();
-    const double spent = std::chrono::duration<double>(now - start_).count();
-    if (span > 0 && std::isfinite(span)) fraction = std::max(fraction, spent / span);
-    last_ = std::max(last_, std::min(fraction, 0.99));
-    control_.progress(last_);
-  }
-  std::function<void()> Tick() {
-    return [this] { At(0); };
-  }
-
- private:
-  const Control& control_;
-  Stopper::Clock::time_point start_;
-  Stopper::Clock::time_point shown_{};
-  double last_ = 0;
-  std::mutex mutex_;
-};
-
-struct RegionJob {
-  const Problem& p;
-  Measure measure;
-  Region region;
-  long double length;
-  search::Space space;
-  Stopper stop;
-  Ladder& ladder;
-  int depth;              // 0: the user's problem; deeper: designs of fewer coils
-  Meter* meter;           // the top level's only
-  std::int64_t evaluations = 0;
-};
-
-// The flat designs of the same coils: every free parameter, and (currents
-// free) equal currents; none that cannot be solved.
 std::vector<Found> FlatSeeds(const RegionJob& job) {
   std::vector<Found> out;
   if (job.space.Dimension() > 6) return out;  // high orders: slow and rarely solvable
@@ -161,8 +91,11 @@ std::vector<Found> FlatSeeds(const RegionJob& job) {
   return out;
 }
 
-Found RegionCoils(const Problem& p, Measure measure, const Region& region, const Stopper& stop, Ladder& ladder,
-                  int depth, Meter* meter, std::int64_t& evaluations);
+namespace {
+
+// The largest number of coils whose region design starts from the designs
+// of every smaller number.
+constexpr int kFullLadder = 24;
 
 // The region design of m < n coils of the same problem (memoised).
 const Found& FewerCoils(RegionJob& job, int m, double share) {
@@ -345,10 +278,8 @@ std::vector<Found> SearchRegion(RegionJob& job, std::vector<Found> seeds) {
   return out;
 }
 
-// The region design of a problem: the search's designs, the best few and
-// the seeds evaluated exactly, the best of them (the top level and designs
-// of fewer coils alike, so that the design of n coils can start from
-// exactly the design of n - 1).
+}  // namespace
+
 Found RegionCoils(const Problem& p, Measure measure, const Region& region, const Stopper& stop, Ladder& ladder,
                   int depth, Meter* meter, std::int64_t& evaluations) {
   const long double length = GreatestLength(p);
@@ -419,6 +350,8 @@ Design::Stop StopOf(const Stopper& stop) {
   return stop.Cancelled() ? Design::Stop::Cancelled : stop.OutOfTime() ? Design::Stop::TimeLimit : Design::Stop::Finished;
 }
 
+namespace {
+
 // A region goal's design from the chosen coils.
 Design RegionGoal(const Problem& problem, const Control& control, Measure measure) {
   const Problem p = measure == Measure::Gradient ? GradientProblem(problem) : problem;
@@ -449,87 +382,6 @@ Design DesignUniformRegion(const Problem& problem, const Control& control) {
 // The worst deviation of the gradient over the region is made smallest.
 Design DesignGradientRegion(const Problem& problem, const Control& control) {
   return RegionGoal(problem, control, Measure::Gradient);
-}
-
-// The worst deviation over the region scaled by s is made smallest, then s
-// is set to the largest factor the design keeps within the tolerance and the
-// design is polished again over that region, until s settles: at the fixed
-// point the best worst deviation over the scaled region equals the
-// tolerance, which is the largest region any design can keep within it.
-// The first design, the last round's and the flat centre are measured
-// exactly; the largest region wins.
-Design DesignLargestRegion(const Problem& problem, const Control& control) {
-  if (control.cancel && control.cancel->load()) throw DesignCancelled();
-  GoalRun run(problem);
-  const Problem& p = run.p;
-  Meter meter(control, Stopper::Clock::now());
-  const Stopper stop(control.cancel, control.deadline, meter.Tick());
-  const long double tol = *p.tolerance;
-  const long double limit = std::min<long double>(ScaleLimit(p, run.shape) * (1 - 1e-9L), 1e6L);
-  long double s = std::min<long double>(1, limit / 2);
-  Ladder ladder;
-  Problem atScale = p;
-  atScale.goal = Goal::UniformRegion;
-  const Found first = RegionCoils(atScale, Measure::Field, run.shape.Scaled(s), stop, ladder, 0, &meter, run.evaluations);
-  std::vector<Found> rounds = {first};
-  const search::Space space = SpaceOf(p, run.length, false);
-  const double step = 1e-6 * static_cast<double>((p.a[0] + p.b[0]) / 2);
-  std::vector<double> y = space.FromCoils(first.z, first.w);
-  for (int round = 0; round < 12 && space.Dimension() > 0 && !stop.Stop(); ++round) {
-    auto worstAt = [&](long double f) {
-      search::Evaluator e(space, Measure::Field, SamplesOf(run.shape.Scaled(f), p.symmetric, {kCoarseDensity}), step);
-      const double w = e.Worst(y);
-      run.evaluations += e.Evaluations();
-      return static_cast<long double>(w);
-    };
-    const long double next = Bisect(worstAt, tol, limit);
-    const bool settled = std::fabs(next - s) <= 1e-4L * s;
-    s = next;
-    if (!(s > 0)) break;
-    search::Evaluator e(space, Measure::Field, SamplesOf(run.shape.Scaled(s), p.symmetric, {24, 20}), step);
-    search::Best best;
-    y = search::Polish(e, space, y, 150 + 10 * space.Dimension(), stop, best);
-    run.evaluations += e.Evaluations();
-    Found f;
-    space.Coils(y, f.z, f.w);
-    // The rounds settle onto one design: the last one stands for them.
-    if (rounds.size() > 1) rounds.pop_back();
-    rounds.push_back(f);
-    meter.At(0.85 + 0.01 * round);
-    if (settled) break;
-  }
-  // The flat centre too.
-  {
-    RegionJob job{atScale, Measure::Field, run.shape, run.length, space, stop, ladder, 0, nullptr};
-    for (const Found& f : FlatSeeds(job)) rounds.push_back(f);
-  }
-  Design d;
-  long double bestScale = -1;
-  for (auto it = rounds.rbegin(); it != rounds.rend(); ++it) {
-    GoalRun candidate(p);
-    candidate.z = it->z;
-    candidate.w = it->w;
-    Design c;
-    try {
-      SetCoilValues(candidate, c);
-    } catch (const DesignError&) {
-      continue;
-    }
-    if (stop.Stop() && !Applicable(p, c.coils)) continue;
-    c.scale = LargestScale(c.coils, run.shape, tol);
-    if (c.scale > bestScale) {
-      bestScale = c.scale;
-      d = c;
-      run.z = it->z;
-      run.w = it->w;
-    }
-  }
-  if (bestScale < 0 && stop.Stop()) NothingApplicable(stop);
-  if (!(d.scale > 0)) Fail("Ни одна точка области, кроме центра, не укладывается в допуск");
-  d.region = run.shape.Scaled(d.scale);
-  Evaluate(run, d);
-  d.stop = StopOf(stop);
-  return d;
 }
 
 }  // namespace zelmar::design
