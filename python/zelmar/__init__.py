@@ -864,7 +864,8 @@ def calculate_file(path, results=None, unit="T", comma=False, decimal_separator=
     batch tool's messages; no results file is written then; ValueError for a
     decimal_separator that is not one character. Releases the GIL."""
     tesla = _unit_factor(unit) == 1
-    _core.calculate_file(_given.path(path), b"" if results is None else _given.path(results, "results"), tesla, bool(comma),
+    results = b"" if results is None else _given.path(results, "results")
+    _core.calculate_file(_given.path(path), results, tesla, bool(comma),
                          decimal_separator, _threads(threads))
 
 
@@ -1138,4 +1139,7 @@ def tolerance(system, position=0, size=0, turns=0, samples=1000, seed=1, region=
     centre of zero without gradient=True, a region reaching a wire) and for
     errors too large to analyse (a drawn coil's wire in the region, a worst
     deviation that is not a finite number). Releases the GIL."""
+    if not isinstance(system, CoilSystem):
+        # A three-axis system is three coaxial sets: analyse each set's CoilSystem.
+        raise TypeError(f"system is a zelmar.CoilSystem, not {type(system).__name__}")
     return _tolerance.tolerance(system._columns(), position, size, turns, samples, seed, _region(region), gradient)

@@ -36,7 +36,8 @@ def grid_with(field, value):
 @pytest.mark.parametrize("call, named", [
     (lambda: zelmar.ThreeAxisSystem(scales=("1e4000", 1, 1)), "scales[0]"),  # beyond float64: written as inf
     (lambda: zelmar.ThreeAxisSystem(scales=(1, "1e-4950", 1)), "scales[1]"),  # written as 0
-    (lambda: zelmar.ThreeAxisSystem(scales=(1, 1, zelmar.read_number("-1e-320"))), "scales[2]"),  # below float64's normal
+    # Below float64's normal numbers.
+    (lambda: zelmar.ThreeAxisSystem(scales=(1, 1, zelmar.read_number("-1e-320"))), "scales[2]"),
     (lambda: zelmar.ThreeAxisSystem(scales=(np.inf, 1, 1)), "scales[0]"),
     (lambda: setattr(zelmar.ThreeAxisSystem(), "scales", (1, -1e308 * 10, 1)), "scales[1]"),
     (lambda: one_coil(a="1e-4950"), "a"),
@@ -169,6 +170,9 @@ def test_points_beyond_memory_are_a_memory_error_before_any_allocation(call):
         call(example(), points)
 
 
+COUNT_REFUSED = "Число катушек n должно быть от 1 до 100"
+
+
 @pytest.mark.parametrize("call, error, message", [
     (lambda: zelmar.design(n=2.5, a="0.5"), TypeError, "n is a whole number"),
     (lambda: zelmar.design(n="2", a="0.5"), TypeError, "n is a whole number"),
@@ -177,8 +181,8 @@ def test_points_beyond_memory_are_a_memory_error_before_any_allocation(call):
     (lambda: zelmar.design_cage(n=4.5), TypeError, "n is a whole number"),
     # Beyond 100 (beyond a C int too): the designer's own refusal, and no
     # column of 10^30 sides made first.
-    (lambda: zelmar.design(n=10**30, a="0.5"), zelmar.InputRejected, "Число катушек n должно быть от 1 до 100"),
-    (lambda: zelmar.design_cage(n=-(10**30)), zelmar.InputRejected, "Число катушек n должно быть от 1 до 100"),
+    (lambda: zelmar.design(n=10**30, a="0.5"), zelmar.InputRejected, COUNT_REFUSED),
+    (lambda: zelmar.design_cage(n=-(10**30)), zelmar.InputRejected, COUNT_REFUSED),
     (lambda: zelmar.format_number(1, digits=15.0), TypeError, "digits is a whole number"),
     (lambda: zelmar.format_number(1, digits=5), ValueError, "digits is 15 or 4"),
 ], ids=["n a float", "n a text", "n a bool", "n a numpy float", "cage n a float", "n beyond an int",
