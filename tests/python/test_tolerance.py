@@ -92,11 +92,13 @@ def test_what_it_cannot_analyse_is_refused(system, keywords, message):
     (dict(samples=2.5), TypeError),
     (dict(seed=-1), ValueError),
     (dict(region=("cube", 0.1)), ValueError),
+    (dict(system="helmholtz_square.csv"), TypeError),
 ], ids=["negative position", "turns not a number", "no samples", "samples not whole", "negative seed",
-        "unknown region shape"])
+        "unknown region shape", "a file name for the system"])
 def test_arguments_are_checked(keywords, error):
+    keywords.setdefault("system", zelmar.CoilSystem.load(EXAMPLE))
     with pytest.raises(error):
-        zelmar.tolerance(zelmar.CoilSystem.load(EXAMPLE), **keywords)
+        zelmar.tolerance(**keywords)
 
 
 def test_the_default_region_is_the_batch_tools():
