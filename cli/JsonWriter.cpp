@@ -3,14 +3,42 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string>
+
+#include "numeric/Errors.h"
 
 namespace zelmar::cli {
 
-std::string JsonNumber(long double value) {
-  if (!std::isfinite(value)) return "null";
+namespace {
+
+std::string ShortestText(long double value) {
   char buffer[64];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::string(buffer, result.ptr);
+}
+
+bool BeyondDouble(long double value) {
+  return std::isfinite(value) && std::fabs(value) > std::numeric_limits<double>::max();
+}
+
+}  // namespace
+
+std::string JsonNumber(long double value) {
+  if (!std::isfinite(value)) return "null";
+  if (BeyondDouble(value)) {
+    throw Error("Значение " + ShortestText(value) +
+                " не записывается в JSON: оно вне диапазона чисел двойной точности (±1.8E308)");
+  }
+  return ShortestText(value);
+}
+
+JsonObject& JsonObject::Number(std::string_view key, long double value) {
+  if (BeyondDouble(value)) {
+    throw Error("Значение " + std::string(key) + " = " + ShortestText(value) +
+                " не записывается в JSON: оно вне диапазона чисел двойной точности (±1.8E308)");
+  }
+  return Json(key, JsonNumber(value));
 }
 
 std::string JsonNumber(double value) {

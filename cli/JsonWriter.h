@@ -2,6 +2,10 @@
 // with one key a line, in a fixed order. Numbers are the shortest texts that
 // read back to the same extended value ("." as the decimal separator, never
 // the locale's); a value that is not finite, which JSON cannot write, is null.
+// A finite value beyond the range of a double (|v| > 1.8E308), which every
+// JSON reader would take for an infinity, is never written: the output is
+// refused with an Error naming it. A value too small for a double is
+// written as it is (a reader takes it for 0 or its nearest double).
 #pragma once
 
 #include <cstddef>
@@ -33,7 +37,7 @@ std::string JsonList(std::size_t count, Each each) {
 class JsonObject {
  public:
   JsonObject& Json(std::string_view key, const std::string& json);
-  JsonObject& Number(std::string_view key, long double value) { return Json(key, JsonNumber(value)); }
+  JsonObject& Number(std::string_view key, long double value);
   JsonObject& Integer(std::string_view key, std::int64_t value) { return Json(key, std::to_string(value)); }
   JsonObject& Bool(std::string_view key, bool value) { return Json(key, value ? "true" : "false"); }
   JsonObject& Text(std::string_view key, std::string_view value) { return Json(key, JsonString(value)); }

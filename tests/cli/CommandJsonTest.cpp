@@ -14,6 +14,7 @@
 
 #include "calc/CoilCircuit.h"
 #include "cli/JsonWriter.h"
+#include "numeric/Errors.h"
 #include "support/ChildProcess.h"
 #include "support/Coils.h"
 #include "support/Files.h"
@@ -42,9 +43,35 @@ TEST(JsonWriter, WritesTextsNumbersAndObjectsAsJsonReadsThem) {
 }
 
 TEST(JsonWriter, NumbersReadBackToTheirExtendedValues) {
-  for (const long double v : {0.1L, 1.0L / 3, 3.25924141859518e-4L, -1e300L * 1e300L, 6.02214076e23L}) {
+  for (const long double v : {0.1L, 1.0L / 3, 3.25924141859518e-4L, -1e300L * 1e8L, 6.02214076e23L}) {
     EXPECT_EQ(std::strtold(JsonNumber(v).c_str(), nullptr), v) << JsonNumber(v);
   }
+}
+
+// A JSON reader takes a number beyond a double's range for an infinity: such
+// a value is never written, and the refusal names it (and its key).
+TEST(JsonWriter, RefusesNumbersBeyondTheRangeOfADouble) {
+  constexpr long double kMost = std::numeric_limits<double>::max();
+  const struct {
+    const char* what;
+    long double value;
+  } beyond[] = {{"1e312", 1e312L}, {"-1e312", -1e312L}, {"just above the largest double", kMost * (1 + 1e-15L)},
+                {"1e4000", 1e4000L}};
+  for (const auto& c : beyond) {
+    SCOPED_TRACE(c.what);
+    EXPECT_THROW(JsonNumber(c.value), Error);
+    try {
+      JsonObject().Number("Bz", c.value);
+      ADD_FAILURE() << "written";
+    } catch (const Error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("Значение Bz = ", 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find("не записывается в JSON"), std::string::npos) << e.what();
+    }
+  }
+  // The ends of the range, and the values too small for a double, are written.
+  EXPECT_EQ(std::strtod(JsonNumber(kMost).c_str(), nullptr), std::numeric_limits<double>::max());
+  EXPECT_EQ(std::strtod(JsonNumber(-kMost).c_str(), nullptr), -std::numeric_limits<double>::max());
+  EXPECT_EQ(JsonObject().Number("B", 1e-4000L).Inline(), "{\"B\": 1e-4000}");
 }
 
 TEST(CommandJson, CircuitHoldsEveryFigureWithTheExtendedValues) {
@@ -121,6 +148,21 @@ TEST_F(CommandJsonRun, PointPrintsTheValuesOfItsTextForm) {
   char printed[64];
   std::snprintf(printed, sizeof printed, "Bz, Тл = %.15Lg\n", bz);
   EXPECT_NE(text.out.find(printed), std::string::npos) << text.out << printed;
+}
+
+// A field beyond a double's range: the text form prints it, --json refuses
+// (status 4) and prints nothing.
+TEST_F(CommandJsonRun, PointBeyondTheRangeOfADoubleIsRefused) {
+  test::WriteBytes(folder_ / "big.csv",
+                   "dz, \xEC;a, \xEC;b, \xEC;N;I, \xC0;D, \xEC\xEC;Roe, \xCE\xEC*\xEC;R, \xCE\xEC;U, \xC2\r\n"
+                   "0;1;1;1e312;1;1;1.67E-8;0;0\r\n");
+  const auto text = Run({"point", "big.csv", "0", "0", "0", "--decimal-separator", "."});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("Bz, Гс = 1.13137084989848E310\n"), std::string::npos) << text.out;
+  const auto json = Run({"point", "big.csv", "0", "0", "0", "--json"});
+  EXPECT_EQ(json.status, 4);
+  EXPECT_EQ(json.out, "");
+  EXPECT_EQ(json.err.rfind("zelmar-cli: Значение Bz = 1.13137084989847", 0), 0u) << json.err;
 }
 
 TEST_F(CommandJsonRun, StatsAndDesignPrintOneObjectEach) {
