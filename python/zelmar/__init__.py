@@ -940,6 +940,9 @@ def _typed(value, what):
 def _typed_column(values, what, n=1):
     if np.ndim(values) == 0 or isinstance(values, str):
         return np.full(n, _typed(values, what), dtype=np.longdouble)
+    # One value a coil: the size checked before a copy of a broadcast view.
+    if np.size(values) > 100:
+        raise ValueError(f"{what} is one value for each coil, at most 100, not {np.size(values)} values")
     return np.array([_typed(v, f"{what}[{i}]") for i, v in enumerate(np.asarray(values, dtype=object).reshape(-1))],
                     dtype=np.longdouble)
 

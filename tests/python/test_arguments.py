@@ -192,6 +192,16 @@ def test_a_whole_number_argument_is_refused_naming_it(call, error, message):
         call()
 
 
+@pytest.mark.parametrize("options", [
+    dict(a=np.broadcast_to(np.float64(0.5), (10**12,))),
+    dict(a="0.5", b=np.broadcast_to(np.float64(0.5), (10**12,))),
+    dict(a="0.5", ratios=np.broadcast_to(np.float64(1), (10**12,))),
+], ids=["sides a", "sides b", "ratios"])
+def test_a_column_beyond_a_coil_system_is_refused_before_it_is_copied(options):
+    with pytest.raises(ValueError, match="at most 100, not 1000000000000 values"):
+        zelmar.design(2, **options)
+
+
 def test_a_whole_number_of_numpy_is_taken():
     assert zelmar.design(np.int64(2), a="0.5").system.n == 2
     assert zelmar.format_number(np.longdouble("0.5"), digits=np.int32(4)) == "0.5"
