@@ -144,6 +144,16 @@ std::string LineTooLong::Fault() const {
   return "строка " + std::to_string(line_) + ": строка длиннее " + std::to_string(limit_) + " байт";
 }
 
+namespace {
+std::atomic<std::size_t> defaultMaxLineBytes{LineReader::kDefaultMaxLineBytes};
+}  // namespace
+
+std::size_t LineReader::DefaultMaxLineBytes() noexcept { return defaultMaxLineBytes.load(std::memory_order_relaxed); }
+
+void LineReader::SetDefaultMaxLineBytes(std::size_t bytes) noexcept {
+  defaultMaxLineBytes.store(bytes, std::memory_order_relaxed);
+}
+
 LineReader::LineReader(const std::string& path) : LineReader(Folder(), path) {}
 
 LineReader::LineReader(const Folder& folder, const std::string& name) : path_(folder.PathOf(name)) {

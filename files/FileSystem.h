@@ -97,6 +97,11 @@ class LineTooLong : public InputError {
 class LineReader {
  public:
   static constexpr std::size_t kDefaultMaxLineBytes = std::size_t{1} << 20;
+  // The limit a new reader starts with: kDefaultMaxLineBytes unless lowered
+  // for the whole process, as a fuzz target does so that its short inputs
+  // reach the limit (the program never changes it).
+  static std::size_t DefaultMaxLineBytes() noexcept;
+  static void SetDefaultMaxLineBytes(std::size_t bytes) noexcept;
 
   explicit LineReader(const std::string& path);
   // The file `name` in `folder`.
@@ -136,7 +141,7 @@ class LineReader {
   std::vector<char> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
-  std::size_t maxLineBytes_ = kDefaultMaxLineBytes;
+  std::size_t maxLineBytes_ = DefaultMaxLineBytes();
   std::size_t lineNumber_ = 0;
   std::uint64_t bytesRead_ = 0;
 };

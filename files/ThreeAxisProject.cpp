@@ -23,14 +23,16 @@ namespace zelmar {
 namespace {
 
 // A project file is five short lines. The bounds below are far above any
-// project and keep what toml++ is given small and shallow: 1 MiB in all,
-// 64 KiB a line (a file name of the longest path, every byte written as a
-// \uXXXX escape, is under 25 KiB), 32 levels of tables and values (a project
-// uses 2; toml++ recurses once a level, and 32 levels parse within a 64 KiB
-// stack).
-constexpr std::size_t kMaxProjectBytes = 1 << 20;
+// project and keep what toml++ is given small and shallow: 64 KiB a line (a
+// file name of the longest path, every byte written as a \uXXXX escape, is
+// under 25 KiB), 16 such lines in all (1 MiB), 32 levels of tables and values
+// (a project uses 2; toml++ recurses once a level, and 32 levels parse within
+// a 64 KiB stack). The lengths follow the line readers' limit where that is
+// lower (a fuzz target lowers it so that its short inputs reach them).
 constexpr std::size_t kMaxProjectLineBytes = 64 << 10;
 constexpr int kMaxProjectDepth = 32;
+
+std::size_t MaxProjectLineBytes() { return std::min(kMaxProjectLineBytes, LineReader::DefaultMaxLineBytes()); }
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& what) {
   throw Refused("Файл проекта " + path + ": " + what);
@@ -38,15 +40,17 @@ constexpr int kMaxProjectDepth = 32;
 
 std::string ReadWholeFile(const std::string& path) {
   LineReader in(path);
-  in.SetMaxLineBytes(kMaxProjectLineBytes);
+  in.SetMaxLineBytes(MaxProjectLineBytes());
+  const std::size_t maxBytes = 16 * in.MaxLineBytes();
   std::string text;
   try {
     while (!in.AtEnd()) {
       text += in.ReadLine();
       text += '\n';
-      if (text.size() > kMaxProjectBytes) {
+      if (text.size() > maxBytes) {
         in.Close();
-        Refuse(path, "более 1 МиБ");
+        Refuse(path, "строка " + std::to_string(in.LineNumber()) + ": файл длиннее " + std::to_string(maxBytes) +
+                         " байт");
       }
     }
   } catch (const LineTooLong& fault) {

@@ -42,10 +42,13 @@ bool IsThreeAxisProjectName(const std::string& path);
 // Reads and checks the project file. Throws InOutError (it cannot be read),
 // Refused (files/Batch.h) naming the file and what is wrong with it (a TOML syntax error
 // with its line, a set or its coils missing, an unknown key, a value of the
-// wrong kind, a scale that is not finite).
+// wrong kind, a scale that is not finite or that reads as 0 while its text is
+// not, a name holding U+0000). Before toml++ reads the text, a line longer
+// than 64 KiB, a file longer than 1 MiB and tables or values nested more than
+// 32 levels deep are refused with their line.
 ThreeAxisProject ReadThreeAxisProject(const std::string& path);
 
-// The project's TOML text.
+// The project's TOML text; its names (UTF-8) and scales read back exactly.
 std::string ThreeAxisProjectText(const ThreeAxisProject& project);
 
 // A name of the project file taken from its folder (or as it is when absolute).
@@ -65,7 +68,10 @@ void LoadAndCalculateThreeAxis(ThreeAxisWorkspace& w, const std::string& path, c
 // it: NAME_X.csv, NAME_Y.csv, NAME_Z.csv (each set's coil table as Save
 // writes it) and NAME_Range.csv (w.results' range texts), NAME being the
 // project's name without ".toml"; the scales as they stand. All five files
-// replace their targets together or none does. Throws InOutError.
+// replace their targets together or none does. Throws InOutError, or
+// Refused before any file is written when the project could not be read back
+// as it stands: NAME not in UTF-8 (a TOML string holds UTF-8 alone), a scale
+// beyond float64 (inf) or rounding to 0 in it.
 void SaveThreeAxisProject(ThreeAxisWorkspace& w, const std::string& path, SaveFormat format);
 
 // The full names of the five files SaveThreeAxisProject writes for `path`:

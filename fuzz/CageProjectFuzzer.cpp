@@ -3,7 +3,9 @@
 // Input: the project file's bytes. Asserts that reading either gives a
 // project (three coil file names, finite scales) or refuses with a message
 // naming the project file; that the text written from a project reads back
-// as the same project (names with quotes, backslashes or any UTF-8 survive);
+// as the same project (names with quotes, backslashes or any UTF-8 survive;
+// the line readers' limit is lowered, so that inputs of 64 KiB reach the
+// project file's bounds of length);
 // and that opening it and calculating may only fail with the program's own
 // errors, each naming the set or file it is about.
 #include <cmath>
@@ -37,6 +39,11 @@ void WriteSetFiles() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  LowerLineLimit();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   WriteSetFiles();
   const std::string path = InScratch("p.toml");
@@ -53,11 +60,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(std::isfinite(project.scales[s]), "a scale that is not finite");
   }
 
-  // Written back and read again: the same project.
-  WriteScratchFile("q.toml", ThreeAxisProjectText(project));
+  // Written back and read again: the same project. A name read from a
+  // multi-line string may be written as a line longer than the limit (a
+  // saved project's names are a file name's few hundred bytes): that text is
+  // refused for its length.
+  const std::string text = ThreeAxisProjectText(project);
+  bool fits = text.size() <= 16 * kFuzzMaxLineBytes;
+  for (const std::string& line : Lines(text)) fits = fits && line.size() <= kFuzzMaxLineBytes;
+  WriteScratchFile("q.toml", text);
   ThreeAxisProject again;
-  RunAllowing(kNoError, "ReadThreeAxisProject of its own text",
-              [&] { again = ReadThreeAxisProject(InScratch("q.toml")); });
+  const Outcome back = RunAllowing(fits ? kNoError : kInput, "ReadThreeAxisProject of its own text",
+                                   [&] { again = ReadThreeAxisProject(InScratch("q.toml")); });
+  if (back.kind != kNoError) {
+    Require(back.message.find("длиннее") != std::string::npos, "own text refused: " + Escaped(back.message));
+    return 0;
+  }
   Require(again.coils == project.coils && again.range == project.range, "names changed on the way back");
   for (int s = 0; s < 3; ++s) {
     Require(again.scales[s] == project.scales[s] || (again.scales[s] == 0 && project.scales[s] == 0),

@@ -13,9 +13,27 @@
 
 #include "session/Workspace.h"
 #include "files/Encoding.h"
+#include "files/FileSystem.h"
 #include "fuzz/FuzzChecks.h"
 
 namespace zelmar::fuzz {
+
+// The line readers' limit in the file targets: far lower than the program's,
+// so that inputs of a few kilobytes reach it (and the project file's bounds,
+// which follow it: lines of this length, 16 of them in all).
+inline constexpr std::size_t kFuzzMaxLineBytes = 2048;
+
+// Lowers the line readers' limit for the whole run (from LLVMFuzzerInitialize).
+inline void LowerLineLimit() { LineReader::SetDefaultMaxLineBytes(kFuzzMaxLineBytes); }
+
+// True when a line after the header (Lines()) is longer than the limit: the
+// file is refused as a wrong header is. Lines from `first` on count.
+inline bool HasLongLine(const std::vector<std::string>& lines, std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < lines.size() && i <= last; ++i) {
+    if (lines[i].size() > kFuzzMaxLineBytes) return true;
+  }
+  return false;
+}
 
 // A folder of this process's own, made the working directory once, in
 // memory when /dev/shm is there.

@@ -3,7 +3,8 @@
 //
 // Input: byte 0 chooses the decimal separator, the rest is the range file.
 // Asserts that the range texts are exactly what a plain restatement of the
-// format gives (a wrong header: nothing changes and the status says so; a
+// format gives (a wrong header, or a value line longer than the line
+// readers' limit, lowered here: nothing changes and the status says so; a
 // short value line: the fields present are set and ListIndexError carries the
 // number of items), and that reading the texts as numbers and checking them
 // may only fail with a conversion error quoting one of the texts or a
@@ -22,6 +23,11 @@
 
 using namespace zelmar;
 using namespace zelmar::fuzz;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  LowerLineLimit();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
@@ -47,12 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string> lines = Lines(bytes);
   RangeTexts expected = before;
   int missingItem = -1;
-  const bool headerMatches = !lines.empty() && lines[0] == RangeHeaderBytes();
+  // Only the value line is read after the header: longer than the limit, it
+  // refuses the file and no field changes.
+  const bool headerMatches = !lines.empty() && lines[0] == RangeHeaderBytes() && !HasLongLine(lines, 1, 1);
   // The same header in UTF-8, after a byte-order mark or not: the file is
   // read as its windows-1251 form, which the checks below do not rebuild.
   const std::string utf8Header = kRangeHeader;
   if (!lines.empty() && (lines[0] == utf8Header || lines[0] == "\xEF\xBB\xBF" + utf8Header)) {
-    Require(ws.eReady == kStatusReady || open.kind != kNoError, "a UTF-8 file refused: status " + ws.eReady);
+    Require(ws.eReady == (HasLongLine(lines, 1, 1) ? kStatusBadFormat : kStatusReady) || open.kind != kNoError,
+            "a UTF-8 file: status " + ws.eReady);
     return 0;
   }
   if (headerMatches && (sep == "." || sep == ",")) {

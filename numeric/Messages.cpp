@@ -67,7 +67,7 @@ constexpr MessageEntry kMessages[] = {
     {"Недостаточно памяти", "Out of memory"},
     {"{}: недостаточно памяти", "{}: out of memory"},
     {"Папка временных файлов {} (TMPDIR) не найдена", "The folder for temporary files {} (TMPDIR) is not found"},
-    {"более 1 МиБ", "more than 1 MiB"},
+    {"файл длиннее {} байт", "the file is longer than {} bytes"},
     {"неизвестный ключ {}", "unknown key {}"},
     {"ключ {} должен быть текстом", "key {} must be a text"},
     {"ключ {} пуст", "key {} is empty"},

@@ -54,11 +54,18 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$findings" "$(dirname "$log")"
   dict=()
   [ -f "$root/fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
-  echo "--- $t: ${seconds} s"
+  # Inputs long enough to reach the readers' bounds: the file targets lower
+  # the line limit to 2 KiB, the project file allows 16 such lines (32 KiB).
+  max_len=8192
+  case $t in
+    fuzz_cage_project) max_len=65536 ;;
+    fuzz_coil_file | fuzz_range_file) max_len=16384 ;;
+  esac
+  echo "--- $t: ${seconds} s, inputs up to $max_len bytes"
   status=0
   # The work corpus grows in the build folder; the seeds stay as they are.
   "$build/$t" "$work" "$seeds" "${dict[@]}" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len=8192 \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 -max_len="$max_len" \
     -print_final_stats=1 -artifact_prefix="$findings/" >"$log" 2>&1 || status=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n1)
   rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n1)

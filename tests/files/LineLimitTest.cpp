@@ -15,6 +15,7 @@
 #include "files/Encoding.h"
 #include "files/FileSystem.h"
 #include "files/RangeFile.h"
+#include "files/ThreeAxisProject.h"
 #include "session/InputPanel.h"
 #include "support/Checks.h"
 #include "support/Files.h"
@@ -148,6 +149,27 @@ TEST(LongLineRefusal, StandardInputIsRefusedAsAFileIs) {
   EXPECT_FALSE(OpenDataDescriptor(ws, fd, "(stdin)"));
   ::close(fd);
   EXPECT_EQ(FormatRefusal(ws), std::string(kStatusBadFormat) + ": (stdin), строка 2: строка длиннее 1048576 байт");
+}
+
+// A lower default (a fuzz target's) holds for every reader made after it,
+// and the project file's line and size bounds follow it.
+TEST(LineLimit, ALowerDefaultHoldsForNewReadersAndTheProjectFile) {
+  test::TempFolder folder;
+  test::WriteBytes(folder / "f.csv", "abcdefghi");
+  test::WriteBytes(folder / "p.toml", "[x]\n# 123456789\n");
+  std::string lines;  // 17 lines of 8 bytes with their line breaks: 136 bytes
+  for (int i = 0; i < 17; ++i) lines += "#abcdef\n";
+  test::WriteBytes(folder / "q.toml", lines);
+  LineReader::SetDefaultMaxLineBytes(8);
+  LineReader in(folder / "f.csv");
+  const std::string longLine = test::MessageOf<LineTooLong>([&] { in.ReadLine(); });
+  const std::string project = test::MessageOf<Refused>([&] { ReadThreeAxisProject(folder / "p.toml"); });
+  const std::string large = test::MessageOf<Refused>([&] { ReadThreeAxisProject(folder / "q.toml"); });
+  LineReader::SetDefaultMaxLineBytes(LineReader::kDefaultMaxLineBytes);
+  EXPECT_EQ(longLine, (folder / "f.csv") + ", строка 1: строка длиннее 8 байт");
+  EXPECT_EQ(project, "Файл проекта " + (folder / "p.toml") + ": строка 2: строка длиннее 8 байт");
+  EXPECT_EQ(large, "Файл проекта " + (folder / "q.toml") + ": строка 17: файл длиннее 128 байт");
+  EXPECT_EQ(LineReader(folder / "f.csv").MaxLineBytes(), LineReader::kDefaultMaxLineBytes);
 }
 
 }  // namespace

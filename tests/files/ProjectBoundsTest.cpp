@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A line or a file longer than any project.
         Bound{"line_longer_than_64_kib", "[x]\n#" + std::string(65536, 'x') + "\n", "строка 2: строка длиннее 65536 байт"},
         Bound{"line_of_64_kib", "[x]\n#" + std::string(65535, 'x') + "\n", "в наборе [x] нет ключа coils"},
-        Bound{"file_over_1_mib", Repeated("#" + std::string(60000, 'x'), 18, "\n"), "более 1 МиБ"}),
+        Bound{"file_over_1_mib", Repeated("#" + std::string(60000, 'x'), 18, "\n"),
+              "строка 18: файл длиннее 1048576 байт"}),
     [](const ::testing::TestParamInfo<Bound>& info) { return info.param.name; });
 
 // The cage NestedCage of the project tests, with its range.
