@@ -219,6 +219,14 @@ std::int32_t ReadInteger(std::string_view text) {
   return static_cast<std::int32_t>(bits);
 }
 
+bool TryReadWholeArgument(std::string_view text, std::int64_t& value) {
+  long double v = 0;
+  // 2^63 itself is left out: it is only a minus sign away from the range.
+  if (!TryReadArgument(text, true, v) || v != std::trunc(v) || !(std::fabs(v) < 0x1p63L)) return false;
+  value = static_cast<std::int64_t>(v);
+  return true;
+}
+
 namespace {
 
 // log10(2): the decimal exponent of a binary one.

@@ -27,6 +27,13 @@ long double ReadReal(std::string_view text, std::string_view decimalSeparator);
 // or 0X): the value, or ConversionError "'<text>' is not a valid integer value".
 std::int32_t ReadInteger(std::string_view text);
 
+// Reading a whole number given as an argument (a command-line count, a
+// design's count of coils) as every number argument is read (TryReadArgument:
+// "1e3" and "1000.0" are 1000), and taken when it is whole and within 64
+// bits; hexadecimal ("0x10", which the coil file's count takes) is no
+// number here. Testing form.
+bool TryReadWholeArgument(std::string_view text, std::int64_t& value);
+
 // Writing a real number in the general form with `digits` significant digits
 // and at least `exponentDigits` exponent digits.
 std::string WriteReal(long double value, int digits, int exponentDigits,

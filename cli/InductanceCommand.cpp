@@ -72,6 +72,13 @@ CircuitInput InputOf(const InductanceOptions& o) {
       throw UsageError("--winding takes WIDTH,HEIGHT in mm, both above 0, not '" + o.winding + "'");
     }
     input.winding = WindingSectionOfMillimetres(width, height);
+    // A size that vanishes in metres (1e-4950 mm) is as much a wrong option
+    // as 0: the same status, not the calculation's refusal.
+    if (!(input.winding->width > 0) || !(input.winding->height > 0)) {
+      const std::string& vanished = input.winding->width > 0 ? sizes[1] : sizes[0];
+      throw UsageError("--winding takes WIDTH,HEIGHT in mm, both above 0, not '" + o.winding + "' (" + vanished +
+                       " mm is 0 in metres)");
+    }
   }
   return input;
 }

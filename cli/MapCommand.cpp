@@ -84,9 +84,8 @@ MapRequest MapWords::Request() const {
   if (Given(kQuantity) && !ParseQuantity(quantity, r.quantity))
     throw UsageError("--quantity takes B, Bx, By, Bz, dev or Fi, not '" + quantity + "'");
   if (Given(kLevel)) {
-    char* end = nullptr;
-    const long k = std::strtol(level.c_str(), &end, 10);
-    if (level.empty() || *end != '\0' || k < 1 || k > 0x7fffffffL) {
+    std::int64_t k = 0;
+    if (!TryReadWholeArgument(level, k) || k < 1 || k > 0x7fffffffL) {
       throw UsageError("--level takes a level number from 1, not '" + level + "'");
     }
     r.level = static_cast<std::int32_t>(k);
@@ -98,11 +97,14 @@ MapRequest MapWords::Request() const {
   if (Given(kSize)) {
     const auto x = size.find('x');
     if (x == std::string::npos) throw UsageError("--size takes WxH, not '" + size + "'");
-    r.width = static_cast<int>(ParseNumber(size.substr(0, x), "--size"));
-    r.height = static_cast<int>(ParseNumber(size.substr(x + 1), "--size"));
-    if (r.width < kMinWidth || r.height < kMinHeight || r.width > kMaxSide || r.height > kMaxSide) {
+    std::int64_t width = 0, height = 0;
+    if (!TryReadWholeArgument(size.substr(0, x), width) || !TryReadWholeArgument(size.substr(x + 1), height))
+      throw UsageError("--size takes WxH in whole pixels, not '" + size + "'");
+    if (width < kMinWidth || height < kMinHeight || width > kMaxSide || height > kMaxSide) {
       throw UsageError("--size: from 200x150 to 10000x10000");
     }
+    r.width = static_cast<int>(width);
+    r.height = static_cast<int>(height);
   }
   if (Given(kScale)) {
     const auto colon = scale.find(':');

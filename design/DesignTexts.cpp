@@ -82,18 +82,27 @@ double MaxSecondsFromText(const std::string& text) {
   return static_cast<double>(std::clamp(v, kLeast, kMost));
 }
 
+void RefuseUnwritableCoilValues(long double turns, long double current, const std::string& turnsText,
+                                const std::string& currentText) {
+  if (!(turns > 0)) Refuse("Число витков N должно быть больше нуля");
+  if (current == 0) Refuse("Ток I не может быть равен нулю");
+  if (OutsideCoilValues(turns))
+    Refuse("Число витков N должно лежать в пределах от 1E-2000 до 1E2000, а не " + turnsText);
+  if (OutsideCoilValues(current))
+    Refuse("Ток I должен лежать в пределах от 1E-2000 до 1E2000 по модулю, а не " + currentText);
+  if (OutsideCoilValues(turns * current))
+    Refuse("Ампер-витки N·I должны лежать в пределах от 1E-2000 до 1E2000 по модулю, а не " + turnsText + " · " +
+           currentText);
+}
+
 Problem ProblemFromTexts(const DesignTexts& t) {
   Problem p;
-  std::int32_t n = 0;
-  try {
-    n = ReadInteger(t.coils);
-  } catch (const std::exception&) {
-    Refuse("Число катушек n: '" + t.coils + "' не является целым числом");
-  }
+  std::int64_t n = 0;
+  if (!TryReadWholeArgument(t.coils, n)) Refuse("Число катушек n: '" + t.coils + "' не является целым числом");
   if (n < 1 || n > kMaxCoils) Refuse("Число катушек n должно быть от 1 до 100, а не " + t.coils);
   const long double a = Number(t.a, "Сторона a");
   const long double b = t.b.empty() ? a : Number(t.b, "Сторона b");
-  p = EqualCoils(n, a, b);
+  p = EqualCoils(static_cast<int>(n), a, b);
   if (const GoalEntry* goal = GoalByOption(t.goal))
     p.goal = goal->goal;
   else
@@ -113,15 +122,7 @@ Problem ProblemFromTexts(const DesignTexts& t) {
   p.current = Number(t.current, "Ток I");
   // The coil values are checked here, as the search's time limit is, so that
   // every value a design cannot write is refused alike, before the search.
-  if (!(p.turns > 0)) Refuse("Число витков N должно быть больше нуля");
-  if (p.current == 0) Refuse("Ток I не может быть равен нулю");
-  if (OutsideCoilValues(p.turns))
-    Refuse("Число витков N должно лежать в пределах от 1E-2000 до 1E2000, а не " + t.turns);
-  if (OutsideCoilValues(p.current))
-    Refuse("Ток I должен лежать в пределах от 1E-2000 до 1E2000 по модулю, а не " + t.current);
-  if (OutsideCoilValues(p.turns * p.current))
-    Refuse("Ампер-витки N·I должны лежать в пределах от 1E-2000 до 1E2000 по модулю, а не " + t.turns + " · " +
-           t.current);
+  RefuseUnwritableCoilValues(p.turns, p.current, t.turns, t.current);
   p.roundTurns = t.roundTurns;
   p.wireDiameter = Number(t.wireDiameter, "Диаметр провода D, мм") / 1000;
   p.resistivity = Number(t.resistivity, "Удельное сопротивление Roe");

@@ -44,6 +44,11 @@ struct DesignTexts {
 // (DesignSystem).
 Problem ProblemFromTexts(const DesignTexts& texts);
 
+// The check of turns and current that ProblemFromTexts makes, for a front
+// end that takes them as numbers: DesignInputError naming them by the texts.
+void RefuseUnwritableCoilValues(long double turns, long double current, const std::string& turnsText,
+                                const std::string& currentText);
+
 // The search's time limit in seconds from its text (empty: the default).
 // Throws DesignInputError.
 double MaxSecondsFromText(const std::string& text);

@@ -86,7 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!read) return 0;
 
   Require(p.n >= 1 && p.n <= kMaxCoils, "a count of coils outside 1..100: " + std::to_string(p.n));
-  Require(std::to_string(p.n) == t.coils || ReadInteger(t.coils) == p.n, "the count differs from " + Escaped(t.coils));
+  std::int64_t count = 0;
+  Require(TryReadWholeArgument(t.coils, count) && count == p.n, "the count differs from " + Escaped(t.coils));
   Require(p.a.size() == static_cast<std::size_t>(p.n) && p.b.size() == p.a.size(), "not a side per coil");
   RequireRead(t.a, p.a[0], 1, "a");
   if (!t.b.empty()) RequireRead(t.b, p.b[0], 1, "b");
