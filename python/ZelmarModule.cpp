@@ -603,6 +603,9 @@ design::Problem ProblemOf(const py::dict& o) {
   if (!o["ratios"].is_none()) p.fixedRatios = LongsOf(o["ratios"]);
   p.turns = LongOf(o["turns"]);
   p.current = LongOf(o["current"]);
+  // Refused as the batch tool refuses their texts: no design whose coil data
+  // file calc could not calculate.
+  design::RefuseUnwritableCoilValues(p.turns, p.current, WriteGeneral15(p.turns, "."), WriteGeneral15(p.current, "."));
   p.roundTurns = o["round_turns"].cast<bool>();
   p.wireDiameter = LongOf(o["D"]);
   p.resistivity = LongOf(o["Roe"]);

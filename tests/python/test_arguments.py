@@ -9,7 +9,7 @@ import numpy as np
 import pytest
 
 import zelmar
-from conftest import EXAMPLE, bits
+from conftest import EXAMPLE, bits, run_cli
 
 
 def example():
@@ -248,3 +248,18 @@ def test_a_time_limit_is_read_as_the_batch_tool_reads_it(max_time, stopped):
 def test_a_value_of_the_wrong_kind_is_refused_naming_it(call, error, message):
     with pytest.raises(error, match=message):
         call()
+
+
+@pytest.mark.parametrize("options, batch", [
+    (dict(turns="1e-2470"), ["--turns", "1e-2470"]),
+    (dict(current="-1e3000"), ["--current", "-1e3000"]),
+    (dict(turns="1e1500", current="1e1500"), ["--turns", "1e1500", "--current", "1e1500"]),
+], ids=["turns 1e-2470", "current -1e3000", "ampere-turns 1e3000"])
+def test_coil_values_calc_could_not_calculate_are_refused_as_the_batch_tool_refuses_them(cli, tmp_path, options,
+                                                                                         batch):
+    with pytest.raises(zelmar.InputRejected) as raised:
+        zelmar.design(2, a="0.5", **options)
+    run = run_cli(cli, "design", "--coils", "2", "--a", "0.5", *batch, "-o", tmp_path / "d.csv")
+    assert run.returncode != 0 and list(tmp_path.iterdir()) == []
+    said = run.stderr.decode().strip().removeprefix("zelmar-cli: ")
+    assert str(raised.value).split(", а не ")[0] == said.split(", а не ")[0]
