@@ -90,6 +90,14 @@ int Point(const SharedOptions& shared, bool json) {
   const long double y = Coordinate(shared.arguments[2], "Y");
   const long double z = Coordinate(shared.arguments[3], "Z");
   const PointField f = cage ? ThreeAxisPoint(*w, x, y, z) : SingleSetPoint(ws, x, y, z);
+  // The modulus is formed from the squares of the components: a field below
+  // about 1e-2466 T loses it (B = 0, Fi = 0 beside a component of 1e-2472),
+  // and such figures are refused rather than printed as a field of 0.
+  const auto printed = [](long double v) { return v != 0 && IsWrittenAsItself(v); };
+  if (!printed(f.B) && (printed(f.Bx) || printed(f.By) || printed(f.Bz))) {
+    throw Refused("Поле в точке слишком мало: его модуль B не вычисляется (квадраты составляющих меньше "
+                  "наименьшего числа)");
+  }
   const std::string unit = UnitNameOf(UnitOf(shown.tesla));
   const long double Bx = f.Bx, By = f.By, Bz = f.Bz, B = f.B, Fi = f.Fi;
   if (json) {

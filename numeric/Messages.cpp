@@ -220,6 +220,9 @@ constexpr MessageEntry kMessages[] = {
     {"Отношения ампер-витков не могут быть равны нулю", "Ampere-turn ratios cannot be zero"},
     {"Число витков N должно быть больше нуля", "The number of turns N must be greater than zero"},
     {"Ток I не может быть равен нулю", "The current I cannot be zero"},
+    {"Поле в точке слишком мало: его модуль B не вычисляется (квадраты составляющих меньше наименьшего числа)",
+     "The field at the point is too small: its modulus B cannot be calculated (the squares of its components are "
+     "below the smallest number)"},
     {"Значение {} = {} не записывается в JSON: оно вне диапазона чисел двойной точности (±1.8E308)",
      "The value {} = {} cannot be written in JSON: it lies beyond the range of double-precision numbers (±1.8E308)"},
     {"Значение {} не записывается в JSON: оно вне диапазона чисел двойной точности (±1.8E308)",

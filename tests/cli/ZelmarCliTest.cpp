@@ -315,6 +315,38 @@ TEST_F(ZelmarCli, ConversionMessageShowsControlBytes) {
   EXPECT_EQ(r.err, "zelmar-cli: " + test::InUserForm("'0.1") + "\\x00\\x01' is not a valid floating point value\n");
 }
 
+// A field so small that the squares of its components leave the numbers:
+// its modulus would be printed as 0 beside a component that is not, so the
+// point is refused. A small field still within them is printed.
+TEST_F(ZelmarCli, PointRefusesAFieldWhoseModulusIsLost) {
+  const struct {
+    const char* turns;
+    int status;
+    const char* text;  // in standard output or standard error
+  } cases[] = {
+      {"1e-2470", 3, "d.csv: Поле в точке слишком мало: его модуль B не вычисляется"},
+      {"1e-2400", 0, "B, Гс = 1.13137084989848E-2402\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.turns);
+    test::WriteBytes(folder_ / "d.csv",
+                     "dz, \xEC;a, \xEC;b, \xEC;N;I, \xC0;D, \xEC\xEC;Roe, \xCE\xEC*\xEC;R, \xCE\xEC;U, \xC2\r\n0;1;1;" +
+                         std::string(c.turns) + ";1;1;1.67E-8;0;0\r\n");
+    for (const bool json : {false, true}) {
+      std::vector<std::string> args{"point", "d.csv", "0", "0", "0", "--decimal-separator", "."};
+      if (json) args.push_back("--json");
+      const CliResult r = Run(args);
+      EXPECT_EQ(r.status, c.status) << r.err;
+      if (c.status != 0) {
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.text), std::string::npos) << r.err;
+      } else if (!json) {
+        EXPECT_NE(r.out.find(c.text), std::string::npos) << r.out;
+      }
+    }
+  }
+}
+
 TEST_F(ZelmarCli, MissingDataFileIsFileNotFound) {
   const CliResult r = Run({"calc", "none.csv"});
   EXPECT_EQ(r.status, 4);
