@@ -1,5 +1,8 @@
 #include "cli/FrontEnd.h"
 
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -191,7 +194,7 @@ void PrintWholeHelp() {
   for (const Command& command : Commands()) {
     if (command.helpBlock != nullptr) help += command.helpBlock;
   }
-  std::cout << InLanguage(help + kHelpOptionsText);
+  std::cout << InTerminalCharset(InLanguage(help + kHelpOptionsText));
 }
 
 bool IsCommandName(std::string_view word) {
@@ -608,7 +611,58 @@ const std::vector<std::string>& CommandLineWords() { return words; }
 
 Language MessageLanguage() { return language; }
 
-std::string Said(std::string_view text) { return TranslateLines(text, language); }
+namespace {
+
+// The character set of the user's LC_CTYPE, as the environment gives it;
+// empty for UTF-8 and for the C locale's ASCII, whose users get the UTF-8
+// bytes as they are (the program's language and its texts are Russian there
+// too).
+const std::string& TerminalCodeset() {
+  static const std::string codeset = [] {
+    std::string name;
+    if (locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
+      if (const char* given = ::nl_langinfo_l(CODESET, locale)) name = given;
+      ::freelocale(locale);
+    }
+    if (name == "UTF-8" || name == "ANSI_X3.4-1968") name.clear();
+    return name;
+  }();
+  return codeset;
+}
+
+}  // namespace
+
+std::string InTerminalCharset(std::string text) {
+  const std::string& codeset = TerminalCodeset();
+  if (codeset.empty() || std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) return text;
+  const iconv_t convert = ::iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
+  if (convert == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string out(text.size() * 2 + 16, '\0');
+  char* in = text.data();
+  std::size_t inLeft = text.size();
+  std::size_t done = 0;
+  while (inLeft > 0) {
+    char* to = out.data() + done;
+    std::size_t outLeft = out.size() - done;
+    const std::size_t result = ::iconv(convert, &in, &inLeft, &to, &outLeft);
+    done = out.size() - outLeft;
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+    } else {
+      // A byte that is not UTF-8 (a file name in the locale's own bytes):
+      // passed on as it is.
+      if (out.size() - done < 1) out.resize(out.size() * 2);
+      out[done++] = *in++;
+      --inLeft;
+    }
+  }
+  ::iconv_close(convert);
+  out.resize(done);
+  return out;
+}
+
+std::string Said(std::string_view text) { return InTerminalCharset(TranslateLines(text, language)); }
 
 namespace {
 
@@ -689,7 +743,7 @@ int RunCommandLine(int argc, char** argv) {
     if (d.app->parsed()) chosen = &d;
   }
   if (chosen != nullptr && chosen->ownHelp) {
-    std::cout << "Usage:" << InLanguage(HelpOf(chosen->command->ownHelp, chosen->command->name))
+    std::cout << "Usage:" << InTerminalCharset(InLanguage(HelpOf(chosen->command->ownHelp, chosen->command->name)))
               << "\nThe options every command takes (--unit, --decimal-separator, --lang) and the exit\n"
                  "statuses: zelmar-cli --help.\n";
     return kExitSuccess;

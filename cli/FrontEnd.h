@@ -184,9 +184,16 @@ const std::vector<std::string>& CommandLineWords();
 // The language of the messages and reports the batch tool prints: --lang,
 // else the user's locale (LanguageOfEnvironment), Russian before the parse.
 Language MessageLanguage();
-// A message or report, each line in that language. The files written never
-// pass through it.
+// A message or report, each line in that language, in the character set of
+// the user's locale (InTerminalCharset). The files written and the JSON
+// output never pass through it.
 std::string Said(std::string_view text);
+
+// A UTF-8 text in the character set of the user's LC_CTYPE (windows-1251 for
+// ru_RU.CP1251, KOI8-R, ISO-8859-5), a character it lacks transliterated or
+// "?", a byte that is not UTF-8 kept as it is; unchanged under UTF-8 and
+// under the C locale.
+std::string InTerminalCharset(std::string text);
 
 // The whole tool: parse, run, print, exit status.
 int Run(int argc, char** argv);

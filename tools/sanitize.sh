@@ -29,6 +29,7 @@ trap unmount_leftovers EXIT
 install_missing "${packages[@]}"
 generate_locale ru_RU.UTF-8
 generate_locale en_US.UTF-8
+generate_locale ru_RU.CP1251
 # -O1 keeps the sanitized tests quick without hiding reports; line tables are
 # enough for the stack traces.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

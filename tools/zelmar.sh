@@ -32,6 +32,7 @@ case "${1:-run}" in
     install_missing "${packages[@]}"
     generate_locale ru_RU.UTF-8
     generate_locale en_US.UTF-8  # the English runs of the tests
+    generate_locale ru_RU.CP1251  # messages in a locale whose charset is not UTF-8
     build_all
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2

@@ -30,6 +30,35 @@ class CliLanguage : public ::testing::Test {
   test::TempFolder folder_;
 };
 
+// In a locale whose character set is not UTF-8 the messages and reports
+// come in that set (windows-1251 for ru_RU.CP1251); JSON stays UTF-8, and
+// under UTF-8 and the C locale the bytes are UTF-8.
+TEST_F(CliLanguage, MessagesComeInTheCharacterSetOfTheLocale) {
+  ASSERT_TRUE(test::LocaleInstalled("ru_RU.CP1251")) << "ru_RU.CP1251 is not generated (tools/zelmar.sh test)";
+  const struct {
+    const char* locale;
+    std::vector<std::string> args;
+    bool error;             // the text is in standard error
+    std::string expected;   // a part of the text
+  } cases[] = {
+      {"ru_RU.CP1251", {"point", "helmholtz_square.csv", "0", "0", "0"}, false, "Bz, \xC3\xF1 = 3,25924141859518\n"},
+      {"ru_RU.CP1251", {"point", "helmholtz_square.csv", "0", "0", "0", "--json"}, false, "\"unit\": \"G\""},
+      {"ru_RU.CP1251", {"design", "--turns", "0"}, true,
+       "zelmar-cli: \xD7\xE8\xF1\xEB\xEE \xE2\xE8\xF2\xEA\xEE\xE2 N"},
+      {"ru_RU.CP1251", {"--help"}, false, "\"\xC2\xE2\xE5\xE4\xE8\xF2\xE5 D > 0\""},
+      {"ru_RU.UTF-8", {"point", "helmholtz_square.csv", "0", "0", "0"}, false, "Bz, Гс = 3,25924141859518\n"},
+      {"C", {"point", "helmholtz_square.csv", "0", "0", "0"}, false, "Bz, Гс = 3.25924141859518\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.args.front());
+    const test::LocaleEnvironment locale(c.locale);
+    const test::ProgramRun r = Run(c.args);
+    EXPECT_EQ(r.status, c.error ? 2 : 0) << r.err;
+    const std::string& text = c.error ? r.err : r.out;
+    EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+  }
+}
+
 TEST_F(CliLanguage, EveryReportIsEnglishWithLangEn) {
   const std::vector<std::vector<std::string>> commands = {
       {"point", "helmholtz_square.csv", "0", "0", "0", "--lang", "en"},
