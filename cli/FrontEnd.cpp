@@ -58,13 +58,15 @@ CPU quota), or on as many as the environment variable ZELMAR_THREADS says.
 
 Exit status:
   0  success
-  2  the command line is wrong
+  2  the command line is wrong (an output file that is one of the inputs,
+     however spelt or linked, too)
   3  the calculation was refused: the reason (for example "Введите D > 0",
      "Нет входных данных для расчета" or "Неправильный формат файла" for a
      data or range file whose header is wrong) is printed on standard error
   4  an error: its message (for example "Invalid floating point operation",
      "'abc' is not a valid floating point value", "File not found", or
-     "Расчет прерван" when Ctrl+C stopped the calculation) is printed on
+     "Расчет прерван" when Ctrl+C stopped the calculation, or "-: Disk
+     full" when standard output cannot take the report) is printed on
      standard error
 
 On status 3 or 4 no results file is written and an existing one is left as it
