@@ -72,5 +72,37 @@ TEST(Encoding, EveryByteSurvivesTheRoundTrip) {
   EXPECT_EQ(ToWindows1251(utf8), all);
 }
 
+// What a TOML file may hold: UTF-8 by RFC 3629. A byte outside it is shown
+// as \xNN in a message, so that the message is UTF-8 itself.
+TEST(Encoding, OnlyValidUtf8IsTakenAndTheRestIsShownAsHexBytes) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool valid;
+    std::string shown;
+  } cases[] = {
+      {"ascii", "cage", true, "cage"},
+      {"cyrillic", "клетка", true, "клетка"},
+      {"four_bytes", "\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
+      {"last_code_point", "\xF4\x8F\xBF\xBF", true, "\xF4\x8F\xBF\xBF"},
+      {"nul", std::string("a\0b", 3), true, std::string("a\0b", 3)},
+      {"windows_1251", "\xEA\xEB", false, "\\xEA\\xEB"},
+      {"cut_at_the_end", "a\xD0", false, "a\\xD0"},
+      {"cut_by_ascii", "\xE2\x82" "a", false, "\\xE2\\x82" "a"},
+      {"lone_continuation", "\x80", false, "\\x80"},
+      {"overlong_two_bytes", "\xC0\xAF", false, "\\xC0\\xAF"},
+      {"overlong_three_bytes", "\xE0\x80\xAF", false, "\\xE0\\x80\\xAF"},
+      {"overlong_four_bytes", "\xF0\x80\x80\xAF", false, "\\xF0\\x80\\x80\\xAF"},
+      {"surrogate", "\xED\xA0\x80", false, "\\xED\\xA0\\x80"},
+      {"beyond_u10ffff", "\xF4\x90\x80\x80", false, "\\xF4\\x90\\x80\\x80"},
+      {"byte_ff", "\xFF", false, "\\xFF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.name;
+    EXPECT_EQ(ValidUtf8Text(c.bytes), c.shown) << c.name;
+    EXPECT_TRUE(IsValidUtf8(ValidUtf8Text(c.bytes))) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zelmar
