@@ -161,7 +161,9 @@ void EndOnSignalsLeavingNoTemporary() {
     struct sigaction action {};
     action.sa_handler = EndOnSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a signal put off by a commit interrupts a wait (the
+    // tests' hold tells of it).
+    action.sa_flags = 0;
     // A fault of the program's own strikes again when its handler returns
     // (during a commit): then by the default action.
     if (number == SIGSEGV || number == SIGBUS || number == SIGILL || number == SIGFPE) {

@@ -4,17 +4,32 @@
 // byte for byte, or the whole new one. A command stopped by the first signal
 // says so and keeps the old file; a second signal ends the process, but only
 // once the file being written is renamed or removed.
+//
+// Then every signal whose default action ends the process, sent to each
+// command that writes files while it is held inside the writing (through
+// the writer's test hold, ZELMAR_TEST_PAUSE): with its new content written
+// and not yet in place, the signal ends the process and leaves the old files
+// and no temporary file; held between the renames of its set, it ends the
+// process once the whole set is in place.
 #include <gtest/gtest.h>
 
 #ifdef ZELMAR_CLI_PATH
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -154,6 +169,247 @@ TEST_P(Interrupt, NeverLeavesATemporaryFileOrAPartOfTheNewFile) {
 
 INSTANTIATE_TEST_SUITE_P(Commands, Interrupt, ::testing::ValuesIn(kCommands),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- Every ending signal, with the writer held in place -----------------------
+
+struct WritingCommand {
+  const char* name;
+  // The command writing its files with the old content, and with the new.
+  std::vector<std::string> old, fresh;
+  std::vector<std::string> targets;  // the files it writes; none for standard output
+  bool renames;                      // whether it renames files into place
+  // Whether two runs write the same bytes (HDF5 files differ in places).
+  bool sameBytesEachRun = true;
+};
+
+const WritingCommand kWritingCommands[] = {
+    {"calc_results",
+     {"calc", "data.csv", "--results", "out.csv", "--unit", "gauss"},
+     {"calc", "data.csv", "--results", "out.csv", "--unit", "tesla"},
+     {"out.csv"},
+     true},
+    {"export_csv",
+     {"export", "data.csv", "-o", "out.csv", "--unit", "gauss"},
+     {"export", "data.csv", "-o", "out.csv", "--unit", "tesla"},
+     {"out.csv"},
+     true},
+    {"export_vtkhdf",
+     {"export", "data.csv", "-o", "out.vtkhdf", "--unit", "gauss"},
+     {"export", "data.csv", "-o", "out.vtkhdf", "--unit", "tesla"},
+     {"out.vtkhdf"},
+     true,
+     false},
+    {"export_to_standard_output", {}, {"export", "data.csv", "-o", "-"}, {}, false},
+    {"design",
+     {"design", "--coils", "2", "--turns", "2", "-o", "d.csv"},
+     {"design", "--coils", "2", "--turns", "3", "-o", "d.csv"},
+     {"d.csv", "d_Range.csv"},
+     true},
+    {"design_cage",
+     {"design", "--cage", "--turns", "2", "-o", "cage.toml"},
+     {"design", "--cage", "--turns", "3", "-o", "cage.toml"},
+     {"cage.toml", "cage_X.csv", "cage_Y.csv", "cage_Z.csv", "cage_Range.csv"},
+     true},
+};
+
+// Where the writer is held: its new content written ("written"), or
+// between the renames of its set ("commit").
+struct HeldWrite {
+  WritingCommand command;
+  const char* place;
+};
+
+void PrintTo(const HeldWrite& c, std::ostream* out) { *out << c.command.name << "_" << c.place; }
+
+std::vector<HeldWrite> HeldWrites() {
+  std::vector<HeldWrite> cases;
+  for (const WritingCommand& c : kWritingCommands) {
+    cases.push_back({c, "written"});
+    // The set put in place is told by its bytes.
+    if (c.renames && c.sameBytesEachRun) cases.push_back({c, "commit"});
+  }
+  return cases;
+}
+
+// The signals whose default action ends a process and that it may catch:
+// all but those ignored by default, the stop and continue signals, SIGKILL,
+// and the two the C library keeps for its threads.
+std::vector<int> EndingSignals() {
+  const std::set<int> notEnding = {SIGKILL, SIGSTOP, SIGCHLD, SIGCONT, SIGTSTP, SIGTTIN, SIGTTOU, SIGURG, SIGWINCH};
+  std::vector<int> numbers;
+  for (int n = 1; n <= SIGRTMAX; ++n) {
+    if (notEnding.count(n) == 0 && (n < 32 || n >= SIGRTMIN)) numbers.push_back(n);
+  }
+  return numbers;
+}
+
+std::string SignalName(int number) {
+  if (number >= SIGRTMIN) return "SIGRTMIN+" + std::to_string(number - SIGRTMIN);
+  const char* abbreviation = ::sigabbrev_np(number);
+  return abbreviation != nullptr ? std::string("SIG") + abbreviation : std::to_string(number);
+}
+
+// A run of the program held at a place of its writing: it talks with the
+// test through a socket, and its standard output and error go to files.
+class HeldRun {
+ public:
+  HeldRun(const std::vector<std::string>& args, const test::TempFolder& folder, const std::string& place)
+      : out_(folder / "run.out"), err_(folder / "run.err") {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+    std::fflush(nullptr);
+    child_ = ::fork();
+    if (child_ == 0) {
+      // Default actions, nothing blocked, and no core file to litter the folder.
+      for (int n = 1; n <= SIGRTMAX; ++n) ::signal(n, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      const rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      const int out = ::open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::dup2(err, STDERR_FILENO) < 0 ||
+          ::dup2(ends[1], 3) < 0 || ::chdir(folder.path().c_str()) != 0) {
+        ::_exit(120);
+      }
+      ::setenv("ZELMAR_TEST_PAUSE", (place + ":3").c_str(), 1);
+      ::setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+      std::string program = ZELMAR_CLI_PATH;
+      std::vector<std::string> words = args;
+      std::vector<char*> argv{program.data()};
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      ::execv(program.c_str(), argv.data());
+      ::_exit(122);
+    }
+    ::close(ends[1]);
+    socket_ = ends[0];
+  }
+  ~HeldRun() {
+    if (socket_ >= 0) ::close(socket_);
+    if (child_ > 0 && status_ < 0) {
+      ::kill(child_, SIGKILL);
+      ::waitpid(child_, nullptr, 0);
+    }
+  }
+  HeldRun(const HeldRun&) = delete;
+  HeldRun& operator=(const HeldRun&) = delete;
+
+  pid_t Process() const { return child_; }
+  // The next line the program says; empty once it has ended (or has said
+  // nothing for a minute: a hang fails the test instead of stalling it).
+  std::string NextLine() {
+    std::string line;
+    char c;
+    pollfd p{socket_, POLLIN, 0};
+    while (::poll(&p, 1, 60000) == 1 && ::read(socket_, &c, 1) == 1) {
+      if (c == '\n') return line;
+      line += c;
+    }
+    return {};
+  }
+  // Lets the held writer go on.
+  void Release() { [[maybe_unused]] const ssize_t ignored = ::write(socket_, "g", 1); }
+  // Waits for the end of the program; its wait status.
+  int Wait() {
+    ::waitpid(child_, &status_, 0);
+    return status_;
+  }
+  std::string Out() const { return test::ReadBytes(out_); }
+  std::string Err() const { return test::ReadBytes(err_); }
+
+ private:
+  std::string out_, err_;
+  pid_t child_ = -1;
+  int socket_ = -1;
+  int status_ = -1;
+};
+
+// The files of a folder by name, each told as "old" or "new" when it holds
+// the old or the new content of a target, else by its size.
+std::map<std::string, std::string> Described(const std::map<std::string, std::string>& files,
+                                             const std::map<std::string, std::string>& old,
+                                             const std::map<std::string, std::string>& fresh) {
+  std::map<std::string, std::string> told;
+  for (const auto& [name, bytes] : files) {
+    const auto o = old.find(name), f = fresh.find(name);
+    if (o != old.end() && o->second == bytes) {
+      told[name] = "old";
+    } else if (f != fresh.end() && f->second == bytes) {
+      told[name] = "new";
+    } else {
+      told[name] = std::to_string(bytes.size()) + " bytes";
+    }
+  }
+  return told;
+}
+
+class EndingSignal : public ::testing::TestWithParam<HeldWrite> {};
+
+TEST_P(EndingSignal, EndsTheProcessAndLeavesNoTemporaryAndNoHalfSet) {
+  const WritingCommand& c = GetParam().command;
+  const std::string place = GetParam().place;
+  test::TempFolder folder;
+  test::WriteBytes(folder / "data.csv", test::ReadBytes(kExample));
+  test::WriteBytes(folder / "data_Range.csv", test::ReadBytes(ZELMAR_SOURCE_DIR "/examples/helmholtz_square_Range.csv"));
+  auto run = [&](const std::vector<std::string>& args) {
+    return test::RunProgram(ZELMAR_CLI_PATH, args, folder.path());
+  };
+  std::map<std::string, std::string> fresh, old;
+  if (!c.targets.empty()) {
+    const test::ProgramRun made = run(c.fresh);
+    ASSERT_EQ(made.status, 0) << made.err;
+    for (const std::string& t : c.targets) fresh[t] = test::ReadBytes(folder / t);
+    ASSERT_EQ(run(c.old).status, 0);
+    for (const std::string& t : c.targets) old[t] = test::ReadBytes(folder / t);
+    ASSERT_NE(old, fresh);
+  }
+  ::mkdir((folder / "tmp").c_str(), 0700);
+  const auto before = test::Snapshot(folder.path());
+  for (const int number : EndingSignals()) {
+    SCOPED_TRACE(SignalName(number));
+    int status;
+    std::string out, err;
+    {
+      HeldRun held(c.fresh, folder, place);
+      ASSERT_GT(held.Process(), 0);
+      ASSERT_EQ(held.NextLine(), place) << test::ReadBytes(folder / "run.err");
+      ::kill(held.Process(), number);
+      // Ctrl+C and a termination request stop the command first: the second
+      // one ends it. A commit under way is let go on, to its end.
+      int sent = 1;
+      for (std::string said = held.NextLine(); !said.empty(); said = held.NextLine()) {
+        if (said == "interrupted" && (number == SIGINT || number == SIGTERM) && sent == 1) {
+          ::kill(held.Process(), number);
+          ++sent;
+        } else {
+          held.Release();
+        }
+      }
+      status = held.Wait();
+      out = held.Out();
+      err = held.Err();
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number)
+        << "status " << status << ", standard error: " << err;
+    ::unlink((folder / "run.out").c_str());
+    ::unlink((folder / "run.err").c_str());
+    auto expected = before;
+    if (place == "commit") {
+      for (const auto& [name, bytes] : fresh) expected[name] = bytes;
+    }
+    EXPECT_EQ(Described(test::Snapshot(folder.path()), old, fresh), Described(expected, old, fresh));
+    EXPECT_TRUE(test::Snapshot(folder / "tmp").empty());
+    if (c.targets.empty()) {
+      EXPECT_EQ(out, "");
+    }
+    for (const auto& [name, bytes] : old) test::WriteBytes(folder / name, bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EndingSignal, ::testing::ValuesIn(HeldWrites()),
+                         [](const auto& info) { return std::string(info.param.command.name) + "_" + info.param.place; });
 
 }  // namespace
 }  // namespace zelmar
