@@ -411,6 +411,25 @@ TEST_P(EndingSignal, EndsTheProcessAndLeavesNoTemporaryAndNoHalfSet) {
 INSTANTIATE_TEST_SUITE_P(Commands, EndingSignal, ::testing::ValuesIn(HeldWrites()),
                          [](const auto& info) { return std::string(info.param.command.name) + "_" + info.param.place; });
 
+// The export to standard output names the folder of temporary files it
+// cannot use, and prints nothing.
+TEST(ExportToStandardOutput, MissingTemporaryFolderIsNamed) {
+  test::TempFolder folder;
+  test::WriteBytes(folder / "data.csv", test::ReadBytes(kExample));
+  const char* earlier = std::getenv("TMPDIR");
+  const std::string kept = earlier != nullptr ? earlier : "";
+  ::setenv("TMPDIR", (folder / "missing").c_str(), 1);
+  const test::ProgramRun r = test::RunProgram(ZELMAR_CLI_PATH, {"export", "data.csv", "-o", "-"}, folder.path());
+  if (earlier != nullptr) {
+    ::setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "zelmar-cli: Папка временных файлов " + folder / "missing" + " (TMPDIR) не найдена\n");
+}
+
 }  // namespace
 }  // namespace zelmar
 
