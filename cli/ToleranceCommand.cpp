@@ -63,15 +63,14 @@ long double NonNegative(const std::string& text, const char* option) {
   return v;
 }
 
-// A count read as every number on the command line is (1e3 and 1000.0 are
-// 1000), refused unless whole and within [least, most].
+// A count read as every whole-number argument is (1e3 and 1000.0 are 1000),
+// refused unless within [least, most].
 std::int64_t Whole(const std::string& text, const char* option, std::int64_t least, std::int64_t most) {
-  long double v = 0;
-  if (!TryReadArgument(text, true, v) || !(v >= static_cast<long double>(least)) ||
-      !(v <= static_cast<long double>(most)) || v != std::trunc(v))
+  std::int64_t v = 0;
+  if (!TryReadWholeArgument(text, v) || v < least || v > most)
     throw UsageError(std::string(option) + " takes a whole number from " + std::to_string(least) + " to " +
                      std::to_string(most) + ", not '" + text + "'");
-  return static_cast<std::int64_t>(v);
+  return v;
 }
 
 int Tolerance(const ToleranceOptions& o, bool gradient, bool json, const SharedOptions& shared) {
