@@ -146,8 +146,8 @@ void Load(ThreeAxisWorkspace& w, const SharedOptions& shared);
 const std::atomic<bool>* StopRequest();
 
 // Ctrl+C or a termination request from now on sets the flag returned (a
-// second one ends the process at once, unless a FileWriting is alive), for
-// a command's own long run.
+// second one ends the process at once, leaving no temporary file), for a
+// command's own long run.
 const std::atomic<bool>* StopOnSignalsFromNow();
 
 // The file name that stands for standard output (calc --results -, export -o -).
@@ -165,10 +165,10 @@ void RefuseOutputOverInput(const std::string& output, const std::string& option,
 // Throws InOutError when it cannot.
 void WriteStandardOutput(std::string_view bytes);
 
-// Alive while a command writes a file: a second Ctrl+C (or termination
-// request) waits for its end, the temporary file renamed or removed, and
-// ends the process then. Create it before the file is opened and let it go
-// once the writing is over (with the writer's own cleanup, on an error too).
+// Alive while a command writes a file. The writer itself keeps every
+// signal from leaving a temporary file or half a set (a second Ctrl+C ends
+// the process at once, its temporary files removed; during the renames of a
+// set, once they are done), so this marks the writing and does no more.
 class FileWriting {
  public:
   FileWriting();

@@ -2,8 +2,8 @@
 // write files (calc, design, export), once or twice in quick succession: no
 // temporary file is ever left, and the file written is either the old one,
 // byte for byte, or the whole new one. A command stopped by the first signal
-// says so and keeps the old file; a second signal ends the process, but only
-// once the file being written is renamed or removed.
+// says so and keeps the old file; a second signal ends the process, its
+// temporary file removed.
 //
 // Then every signal whose default action ends the process, sent to each
 // command that writes files while it is held inside the writing (through
