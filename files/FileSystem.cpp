@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -363,7 +365,11 @@ class Section {
 };
 
 // The tests' hold on a writer at `place` (ZELMAR_TEST_PAUSE=PLACE:FD, see
-// FileReplacement).
+// FileReplacement). Signals are blocked from before the line that tells the
+// test where the writer stands until ppoll lets them in atomically, so a
+// signal sent as soon as the test reads that line interrupts the wait (and is
+// told as "interrupted") instead of arriving before it and leaving the
+// writer waiting for a release that never comes.
 void PauseForTest(std::string_view place) {
   const char* setting = ::getenv("ZELMAR_TEST_PAUSE");
   if (setting == nullptr) return;
@@ -371,13 +377,22 @@ void PauseForTest(std::string_view place) {
   const auto colon = given.find(':');
   if (colon == std::string_view::npos || given.substr(0, colon) != place) return;
   const int fd = std::atoi(setting + colon + 1);
+  sigset_t all, before;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
   const std::string said = std::string(place) + "\n";
-  if (::write(fd, said.data(), said.size()) < 0) return;
-  for (;;) {
-    char byte;
-    if (::read(fd, &byte, 1) >= 0 || errno != EINTR) return;
-    if (::write(fd, "interrupted\n", 12) < 0) return;
+  if (::write(fd, said.data(), said.size()) >= 0) {
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::ppoll(&p, 1, nullptr, &before) >= 0) {
+        char byte;
+        [[maybe_unused]] const ssize_t got = ::read(fd, &byte, 1);
+        break;
+      }
+      if (errno != EINTR || ::write(fd, "interrupted\n", 12) < 0) break;
+    }
   }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 // Closes a descriptor when it goes out of scope, unless Close() reported the

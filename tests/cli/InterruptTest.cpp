@@ -303,12 +303,18 @@ class HeldRun {
     std::string line;
     char c;
     pollfd p{socket_, POLLIN, 0};
-    while (::poll(&p, 1, 60000) == 1 && ::read(socket_, &c, 1) == 1) {
+    for (;;) {
+      const int ready = ::poll(&p, 1, 60000);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) silent_ = true;
+      if (ready != 1 || ::read(socket_, &c, 1) != 1) return {};
       if (c == '\n') return line;
       line += c;
     }
-    return {};
   }
+  // True when the program said nothing for a minute: it is stuck, and the
+  // object's end kills it.
+  bool Silent() const { return silent_; }
   // Lets the held writer go on.
   void Release() { [[maybe_unused]] const ssize_t ignored = ::write(socket_, "g", 1); }
   // Waits for the end of the program; its wait status.
@@ -324,6 +330,7 @@ class HeldRun {
   pid_t child_ = -1;
   int socket_ = -1;
   int status_ = -1;
+  bool silent_ = false;
 };
 
 // The files of a folder by name, each told as "old" or "new" when it holds
@@ -387,6 +394,7 @@ TEST_P(EndingSignal, EndsTheProcessAndLeavesNoTemporaryAndNoHalfSet) {
           held.Release();
         }
       }
+      ASSERT_FALSE(held.Silent()) << "the program stopped answering; standard error: " << held.Err();
       status = held.Wait();
       out = held.Out();
       err = held.Err();
