@@ -131,16 +131,6 @@ INSTANTIATE_TEST_SUITE_P(
               "строка 18: файл длиннее 1048576 байт"}),
     [](const ::testing::TestParamInfo<Bound>& info) { return info.param.name; });
 
-// The cage NestedCage of the project tests, with its range.
-ThreeAxisWorkspace Cage() {
-  ThreeAxisWorkspace w;
-  InitialiseThreeAxis(w);
-  test::FillSquarePair(w.Set(SetAxis::X), "0.84", "0.2287", "1");
-  test::FillSquarePair(w.Set(SetAxis::Y), "0.92", "0.2505", "1");
-  test::FillSquarePair(w.Set(SetAxis::Z), "1", "0.27225", "1");
-  w.results.range = {"-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05"};
-  return w;
-}
 
 class ProjectName : public ::testing::TestWithParam<std::pair<const char*, std::string>> {};
 
@@ -149,7 +139,7 @@ class ProjectName : public ::testing::TestWithParam<std::pair<const char*, std::
 TEST_P(ProjectName, ReadsBackByteForByte) {
   const std::string& stem = GetParam().second;
   test::TempFolder folder;
-  ThreeAxisWorkspace w = Cage();
+  ThreeAxisWorkspace w = test::NestedCage();
   SaveThreeAxisProject(w, folder / (stem + ".toml"), SaveFormat::Point);
   const ThreeAxisProject project = ReadThreeAxisProject(folder / (stem + ".toml"));
   EXPECT_EQ(project.coils[0], stem + "_X.csv");
@@ -187,7 +177,7 @@ class UnwritableProject : public ::testing::TestWithParam<Unwritable> {};
 TEST_P(UnwritableProject, IsRefusedBeforeAnyFileIsWritten) {
   const Unwritable& c = GetParam();
   test::TempFolder folder;
-  ThreeAxisWorkspace w = Cage();
+  ThreeAxisWorkspace w = test::NestedCage();
   w.scales[1] = c.scale;
   const std::string message =
       test::MessageOf<Refused>([&] { SaveThreeAxisProject(w, folder / (c.stem + ".toml"), SaveFormat::Point); });
@@ -221,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProjectScale, Float64sAtTheEndsOfTheRangeReadBackExactly) {
   for (const double scale : {DBL_MAX, -DBL_MAX, DBL_MIN, DBL_TRUE_MIN, -1e-310, -0.0, 1.0 / 3}) {
     test::TempFolder folder;
-    ThreeAxisWorkspace w = Cage();
+    ThreeAxisWorkspace w = test::NestedCage();
     w.scales[2] = scale;
     SaveThreeAxisProject(w, folder / "p.toml", SaveFormat::Point);
     const double read = ReadThreeAxisProject(folder / "p.toml").scales[2];

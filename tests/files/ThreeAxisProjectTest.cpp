@@ -17,14 +17,10 @@ namespace zelmar {
 namespace {
 
 
+// The nested cage with scales that are not all 1.
 ThreeAxisWorkspace NestedCage() {
-  ThreeAxisWorkspace w;
-  InitialiseThreeAxis(w);
-  test::FillSquarePair(w.Set(SetAxis::X), "0.84", "0.2287", "1");
-  test::FillSquarePair(w.Set(SetAxis::Y), "0.92", "0.2505", "1");
-  test::FillSquarePair(w.Set(SetAxis::Z), "1", "0.27225", "1");
+  ThreeAxisWorkspace w = test::NestedCage();
   w.scales = {2, -0.5L, 1};
-  w.results.range = {"-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05"};
   return w;
 }
 

@@ -44,4 +44,14 @@ void FillSquarePair(Workspace& set, const std::string& a, const std::string& hal
   }
 }
 
+ThreeAxisWorkspace NestedCage() {
+  ThreeAxisWorkspace w;
+  InitialiseThreeAxis(w);
+  FillSquarePair(w.Set(SetAxis::X), "0.84", "0.2287", "1");
+  FillSquarePair(w.Set(SetAxis::Y), "0.92", "0.2505", "1");
+  FillSquarePair(w.Set(SetAxis::Z), "1", "0.27225", "1");
+  w.results.range = {"-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05", "-0.1", "0.1", "0.05"};
+  return w;
+}
+
 }  // namespace zelmar::test

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "session/ThreeAxis.h"
 #include "session/Workspace.h"
 
 namespace zelmar::test {
@@ -17,6 +18,11 @@ void FillWorkspace(Workspace& ws, int coilRows, int resultRows);
 // at -half and +half, 100 turns, `current` A, 1 mm wire, Roe 1.67E-8 (texts
 // with ".").
 void FillSquarePair(Workspace& set, const std::string& a, const std::string& half, const std::string& current);
+
+// A started three-axis workspace of three nested square pairs (sides 0.84,
+// 0.92 and 1 m, each pair near its Helmholtz spacing, 1 A) and the range
+// -0.1..0.1 m in steps of 0.05 m on every axis; scales 1.
+ThreeAxisWorkspace NestedCage();
 
 // Every observable text of the results: the mean, the power, each cell of
 // the table, and whether the row after the last was written; the first
