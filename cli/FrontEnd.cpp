@@ -297,17 +297,7 @@ class StandardOutputBuffer : public std::streambuf {
   // Writes all of `bytes` after what the buffer holds; false on a failure,
   // whose errno Failure() gives from then on.
   bool Write(std::string_view bytes) {
-    if (!Drain()) return false;
-    while (failure_ == 0 && !bytes.empty()) {
-      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        failure_ = n < 0 ? errno : EIO;
-      } else {
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-      }
-    }
-    return failure_ == 0;
+    return Drain() && WriteAll(bytes);
   }
   int Failure() const { return failure_; }
   // The failure has been told already (an exception of the command's).
@@ -331,14 +321,18 @@ class StandardOutputBuffer : public std::streambuf {
   bool Drain() {
     const std::string_view held(pbase(), static_cast<std::size_t>(pptr() - pbase()));
     setp(buffer_, buffer_ + sizeof buffer_);
-    std::string_view rest = held;
-    while (failure_ == 0 && !rest.empty()) {
-      const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+    return WriteAll(held);
+  }
+  // Writes all of `bytes` to standard output unless a failure came first;
+  // the first failure's errno is kept.
+  bool WriteAll(std::string_view bytes) {
+    while (failure_ == 0 && !bytes.empty()) {
+      const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         failure_ = n < 0 ? errno : EIO;
       } else {
-        rest.remove_prefix(static_cast<std::size_t>(n));
+        bytes.remove_prefix(static_cast<std::size_t>(n));
       }
     }
     return failure_ == 0;
